@@ -300,6 +300,12 @@ void Engine::Post(std::function<void()> job) {
   queue_.push_back(std::move(job));
 }
 
+void Engine::PostRoutine(Routine routine) {
+  if (routine.Empty()) return;
+  auto held = std::make_shared<Routine>(std::move(routine));
+  Post([this, held] { StartRoutine(std::move(*held)); });
+}
+
 // ==== notices ==================================================================================
 
 void Engine::NotifyApplicationPause(bool paused) {

@@ -100,7 +100,8 @@ class Engine {
   // ==== scenes =================================================================================
   // `build` creates the scene's objects; it runs inside LoadScene.
   void RegisterScene(std::string name, std::function<void()> build);
-  // Outside a frame: at once. Inside a frame: after the destroy flush of this frame. Destroys
+  // Outside a frame: at once. Inside a frame (or from a hook): after the destroy flush of the
+  // frame. Destroys
   // every root not kept by DontDestroyOnLoad, then builds `name` and makes it active. An unknown
   // name is logged and returns false (nothing changes).
   bool LoadScene(std::string_view name);
@@ -112,7 +113,8 @@ class Engine {
   // Waits (on the clock) for the next frame boundary at the target rate, then runs Frame();
   // `count` times. On a ManualClock this is exact: 60 frames are one second.
   void RunFrames(int count);
-  // Paced frames until the game time has grown by `gameSeconds` (or Quit()).
+  // Paced frames until the game time has grown by `gameSeconds` (or Quit()); never ends on its
+  // own while TimeScale is 0.
   void RunForSeconds(double gameSeconds);
   // Paced frames until Quit() is called or `keepGoing` (when given) answers false.
   void Run(const std::function<bool()>& keepGoing = {});
@@ -169,6 +171,9 @@ class Engine {
   // after Update); jobs posted while the queue runs wait for the next frame. Jobs still queued
   // when the engine goes are dropped.
   void Post(std::function<void()> job);
+  // Thread-safe. Starts `routine` as an engine-owned routine at the next work-queue step (a
+  // std::function cannot hold a Routine, which only moves).
+  void PostRoutine(Routine routine);
 
   // ==== notices ================================================================================
   // OnApplicationPause(paused) of every woken, live component (active or not).

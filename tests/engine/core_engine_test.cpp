@@ -305,6 +305,13 @@ TEST_F(EngineTest, PostFromOtherThreadsRunsOnTheMainThreadOncePerFrame) {
     });
   }
   for (auto& th : threads) th.join();
+  std::thread([&] {
+    engine.PostRoutine([](std::vector<int>* s) -> engine::Routine {
+      s->push_back(100);
+      co_await engine::NextFrame();
+      s->push_back(101);
+    }(&seen));
+  }).join();
   const auto mainThread = std::this_thread::get_id();
   bool onMain = true;
   engine.Post([&] {
@@ -312,10 +319,11 @@ TEST_F(EngineTest, PostFromOtherThreadsRunsOnTheMainThreadOncePerFrame) {
     engine.Post([&] { seen.push_back(-1); });  // waits for the next frame
   });
   engine.RunFrames(1);
-  EXPECT_EQ(seen.size(), 400u);
+  ASSERT_EQ(seen.size(), 401u);
+  EXPECT_EQ(seen.back(), 100);
   EXPECT_TRUE(onMain);
   engine.RunFrames(1);
-  EXPECT_EQ(seen.size(), 401u);
+  EXPECT_EQ(std::vector<int>(seen.end() - 2, seen.end()), (std::vector<int>{-1, 101}));
 }
 
 TEST(EngineLife, TeardownDestroysEverythingAndHandlesDoNotCrossEngines) {
