@@ -19,7 +19,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void OnStopSignal(int) { stopRequested = 1; }
+void OnStopSignal(int) {
+  stopRequested = 1;
+}
 
 struct Options {
   bool headless = false;

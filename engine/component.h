@@ -48,6 +48,10 @@ template <class C>
 struct MemberClass<void (C::*)()> {
   using type = C;
 };
+template <class C>
+struct MemberClass<void (C::*)() const> {
+  using type = const C;
+};
 template <auto Method>
 void CallMember(Component& c) {
   using C = typename MemberClass<decltype(Method)>::type;

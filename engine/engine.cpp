@@ -62,7 +62,9 @@ Engine::~Engine() {
   stopAllRoutines();
   invokes_.Clear();
   // Destroy everything with its hooks; OnDestroy may make new objects, so repeat a few times.
-  for (int round = 0; round < 8 && (objects_.Size() > 0 || !doomedObjects_.empty() || !doomedComponents_.empty()); ++round) {
+  for (int round = 0;
+       round < 8 && (objects_.Size() > 0 || !doomedObjects_.empty() || !doomedComponents_.empty());
+       ++round) {
     for (GameObject* o : AllObjects()) {
       if (o->Parent() == nullptr) MarkDestroyed(*o);
     }
@@ -112,6 +114,10 @@ void Engine::CallHook(Component& component, std::string_view hook, void (Compone
 // One frame. Nothing else calls component hooks (apart from the creation and activation hooks,
 // which run inside the call that caused them).
 void Engine::Frame() {
+  if (inFrame_) {
+    Log::Error("Frame: called from inside a frame; ignored");
+    return;
+  }
   inFrame_ = true;
   // Read the clock once: every step of this frame sees the same time.
   AdvanceTime();
@@ -336,7 +342,9 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-void Engine::Register(Component& component) { components_.Add(&component); }
+void Engine::Register(Component& component) {
+  components_.Add(&component);
+}
 
 void Engine::RefreshRunning(Component& c) {
   const bool want = c.awoken_ && c.enabled_ && !c.IsDestroyed() && c.owner_->activeInHierarchy_;

@@ -242,10 +242,10 @@ class Engine {
 
   // Ownership of scene objects, indexed by registry slot (components are owned by objects).
   std::vector<std::unique_ptr<GameObject>> owned_;
-  mutable SnapshotList<GameObject*> objects_;  // live objects, creation order
-  mutable SnapshotList<Component*> components_;  // live components, creation order
-  std::vector<Component*> startQueue_;      // waiting for Start
-  std::vector<GameObject*> doomedObjects_;   // marked, freed at the end of the frame
+  SnapshotList<GameObject*> objects_;         // live objects, creation order
+  SnapshotList<Component*> components_;       // live components, creation order
+  std::vector<Component*> startQueue_;        // waiting for Start
+  std::vector<GameObject*> doomedObjects_;    // marked, freed at the end of the frame
   std::vector<Component*> doomedComponents_;  // destroyed on their own (not with their object)
   bool inFrame_ = false;
   bool inFixedStep_ = false;

@@ -45,10 +45,17 @@ void detail::SuspendRoutine(Routine::CoHandle self, WaitKind kind, double second
   state->wait = kind;
   state->stamp = kind == WaitKind::NextFixedStep ? e.fixedStepCount_ : e.frameCount_;
   switch (kind) {
-    case WaitKind::GameTime: state->until = e.GameTicks() + WaitTicks(seconds); break;
-    case WaitKind::UnscaledTime: state->until = e.unscaledTicks_ + WaitTicks(seconds); break;
-    case WaitKind::While: state->condition = std::move(condition); break;
-    default: break;
+    case WaitKind::GameTime:
+      state->until = e.GameTicks() + WaitTicks(seconds);
+      break;
+    case WaitKind::UnscaledTime:
+      state->until = e.unscaledTicks_ + WaitTicks(seconds);
+      break;
+    case WaitKind::While:
+      state->condition = std::move(condition);
+      break;
+    default:
+      break;
   }
 }
 
@@ -100,8 +107,11 @@ void Engine::Resume(detail::RoutineState& s) {
       }
     }
     EndRoutine(s);
-  } else if (s.stopRequested || s.resumePoint == nullptr) {
-    // Stopped from inside, or suspended on something that is not one of our waits.
+  } else if (s.stopRequested) {
+    EndRoutine(s);
+  } else if (s.resumePoint == nullptr) {
+    Log::Error("routine" + (s.owner != nullptr ? " of '" + s.owner->Name() + "'" : std::string()) +
+               ": awaited something that is not an engine wait; stopped");
     EndRoutine(s);
   }
 }
@@ -125,7 +135,9 @@ void Engine::EndRoutine(detail::RoutineState& s) {
   }
 }
 
-void Engine::StopRoutine(RoutineHandle handle) { StopRoutineOf(nullptr, handle); }
+void Engine::StopRoutine(RoutineHandle handle) {
+  StopRoutineOf(nullptr, handle);
+}
 
 void Engine::StopRoutineOf(const Component* owner, RoutineHandle handle) {
   if (handle.Empty()) return;
@@ -147,14 +159,13 @@ void Engine::StopRoutinesOf(const Component& owner) {
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
   if (handle.Empty()) return false;
-  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::RoutineState>>&>(routines_);
-  return list.FindIf([&](const auto& s) { return s->id == handle.Id() && !s->ended; }) != nullptr;
+  return routines_.FindIf([&](const auto& s) { return s->id == handle.Id() && !s->ended; }) !=
+         nullptr;
 }
 
 std::size_t Engine::RunningRoutineCount() const {
   std::size_t count = 0;
-  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::RoutineState>>&>(routines_);
-  list.ForEach([&](const auto& s) {
+  routines_.ForEach([&](const auto& s) {
     if (!s->ended) ++count;
   });
   return count;
@@ -180,9 +191,12 @@ void Engine::RunFrameRoutines() {
   ResumeWhere([this](detail::RoutineState& s) {
     if (s.stamp >= frameCount_) return false;
     switch (s.wait) {
-      case detail::WaitKind::NextFrame: return true;
-      case detail::WaitKind::GameTime: return gameTicks_ >= s.until;
-      case detail::WaitKind::UnscaledTime: return unscaledTicks_ >= s.until;
+      case detail::WaitKind::NextFrame:
+        return true;
+      case detail::WaitKind::GameTime:
+        return gameTicks_ >= s.until;
+      case detail::WaitKind::UnscaledTime:
+        return unscaledTicks_ >= s.until;
       case detail::WaitKind::While: {
         bool keepWaiting = true;
         bool failed = true;
@@ -196,15 +210,15 @@ void Engine::RunFrameRoutines() {
         }
         return !keepWaiting;
       }
-      default: return false;
+      default:
+        return false;
     }
   });
   RunInvokes();
 }
 
 void Engine::RunEndOfFrameRoutines() {
-  ResumeWhere(
-      [](const detail::RoutineState& s) { return s.wait == detail::WaitKind::EndOfFrame; });
+  ResumeWhere([](const detail::RoutineState& s) { return s.wait == detail::WaitKind::EndOfFrame; });
 }
 
 // ==== delayed calls by name ====================================================================
@@ -238,10 +252,9 @@ void Engine::CancelInvoke(const Component& owner, std::string_view method, bool 
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view method, bool all) const {
-  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::InvokeCall>>&>(invokes_);
-  return list.FindIf([&](const auto& c) {
-           return c->owner == &owner && !c->done && (all || c->method == method);
-         }) != nullptr;
+  return invokes_.FindIf([&](const auto& c) {
+    return c->owner == &owner && !c->done && (all || c->method == method);
+  }) != nullptr;
 }
 
 void Engine::RunInvokes() {

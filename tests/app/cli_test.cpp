@@ -25,8 +25,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 Outcome RunProgram(const std::string& args) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("mergetd_cli_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("mergetd_cli_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string command = std::string("'") + MERGETD_BINARY + "' " + args + " >'" +
                               (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";

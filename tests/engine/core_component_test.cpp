@@ -21,8 +21,8 @@ TEST_F(EngineTest, HooksFollowALifeFromAwakeToOnDestroy) {
   EXPECT_EQ(journal, (Journal{"Awake", "OnEnable"}));  // at once, inside AddComponent
   journal.clear();
   engine.RunFrames(2);  // frame 1: no fixed step; frame 2: one
-  EXPECT_EQ(journal, (Journal{"Start", "Update", "LateUpdate", "FixedUpdate", "Update",
-                              "LateUpdate"}));
+  EXPECT_EQ(journal,
+            (Journal{"Start", "Update", "LateUpdate", "FixedUpdate", "Update", "LateUpdate"}));
   journal.clear();
   r->SetEnabled(false);
   engine.RunFrames(2);

@@ -133,9 +133,9 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
   engine.RunFrames(1);  // 1/60 s: no fixed step yet
   journal.clear();
   engine.RunFrames(1);  // one fixed step
-  EXPECT_EQ(journal, (Journal{"input", "FixedUpdate", "fixed routine", "Update", "job",
-                              "frame routine", "LateUpdate", "tweens", "end-of-frame routine",
-                              "OnDestroy", "render"}));
+  EXPECT_EQ(journal,
+            (Journal{"input", "FixedUpdate", "fixed routine", "Update", "job", "frame routine",
+                     "LateUpdate", "tweens", "end-of-frame routine", "OnDestroy", "render"}));
 }
 
 // ==== exceptions ===============================================================================
@@ -235,10 +235,14 @@ TEST_F(EngineTest, FindByPathMatchesTheParentChain) {
     const char* path;
     engine::GameObject* expected;
   } cases[] = {
-      {"UIRoot/Panel/Button", button}, {"/UIRoot/Panel/Button", button},
-      {"Panel/Button", button},        {"/Panel/Button", looseButton},
-      {"/Panel", loose},               {"UIRoot/Button", nullptr},
-      {"Missing", nullptr},            {"", nullptr},
+      {"UIRoot/Panel/Button", button},
+      {"/UIRoot/Panel/Button", button},
+      {"Panel/Button", button},
+      {"/Panel/Button", looseButton},
+      {"/Panel", loose},
+      {"UIRoot/Button", nullptr},
+      {"Missing", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(engine.Find(c.path), c.expected) << c.path;
   panel->SetActive(false);  // finds see active objects only
@@ -292,8 +296,8 @@ TEST_F(EngineTest, AppNoticesReachEveryLiveWokenComponent) {
   engine.NotifyApplicationPause(true);
   engine.NotifyApplicationPause(false);
   engine.NotifyApplicationQuit();
-  EXPECT_EQ(journal, (Journal{"on.Pause", "off.Pause", "on.Resume", "off.Resume", "on.Quit",
-                              "off.Quit"}));
+  EXPECT_EQ(journal,
+            (Journal{"on.Pause", "off.Pause", "on.Resume", "off.Resume", "on.Quit", "off.Quit"}));
 }
 
 TEST_F(EngineTest, PostFromOtherThreadsRunsOnTheMainThreadOncePerFrame) {
