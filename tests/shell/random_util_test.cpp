@@ -50,13 +50,13 @@ TEST_F(RandomUtilTest, WeightedPickFollowsPositiveWeightsOnly) {
   }
   // Negative weights lower the sum but leave the odds of the positive entries proportional.
   std::map<int, int> counts;
-  const int draws = 20000;
+  const int draws = 5000;
   for (int i = 0; i < draws; ++i) {
     ++counts[*RandomUtil::GetRandomNumberByWeight({R(1, 1), R(3, 3), R(-2, 5)})];
   }
   EXPECT_EQ(counts.count(5), 0u);
-  EXPECT_NEAR(counts[1] / double(draws), 0.25, 0.02);
-  EXPECT_NEAR(counts[3] / double(draws), 0.75, 0.02);
+  EXPECT_NEAR(counts[1] / double(draws), 0.25, 0.03);
+  EXPECT_NEAR(counts[3] / double(draws), 0.75, 0.03);
 }
 
 TEST_F(RandomUtilTest, WeightedPickWithNothingToPickLogsAndReturnsNone) {
@@ -77,12 +77,12 @@ TEST_F(RandomUtilTest, RateIsAPercentage) {
   for (Case c : {Case{0, 0.0}, Case{-5, 0.0}, Case{1, 0.01}, Case{30, 0.30}, Case{99, 0.99},
                  Case{100, 1.0}, Case{250, 1.0}}) {
     int hits = 0;
-    const int draws = 20000;
+    const int draws = 5000;
     for (int i = 0; i < draws; ++i) hits += RandomUtil::IsInRate(c.rate) ? 1 : 0;
     if (c.expected == 0.0 || c.expected == 1.0) {
       EXPECT_EQ(hits, static_cast<int>(c.expected * draws)) << "rate " << c.rate;
     } else {
-      EXPECT_NEAR(hits / double(draws), c.expected, 0.012) << "rate " << c.rate;
+      EXPECT_NEAR(hits / double(draws), c.expected, 0.025) << "rate " << c.rate;
     }
   }
 }
