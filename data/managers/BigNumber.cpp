@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "engine/log.h"
+#include "shell/Debugger.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ BigNumber& BigNumber::Minus(const BigNumber& other) {
   Normalise();
   const BigNumber b = Normalised(other);
   if (units_ < b.units_) {
-    engine::Log::Error("BigNumber Minus Error!!!!!!");
+    Utils::Debugger::LogError("BigNumber Minus Error!!!!!!");
     return *this;
   }
   const int d = units_ - b.units_;
@@ -137,7 +137,7 @@ std::string BigNumber::ToString() const {
 
 void BigNumber::Carry() {
   if (!std::isfinite(number_)) {
-    engine::Log::Error("BigNumber: a non-finite value was replaced by zero");
+    Utils::Debugger::LogError("BigNumber: a non-finite value was replaced by zero");
     number_ = 0.0;
     units_ = 0;
     return;
