@@ -44,7 +44,9 @@ CSVModelManager::CSVModelManager() {
   LiveManagers().push_back(this);
 }
 
-CSVModelManager::~CSVModelManager() { std::erase(LiveManagers(), this); }
+CSVModelManager::~CSVModelManager() {
+  std::erase(LiveManagers(), this);
+}
 
 CSVModelManager::Shared<TurretBaseInfoDic> CSVModelManager::TurretBaseInfoDic() {
   return Cached(turretBaseInfoDic_, [] { return TurretBaseInfoReader().TurretBaseInfo(); });
@@ -90,14 +92,15 @@ CSVModelManager::Shared<ChapterCardsInfoDic> CSVModelManager::ChapterCardsInfo()
 }
 
 CSVModelManager::Shared<ChapterConfigDic> CSVModelManager::ChapterConfigDic(int themeId) {
-  auto fresh = std::make_shared<const ::ChapterConfigDic>(
-      ChapterCongfigReader().ChapterConfigDic(themeId));
+  auto fresh =
+      std::make_shared<const ::ChapterConfigDic>(ChapterCongfigReader().ChapterConfigDic(themeId));
   chapterConfigDic_ = fresh;
   return fresh;
 }
 
 CSVModelManager::Shared<ChapterConfigDic> CSVModelManager::ChapterConfigDic() {
-  auto fresh = std::make_shared<const ::ChapterConfigDic>(ChapterCongfigReader().ChapterConfigDic());
+  auto fresh =
+      std::make_shared<const ::ChapterConfigDic>(ChapterCongfigReader().ChapterConfigDic());
   chapterConfigDic_ = fresh;
   return fresh;
 }
@@ -136,8 +139,7 @@ CSVModelManager::Shared<std::vector<MapBoxModel>> CSVModelManager::MapBoxRewardI
 }
 
 CSVModelManager::Shared<std::vector<CompensationModel>> CSVModelManager::CompensationModelList() {
-  return Cached(compensationModelList_,
-                [] { return CompensationReader().CompensationInfoList(); });
+  return Cached(compensationModelList_, [] { return CompensationReader().CompensationInfoList(); });
 }
 
 CSVModelManager::Shared<std::vector<ShopBrushModel>> CSVModelManager::ShopBrushModelList() {

@@ -132,8 +132,7 @@ constexpr std::array<Column<ShopBoxRewardInfoModel>, 7> kRewardPoolColumns{{
     {"card_num_range",
      [](ShopBoxRewardInfoModel& r, const Field& f) { r.CardNumRange = std::string(f.Text()); }},
     {"card_weight", [](ShopBoxRewardInfoModel& r, const Field& f) { r.CardWeight = f.Int(); }},
-    {"map_condition",
-     [](ShopBoxRewardInfoModel& r, const Field& f) { r.MapCondition = f.Int(); }},
+    {"map_condition", [](ShopBoxRewardInfoModel& r, const Field& f) { r.MapCondition = f.Int(); }},
     {"tower_condition",
      [](ShopBoxRewardInfoModel& r, const Field& f) { r.TowerCondition = f.Int(); }},
 }};
@@ -246,7 +245,9 @@ EnemyDataDic ChapterCongfigReader::ReadEnemies(const CSVTable& table) {
   return dic;
 }
 
-EnemyDataDic ChapterCongfigReader::EnemyDataDic() { return ReadEnemies(LoadTable("MonsterInfo")); }
+EnemyDataDic ChapterCongfigReader::EnemyDataDic() {
+  return ReadEnemies(LoadTable("MonsterInfo"));
+}
 
 EnemySkillDic ChapterCongfigReader::ReadSkills(const CSVTable& table) {
   ::EnemySkillDic dic;
@@ -258,7 +259,9 @@ EnemySkillDic ChapterCongfigReader::ReadSkills(const CSVTable& table) {
   return dic;
 }
 
-EnemySkillDic ChapterCongfigReader::EnemySkillDic() { return ReadSkills(LoadTable("MonsterSkill")); }
+EnemySkillDic ChapterCongfigReader::EnemySkillDic() {
+  return ReadSkills(LoadTable("MonsterSkill"));
+}
 
 // --- AttributeCardReader -------------------------------------------------------------------------
 
@@ -281,7 +284,8 @@ AttributeCardNameDic AttributeCardReader::ReadNames(const CSVTable& table) {
   for (const CSVRecord& record : table.Records) {
     AttributeCardNameModel row = ReadRow(table, record, kCardNameColumns);
     int id = row.CardId;
-    if (!dic.TryAdd(id, std::move(row))) FailDuplicate(table, record, "card_ID", std::to_string(id));
+    if (!dic.TryAdd(id, std::move(row)))
+      FailDuplicate(table, record, "card_ID", std::to_string(id));
   }
   return dic;
 }
@@ -299,7 +303,9 @@ AttributeCardNameDic AttributeCardReader::AttributeCardNameModelDic() {
 std::vector<ShopBoxModel> BoxInfoReader::Read(const CSVTable& table) {
   return ReadList(table, kShopBoxColumns);
 }
-std::vector<ShopBoxModel> BoxInfoReader::BoxInfoList() { return Read(LoadTable("ShopBox")); }
+std::vector<ShopBoxModel> BoxInfoReader::BoxInfoList() {
+  return Read(LoadTable("ShopBox"));
+}
 
 std::vector<RewardInfoModel> BoxRewardReader::ReadRewardInfo(const CSVTable& table) {
   return ReadList(table, kRewardInfoColumns);

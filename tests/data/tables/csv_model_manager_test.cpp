@@ -30,7 +30,8 @@ TEST(CSVModelManager, CachedTableIsReadOnceAndShared) {
 
 TEST(CSVModelManager, ChapterTableIsReadAfreshAndEarlierResultsStay) {
   TableFolder folder;
-  folder.Write("ChapterInfo1", std::string(kChapterHeader) + "1,1,1,1,10,0,101\n2,1,1,2,11,1,101\n");
+  folder.Write("ChapterInfo1",
+               std::string(kChapterHeader) + "1,1,1,1,10,0,101\n2,1,1,2,11,1,101\n");
   folder.Write("ChapterInfo2", std::string(kChapterHeader) + "1,2,4,3,50,0,401\n");
   CSVModelManager manager;
   auto theme1 = manager.ChapterConfigDic(1);
