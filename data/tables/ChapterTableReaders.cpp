@@ -15,7 +15,7 @@ namespace {
 
 // --- ChapterInfo ---------------------------------------------------------------------------------
 void ReadWave(ChapterDataModel& row, const Field& field, EnemyOrder order) {
-  if (!row.EnemysDic.emplace(order, std::string(field.Text())).second) {
+  if (!row.EnemysDic.TryAdd(order, std::string(field.Text()))) {
     field.Fail("the wave column is repeated");
   }
 }

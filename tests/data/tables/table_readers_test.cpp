@@ -144,10 +144,16 @@ TEST(TableReaders, ChapterRowsAndWaveColumns) {
   const ChapterDataModel& boss = chapters.At(2);
   EXPECT_TRUE(boss.IsBoss);
   EXPECT_EQ(boss.RewardId, "11;12");
-  EXPECT_EQ(boss.EnemysDic.size(), 2u);  // no monster_order2 column: no third track
-  EXPECT_EQ(boss.EnemysDic.at(EnemyOrder::Order_Middle), "101;1.5#102");
-  EXPECT_EQ(boss.EnemysDic.at(EnemyOrder::Order_1), "");
+  EXPECT_EQ(boss.EnemysDic.Size(), 2u);  // no monster_order2 column: no third track
+  EXPECT_EQ(boss.EnemysDic.At(EnemyOrder::Order_Middle), "101;1.5#102");
+  EXPECT_EQ(boss.EnemysDic.At(EnemyOrder::Order_1), "");
   EXPECT_FALSE(chapters.At(1).IsBoss);
+
+  // The tracks keep the order of the columns, which is the order the wave is made in.
+  auto swapped = ChapterCongfigReader::ReadChapters(
+      T("level_ID,monster_order2,monster_order0\nn\n1,201,101\n"));
+  EXPECT_EQ(swapped.At(1).EnemysDic.EntryAt(0).first, EnemyOrder::Order_2);
+  EXPECT_EQ(swapped.At(1).EnemysDic.EntryAt(1).first, EnemyOrder::Order_Middle);
 
   EXPECT_THROW(ChapterCongfigReader::ReadChapters(
                    T("level_ID,monster_order1,monster_order1\nn\n1,101,102\n")),
