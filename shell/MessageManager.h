@@ -122,7 +122,7 @@ class MessageDelegate {
   using AliveCheck = std::function<bool()>;
 
   template <typename Owner, typename Base>
-    requires std::is_base_of_v<Base, Owner>
+  requires std::is_base_of_v<Base, Owner>
   static MessageDelegate Bind(Owner* owner, void (Base::*method)(const MessageBody&),
                               AliveCheck alive = {}) {
     Base* base = owner;
@@ -138,7 +138,7 @@ class MessageDelegate {
 
   // Bound through a weak reference: alive while the owner's shared_ptr lives.
   template <typename Owner, typename Base>
-    requires std::is_base_of_v<Base, Owner>
+  requires std::is_base_of_v<Base, Owner>
   static MessageDelegate Bind(const std::shared_ptr<Owner>& owner,
                               void (Base::*method)(const MessageBody&)) {
     std::weak_ptr<Owner> weak = owner;

@@ -48,9 +48,13 @@ void TimeUtils::FollowEngineClock(int64_t utcAtEngineStartMillis) {
   });
 }
 
-int64_t TimeUtils::GetCurrentUTSeconds() { return NowMillis() / 1000; }
+int64_t TimeUtils::GetCurrentUTSeconds() {
+  return NowMillis() / 1000;
+}
 
-int64_t TimeUtils::GetCurrentUTCMilliSeconds() { return NowMillis(); }
+int64_t TimeUtils::GetCurrentUTCMilliSeconds() {
+  return NowMillis();
+}
 
 std::string TimeUtils::GetTimeHour(double seconds) {
   // Above about 292 billion years the count would not fit: such a countdown shows its cap.
