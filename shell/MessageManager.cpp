@@ -112,7 +112,7 @@ void MessageManager::SendMessage(MessageName name, std::vector<std::any> param) 
   auto it = messageListeners_.find(name);
   if (it == messageListeners_.end()) return;
   std::shared_ptr<const List> snapshot = it->second;
-  MessageBody body{name, std::move(param)};
+  MessageBody body{name, std::move(param), {}};
   for (const MessageDelegate& listener : *snapshot) {
     if (listener.IsAlive()) listener(body);
   }

@@ -22,7 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/handle.h"
 #include "shell/Singleton.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace Message {
 
@@ -104,7 +109,8 @@ std::string ToString(MessageName name);
 struct MessageBody {
   MessageName name = MessageName::Default;
   std::vector<std::any> param;
-  // Messages sent through SendMessage carry no sender object.
+  // Always empty for messages sent through SendMessage.
+  engine::Handle<engine::GameObject> sender;
 
   template <typename T>
   const T* Get(std::size_t index) const {
