@@ -7,7 +7,8 @@
 // Every request has a connect time-out and a total time-out (libcurl has none by default; a value
 // of 0 or less takes the default), only http:// and https:// URLs, TLS peers verified, no
 // redirects followed, and a bound on the answer's size. The per-host connection limit is settable.
-// The time-outs run on libcurl's own (wall) clock, not the game clock.
+// The time-outs run on libcurl's own (wall) clock, not the game clock. A POST without a
+// Content-Type header goes out as application/x-www-form-urlencoded (libcurl's default).
 // A callback that throws is logged and the pump goes on. A cancelled request never calls back.
 // Not here: retries, signing, JSON (callers build bodies and read answers).
 
