@@ -1,0 +1,192 @@
+#pragma once
+// engine/component.h — components: the behaviour attached to scene objects.
+//
+// Derive from Component and override the hooks you need; only the engine calls them
+// (see Engine::Frame for the order within a frame):
+//   Awake        once, when the component first exists on an object active in the hierarchy
+//   OnEnable     each time it becomes enabled and active (after Awake)
+//   Start        once, before its first FixedUpdate or Update
+//   FixedUpdate  every fixed step (0.02 s of game time)
+//   Update / LateUpdate   every frame
+//   OnDisable    each time it stops being enabled and active (also before OnDestroy)
+//   OnDestroy    once, at the end of the frame in which it (or its object) was destroyed,
+//                when Awake had run
+//   OnApplicationPause(bool) / OnApplicationQuit   the app's notices
+// A hook runs only while the component is enabled and its object active in the hierarchy
+// (Awake/OnDestroy/notices: whenever it has woken). An exception escaping a hook is logged
+// through engine::Log::Error and the loop goes on.
+// Components are owned by their object; hold Handle<T>, never T*, across frames.
+// Routines (routine.h) and delayed calls by name belong to a component and end with it.
+// Not here: finds over the whole scene (Engine).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Component;
+
+// One entry of a component type's table of methods callable by name (Invoke).
+struct InvokeMethod {
+  std::string_view name;
+  void (*call)(Component&);
+};
+
+namespace detail {
+template <class M>
+struct MemberClass;
+template <class C>
+struct MemberClass<void (C::*)()> {
+  using type = C;
+};
+template <auto Method>
+void CallMember(Component& c) {
+  using C = typename MemberClass<decltype(Method)>::type;
+  (static_cast<C&>(c).*Method)();
+}
+}  // namespace detail
+
+// InvokeEntry<&Fx::PlayOnceAgain>("PlayOnceAgain"): one row of a table returned by
+// Component::InvokeMethods().
+template <auto Method>
+constexpr InvokeMethod InvokeEntry(std::string_view name) {
+  return InvokeMethod{name, &detail::CallMember<Method>};
+}
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& Owner() const { return *owner_; }
+  const std::string& Name() const { return owner_->Name(); }
+
+  bool Enabled() const { return enabled_; }
+  // Runs OnEnable / OnDisable when that changes whether the component is running.
+  void SetEnabled(bool enabled);
+  // Enabled, object active in the hierarchy, not destroyed.
+  bool IsActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
+
+  // --- routines ---
+  // Runs `routine` at once up to its first wait. Refused (logged, empty handle) while the
+  // component is not active and enabled, as its routines could never run.
+  RoutineHandle StartRoutine(Routine routine);
+  // Stops one of this component's routines; other handles are ignored.
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // --- delayed call by name ---
+  // Calls the method named `method` of this component's InvokeMethods() table after `seconds` of
+  // game time (at the frame-routine step; zero or less: next frame). An unknown name is logged and
+  // nothing is scheduled. Pending calls are dropped when the component is destroyed; they still
+  // fire while it is disabled.
+  void Invoke(std::string_view method, float seconds);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view method);
+  bool IsInvoking() const;
+  bool IsInvoking(std::string_view method) const;
+
+ protected:
+  Component();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationQuit() {}
+
+  // The methods Invoke may call by name; the only call-by-name in the code. Override with a
+  // static table: `static constexpr engine::InvokeMethod kTable[] = {
+  //   engine::InvokeEntry<&Fx::PlayOnceAgain>("PlayOnceAgain")}; return kTable;`
+  virtual std::span<const InvokeMethod> InvokeMethods() const { return {}; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool running_ = false;  // between OnEnable and OnDisable
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyHooksRun_ = false;
+  std::uint32_t routineCount_ = 0;
+};
+
+// --- GameObject's component templates --------------------------------------------------------
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = component.get();
+  return Attach(std::move(component)) != nullptr ? raw : nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (c->IsDestroyed()) continue;
+    if (T* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_) {
+    if (c->IsDestroyed()) continue;
+    if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (IsDestroyed() || (!includeInactive && !activeInHierarchy_)) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (GameObject* child : children_) {
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (IsDestroyed() || (!includeInactive && !activeInHierarchy_)) return out;
+  for (T* t : GetComponents<T>()) out.push_back(t);
+  for (GameObject* child : children_) {
+    for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
+    if (T* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

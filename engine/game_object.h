@@ -1,0 +1,143 @@
+#pragma once
+// engine/game_object.h — scene objects: name, tag, layer, active flags, hierarchy, transform,
+// components.
+//
+// Made by Engine::CreateObject and owned by the engine; its components are owned by it. Destroy
+// (Engine::Destroy) marks the object and everything under it at once: it leaves its parent's
+// children, every find, every update list and every handle; the memory is freed at the end of the
+// frame, after OnDisable / OnDestroy.
+// Active flags: ActiveSelf is the object's own switch; ActiveInHierarchy is true when it and
+// every ancestor are switched on. Components run their hooks only while their object is active in
+// the hierarchy (see component.h).
+// Transform: local position, Euler rotation (degrees, z then x then y) and scale; world values
+// and point conversions are worked out from the parent chain on request.
+// Not here: finds over the whole scene (Engine), cloning objects (layouts build trees).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  // --- identity ---
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  // --- active flags ---
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  // Runs Awake / OnEnable / OnDisable of the components whose state changes, object by object
+  // from this one down. Does nothing on a destroyed object.
+  void SetActive(bool active);
+
+  // --- hierarchy ---
+  GameObject* Parent() const { return parent_; }
+  // nullptr makes it a root. `worldPositionStays` keeps the world position, and the world rotation
+  // and scale as far as a rotation about z and a per-axis scale can express them (exact in our 2D
+  // scenes); otherwise the local values are kept. Refuses (logged) cycles, destroyed objects.
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  // Live children in order.
+  const std::vector<GameObject*>& Children() const { return children_; }
+  std::size_t ChildCount() const { return children_.size(); }
+  // nullptr when out of range.
+  GameObject* Child(std::size_t index) const;
+  GameObject& Root();
+  // A descendant by relative path "Panel/Button" (children by exact name, first match at each
+  // level, inactive ones included); nullptr when missing. An empty path gives nullptr.
+  GameObject* FindChild(std::string_view path) const;
+  // True for the object itself too.
+  bool IsChildOf(const GameObject& ancestor) const;
+  // "UIRoot/Camera/Panel": names from the root down.
+  std::string Path() const;
+
+  // --- transform ---
+  const Vec3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  const Vec3& LocalEulerAngles() const { return localEuler_; }
+  void SetLocalEulerAngles(const Vec3& degrees) { localEuler_ = degrees; }
+  const Vec3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+
+  Affine LocalMatrix() const { return Affine::FromTrs(localPosition_, localEuler_, localScale_); }
+  Affine LocalToWorld() const;
+  Affine WorldToLocal() const { return LocalToWorld().Inverse(); }
+
+  Vec3 Position() const { return LocalToWorld().translation; }
+  void SetPosition(const Vec3& world);
+  // Sum of the Euler angles up the chain: exact for rotations about z only.
+  Vec3 EulerAngles() const;
+  // Product of the scales up the chain (ignores rotation).
+  Vec3 LossyScale() const;
+
+  // A point in this object's local space to world space, and back.
+  Vec3 TransformPoint(const Vec3& local) const { return LocalToWorld().TransformPoint(local); }
+  Vec3 InverseTransformPoint(const Vec3& world) const {
+    return WorldToLocal().TransformPoint(world);
+  }
+
+  // --- components (bodies in component.h) ---
+  // Constructs T(args...), then, when the object is active in the hierarchy, runs Awake and
+  // OnEnable at once; Start comes before the component's first FixedUpdate / Update. nullptr
+  // (logged) on a destroyed object.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  // Live components only (a destroyed one is skipped at once); disabled ones are included.
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // This object first, then descendants depth first; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const;
+  // Every live component in the order added.
+  std::vector<Component*> Components() const;
+
+  bool KeptOnLoad() const { return keepOnLoad_; }
+
+ private:
+  friend class Engine;
+  explicit GameObject(std::string name);
+
+  // Takes ownership and registers with the engine; runs hooks when active.
+  Component* Attach(std::unique_ptr<Component> component);
+  void RefreshActiveInHierarchy();
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool keepOnLoad_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_;
+  Vec3 localEuler_;
+  Vec3 localScale_ = Vec3::One();
+};
+
+}  // namespace engine
+
+#include "engine/component.h"  // Component and the component templates above
