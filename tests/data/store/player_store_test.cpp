@@ -12,6 +12,7 @@
 #include "data/store/CustomPlayerPrefes.h"
 #include "data/store/LocalDataManager.h"
 #include "engine/crypto.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "store_fixture.h"
@@ -164,6 +165,29 @@ TEST_F(StoreTest, PerSceneKeysIncludeTheActiveSceneName) {
 
   EXPECT_EQ(StoredPlain("MainScene/UserCurrentCoins"), "5");
   EXPECT_EQ(StoredPlain("OtherScene/UserCurrentCoins"), "9");
+}
+
+// Without test hooks the store follows the running engine: its engine time and its active scene.
+TEST(StoreOnTheEngine, FlushesOnEngineTimeAndKeysByTheActiveScene) {
+  Utils::SingletonRegistry::ResetAll();
+  int saves = 0;
+  engine::SetPrefs(std::make_unique<store_test::CountingPrefs>(&saves));
+  {
+    engine::Engine game;
+    game.RegisterScene("ArenaScene", [] {});
+    LocalDataManager data;
+    data.SaveDataByScene<int64_t>(SceneDataKey::UserTotalCoins, int64_t{1});  // before any scene
+    ASSERT_TRUE(game.LoadScene("ArenaScene"));
+    game.RunFrames(60 * 20);  // 20 s: not yet more than the interval
+    data.SaveDataByScene<int64_t>(SceneDataKey::UserTotalCoins, int64_t{2});
+    EXPECT_EQ(saves, 0);
+    game.RunFrames(60);
+    data.SaveDataByScene<int64_t>(SceneDataKey::UserTotalCoins, int64_t{3});
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(StoredPlain("MainScene/UserTotalCoins"), "1");
+    EXPECT_EQ(StoredPlain("ArenaScene/UserTotalCoins"), "3");
+  }
+  engine::SetPrefs(nullptr);
 }
 
 TEST(AESUtils, RefusesAnEmptyKeyOrIvWithTheFixedTexts) {
