@@ -81,7 +81,9 @@ std::optional<Int> ParseInt(const std::string& text) {
 
 }  // namespace
 
-void CustomPlayerPrefes::SetEngineClock(Clock clock) { EngineClock() = std::move(clock); }
+void CustomPlayerPrefes::SetEngineClock(Clock clock) {
+  EngineClock() = std::move(clock);
+}
 
 void CustomPlayerPrefes::Save(std::string_view key, std::string_view value) {
   const auto& cipher = Cipher();

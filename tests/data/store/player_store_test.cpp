@@ -53,7 +53,10 @@ TEST_F(StoreTest, EntryKeyIsMd5HexAndValueIsWholeBlocksOfBase64) {
     std::string plain;
     std::size_t base64Length;
   } cases[] = {
-      {"", 0}, {"0123456789abcdef", 24}, {"0123456789abcdefg", 44}, {"x", 24},
+      {"", 0},
+      {"0123456789abcdef", 24},
+      {"0123456789abcdefg", 44},
+      {"x", 24},
   };
   for (const auto& c : cases) {
     const std::string key = "k" + std::to_string(c.plain.size());
@@ -222,8 +225,8 @@ TEST(AESUtils, RefusesAnEmptyKeyOrIvWithTheFixedTexts) {
 // The store file of a process that wrote and forced its values, then ended without any clean-up,
 // holds every forced value when the next process opens it.
 TEST(StoreFile, ForcedValuesSurviveTheEndOfTheProcess) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("mergetd-store-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("mergetd-store-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
 
   const pid_t child = ::fork();
