@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/engine.h"
+
 namespace {
 
 std::mutex& ClockMutex() {
@@ -36,6 +38,14 @@ int64_t NowMillis() {
 void TimeUtils::SetUtcClock(UtcClock clock) {
   std::lock_guard lock(ClockMutex());
   Clock() = std::move(clock);
+}
+
+void TimeUtils::FollowEngineClock(int64_t utcAtEngineStartMillis) {
+  SetUtcClock([utcAtEngineStartMillis] {
+    engine::Engine* running = engine::Engine::CurrentOrNull();
+    if (running == nullptr) return utcAtEngineStartMillis;
+    return utcAtEngineStartMillis + running->EngineTicks() / (engine::kTicksPerSecond / 1000);
+  });
 }
 
 int64_t TimeUtils::GetCurrentUTSeconds() { return NowMillis() / 1000; }
