@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/store/CommonDataHanadler.h"
 #include "data/tables/ReaderSupport.h"
 
 using tables_detail::Column;
@@ -228,6 +229,10 @@ ChapterConfigDic ChapterCongfigReader::ReadChapters(const CSVTable& table) {
 
 ChapterConfigDic ChapterCongfigReader::ChapterConfigDic(int themeId) {
   return ReadChapters(LoadTable(ChapterTableName(themeId)));
+}
+
+ChapterConfigDic ChapterCongfigReader::ChapterConfigDic() {
+  return ChapterConfigDic(CommonDataHanadler::Instance().CurrentThemeId());
 }
 
 EnemyDataDic ChapterCongfigReader::ReadEnemies(const CSVTable& table) {
