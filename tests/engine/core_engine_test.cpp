@@ -22,6 +22,7 @@ struct StepCase {
   int fps;
   std::vector<int> firstFrames;  // fixed steps in each of the first frames
   int stepsPerSecond;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.fps << " fps"; }
 };
 
 class FixedSteps : public ::testing::TestWithParam<StepCase> {};
