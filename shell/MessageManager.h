@@ -170,6 +170,8 @@ class MessageDelegate {
 
 class MessageManager : public Singleton<MessageManager> {
  public:
+  using MessageDelegate = Message::MessageDelegate;
+
   // Appends the listener; registering twice makes it run twice per message.
   void RegisterMessage(MessageName name, MessageDelegate listener);
   // Removes the last registration equal to `listener`; an unknown name or listener is ignored.
