@@ -1,0 +1,133 @@
+#include "engine/crypto.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kBlock = 16;
+
+const unsigned char* Bytes(std::string_view s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+struct CtxDeleter {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
+// One EVP pass over `input`. `padding` turns PKCS#7 on or off; with it off the input must be
+// whole blocks (the callers make sure of that).
+std::optional<std::string> RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view key,
+                                     std::string_view iv, std::string_view input, bool padding) {
+  if (key.size() != static_cast<std::size_t>(EVP_CIPHER_get_key_length(cipher))) {
+    return std::nullopt;
+  }
+  int ivLength = EVP_CIPHER_get_iv_length(cipher);
+  if (ivLength > 0 && iv.size() != static_cast<std::size_t>(ivLength)) return std::nullopt;
+
+  std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) return std::nullopt;
+  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, Bytes(key), ivLength > 0 ? Bytes(iv) : nullptr,
+                        encrypt ? 1 : 0) != 1) {
+    return std::nullopt;
+  }
+  EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
+
+  std::string out(input.size() + kBlock, '\0');
+  auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
+  int written = 0;
+  if (!input.empty() && EVP_CipherUpdate(ctx.get(), outBytes, &written, Bytes(input),
+                                         static_cast<int>(input.size())) != 1) {
+    return std::nullopt;
+  }
+  int finalWritten = 0;
+  if (EVP_CipherFinal_ex(ctx.get(), outBytes + written, &finalWritten) != 1) return std::nullopt;
+  out.resize(static_cast<std::size_t>(written + finalWritten));
+  return out;
+}
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+std::array<unsigned char, 16> Md5(std::string_view data) {
+  std::array<unsigned char, 16> digest{};
+  unsigned int length = 0;
+  EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_md5(), nullptr);
+  return digest;
+}
+
+std::string Md5Hex(std::string_view data) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(32);
+  for (unsigned char byte : Md5(data)) {
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0x0f]);
+  }
+  return out;
+}
+
+std::string Base64Encode(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), Bytes(bytes),
+                          static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::optional<std::string> Base64Decode(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') {
+    ++padding;
+    if (text[text.size() - 2] == '=') ++padding;
+  }
+  // EVP_DecodeBlock skips white space and is lax about "=", so check the text first.
+  for (std::size_t i = 0; i < text.size() - padding; ++i) {
+    if (Base64Value(text[i]) < 0) return std::nullopt;
+  }
+  if (text.empty()) return std::string();
+
+  std::string out(text.size() / 4 * 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), Bytes(text),
+                          static_cast<int>(text.size()));
+  if (n < 0 || static_cast<std::size_t>(n) != out.size()) return std::nullopt;
+  // EVP_DecodeBlock counts the padding as zero bytes.
+  out.resize(out.size() - padding);
+  return out;
+}
+
+std::optional<std::string> AesCbcZeroPadEncrypt(std::string_view key, std::string_view iv,
+                                                std::string_view plain) {
+  std::string padded(plain);
+  padded.resize((plain.size() + kBlock - 1) / kBlock * kBlock, '\0');
+  return RunCipher(EVP_aes_256_cbc(), true, key, iv, padded, false);
+}
+
+std::optional<std::string> AesCbcZeroPadDecrypt(std::string_view key, std::string_view iv,
+                                                std::string_view cipher) {
+  if (cipher.size() % kBlock != 0) return std::nullopt;
+  return RunCipher(EVP_aes_256_cbc(), false, key, iv, cipher, false);
+}
+
+std::optional<std::string> AesEcbPkcs7Encrypt(std::string_view key, std::string_view plain) {
+  return RunCipher(EVP_aes_128_ecb(), true, key, {}, plain, true);
+}
+
+std::optional<std::string> AesEcbPkcs7Decrypt(std::string_view key, std::string_view cipher) {
+  if (cipher.empty() || cipher.size() % kBlock != 0) return std::nullopt;
+  return RunCipher(EVP_aes_128_ecb(), false, key, {}, cipher, true);
+}
+
+}  // namespace engine

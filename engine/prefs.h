@@ -1,0 +1,53 @@
+#pragma once
+// engine/prefs.h — the key-value preferences of the process (text and int values).
+//
+// Offers: the Preferences interface, an in-memory backend (the default until SetPrefs, used by
+// tests) and the SQLite backend: one file, prefs.db, in the data folder, table
+// prefs(key TEXT PRIMARY KEY, value TEXT), WAL journal, synchronous FULL.
+// Values live in memory; reads and writes never touch the disk. Save() writes the keys changed
+// since the last Save in one transaction, so a crash loses at most what was not yet saved and
+// never the file. Nothing is saved on destruction: the game saves explicitly (on its timer, on
+// pause, focus loss, quit and signals).
+// Ints are stored as their decimal text; GetInt on a value that is not an int gives the default.
+// A folder is used by one process at a time (a lock file); a file that is not a readable database
+// is renamed aside (prefs.db.corrupt-<UTC time>), never deleted, and a fresh one is made.
+// Main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Preferences {
+ public:
+  virtual ~Preferences();
+
+  virtual std::string GetString(std::string_view key, std::string_view def = "") const = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual int GetInt(std::string_view key, int def = 0) const = 0;
+  virtual void SetInt(std::string_view key, int value) = 0;
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  // Pending writes to disk in one transaction. On failure the error is logged and the writes stay
+  // pending for the next Save.
+  virtual void Save() = 0;
+};
+
+// The process's current preferences.
+Preferences& Prefs();
+// Replaces the current preferences (nullptr puts a fresh in-memory backend back).
+void SetPrefs(std::unique_ptr<Preferences> prefs);
+
+std::unique_ptr<Preferences> MakeMemoryPreferences();
+
+struct OpenResult {
+  std::unique_ptr<Preferences> prefs;  // null on failure
+  std::string error;                   // why it failed, for the player ("another instance is ...")
+  std::string notice;                  // set when a broken file was moved aside
+};
+// Opens (or creates) dataDir/prefs.db; the folder is created with mode 0700 when missing.
+OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir);
+
+}  // namespace engine

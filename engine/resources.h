@@ -1,0 +1,28 @@
+#pragma once
+// engine/resources.h — files the game loads by path under the resource folder.
+//
+// Offers: text and JSON by relative path ("CSVData/Main/TowerQuality"), trying the exact path and
+// then the extensions .csv, .txt and .json; "none" (std::nullopt) when missing or unreadable.
+// The root is $MERGETD_RESOURCES when set, else the folder compiled in (MERGETD_RESOURCE_DIR),
+// unless SetRoot replaced it. Paths that are absolute or contain a ".." part are refused and
+// logged, so no caller can read outside the root.
+// Caches nothing: callers that load a file often keep what they loaded.
+// Not here: layouts (instanced by the scene code), images and sounds (renderer and audio).
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::Resources {
+
+void SetRoot(std::filesystem::path root);
+const std::filesystem::path& Root();
+
+std::optional<std::string> LoadText(std::string_view path);
+// A file that is not valid JSON is logged and gives std::nullopt.
+std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
+bool Exists(std::string_view path);
+
+}  // namespace engine::Resources

@@ -1,0 +1,237 @@
+#include "engine/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log.h"
+#include "services_temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+engine::OpenResult MustOpen(const fs::path& dir) {
+  engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
+  EXPECT_TRUE(opened.prefs) << opened.error;
+  return opened;
+}
+
+// Both backends behave the same in memory.
+class PrefsValues : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      opened_ = MustOpen(dir_.Path());
+      prefs_ = opened_.prefs.get();
+    } else {
+      memory_ = engine::MakeMemoryPreferences();
+      prefs_ = memory_.get();
+    }
+    ASSERT_NE(prefs_, nullptr);
+  }
+
+  TempDir dir_;
+  engine::OpenResult opened_;
+  std::unique_ptr<engine::Preferences> memory_;
+  engine::Preferences* prefs_ = nullptr;
+};
+
+TEST_P(PrefsValues, DefaultsSetGetAndDelete) {
+  auto& p = *prefs_;
+  EXPECT_EQ(p.GetString("missing", "def"), "def");
+  EXPECT_EQ(p.GetInt("missing", -1), -1);
+  EXPECT_FALSE(p.HasKey("missing"));
+
+  p.SetString("name", "value");
+  p.SetInt("count", -42);
+  EXPECT_EQ(p.GetString("name"), "value");
+  EXPECT_EQ(p.GetInt("count"), -42);
+  EXPECT_EQ(p.GetString("count"), "-42") << "ints are kept as decimal text";
+
+  p.DeleteKey("name");
+  EXPECT_FALSE(p.HasKey("name"));
+  EXPECT_EQ(p.GetString("name", "gone"), "gone");
+}
+
+TEST_P(PrefsValues, GetIntOfNonIntTextGivesDefault) {
+  auto& p = *prefs_;
+  for (const char* text : {"", "abc", "12abc", " 7", "99999999999"}) {
+    p.SetString("k", text);
+    EXPECT_EQ(p.GetInt("k", 5), 5) << '"' << text << '"';
+  }
+  p.SetInt("k", INT_MIN);
+  EXPECT_EQ(p.GetInt("k", 5), INT_MIN);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrefsValues, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
+
+TEST(SqlitePrefs, ReopenHoldsSavedValuesOnly) {
+  TempDir dir;
+  // Keys and values that would break SQL built from text.
+  const std::pair<std::string, std::string> tricky[] = {
+      {"it's", "o'clock"},
+      {"\"quoted\"", "\"value\""},
+      {"k'); DROP TABLE prefs; --", "x'); DELETE FROM prefs; --"},
+      {"unicode é", "✓ ok"},
+      {std::string("nul\0inside", 10), std::string("v\0v", 3)},
+      {"empty", ""},
+  };
+  {
+    auto opened = MustOpen(dir.Path());
+    auto& p = *opened.prefs;
+    for (const auto& [key, value] : tricky) p.SetString(key, value);
+    p.SetInt("int", 123);
+    p.SetString("deleted", "soon");
+    p.Save();
+    p.DeleteKey("deleted");
+    p.SetInt("int", 456);
+    p.Save();
+    p.SetString("unsaved", "lost");
+    p.SetInt("int", 789);
+    // Closed without Save: the game saves explicitly.
+  }
+  auto opened = MustOpen(dir.Path());
+  auto& p = *opened.prefs;
+  for (const auto& [key, value] : tricky) EXPECT_EQ(p.GetString(key, "absent"), value) << key;
+  EXPECT_EQ(p.GetInt("int"), 456);
+  EXPECT_FALSE(p.HasKey("deleted"));
+  EXPECT_FALSE(p.HasKey("unsaved"));
+}
+
+// A second connection to the file, as another tool would open it.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
+  ~RawDb() { sqlite3_close(db_); }
+  std::string One(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+  }
+  int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST(SqlitePrefs, FolderIsPrivateAndFileUsesWal) {
+  TempDir dir;
+  fs::path data = dir.Path() / "a" / "mergetd";
+  auto opened = MustOpen(data);
+  struct stat info {};
+  ASSERT_EQ(stat(data.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(RawDb(data / "prefs.db").One("PRAGMA journal_mode"), "wal");
+}
+
+TEST(SqlitePrefs, FailedSaveKeepsWritesForTheNextSave) {
+  TempDir dir;
+  auto opened = MustOpen(dir.Path());
+  auto& p = *opened.prefs;
+  p.SetString("coins", "100");
+  {
+    RawDb blocker(dir.Path() / "prefs.db");
+    ASSERT_EQ(blocker.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    engine::LogCapture log;
+    p.Save();
+    EXPECT_TRUE(log.HasError("saving the preferences failed"));
+    blocker.Exec("ROLLBACK");
+  }
+  p.Save();
+  EXPECT_EQ(RawDb(dir.Path() / "prefs.db").One("SELECT value FROM prefs WHERE key = 'coins'"),
+            "100");
+}
+
+TEST(SqlitePrefs, SecondInstanceIsRefusedUntilTheFirstCloses) {
+  TempDir dir;
+  auto first = MustOpen(dir.Path());
+  auto second = engine::OpenSqlitePreferences(dir.Path());
+  EXPECT_FALSE(second.prefs);
+  EXPECT_EQ(second.error, "another instance is using " + dir.Path().string());
+
+  first.prefs.reset();
+  auto third = engine::OpenSqlitePreferences(dir.Path());
+  EXPECT_TRUE(third.prefs) << third.error;
+}
+
+TEST(SqlitePrefs, UnreadableFileIsMovedAsideNotDeleted) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  // A real database whose prefs table has another shape.
+  std::string wrongTable;
+  {
+    TempDir scratch;
+    fs::path file = scratch.Path() / "other.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(a INTEGER)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    wrongTable = ReadFile(file);
+    ASSERT_FALSE(wrongTable.empty());
+  }
+  const Case cases[] = {
+      {"garbage", std::string(4096, 'x')},
+      {"truncated header", "SQLite format 3"},
+      {"another table", wrongTable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      std::ofstream out(dir.Path() / "prefs.db", std::ios::binary);
+      out << c.bytes;
+    }
+    engine::LogCapture log;
+    auto opened = MustOpen(dir.Path());
+    ASSERT_TRUE(opened.prefs);
+    EXPECT_NE(opened.notice.find("kept as"), std::string::npos) << opened.notice;
+    EXPECT_TRUE(log.HasError("could not be read"));
+
+    // The original bytes are kept beside the fresh file.
+    int asideCount = 0;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      if (entry.path().filename().string().rfind("prefs.db.corrupt-", 0) != 0) continue;
+      ++asideCount;
+      EXPECT_TRUE(ReadFile(entry.path()) == c.bytes) << "original bytes changed";
+    }
+    EXPECT_EQ(asideCount, 1);
+
+    // The fresh file works.
+    opened.prefs->SetString("k", "v");
+    opened.prefs->Save();
+    opened.prefs.reset();
+    auto reopened = MustOpen(dir.Path());
+    EXPECT_EQ(reopened.prefs->GetString("k"), "v");
+    EXPECT_TRUE(reopened.notice.empty());
+  }
+}
+
+TEST(Prefs, CurrentDefaultsToMemoryAndCanBeReplaced) {
+  engine::SetPrefs(nullptr);
+  engine::Prefs().SetString("k", "v");
+  EXPECT_EQ(engine::Prefs().GetString("k"), "v");
+  engine::SetPrefs(engine::MakeMemoryPreferences());
+  EXPECT_FALSE(engine::Prefs().HasKey("k"));
+  engine::SetPrefs(nullptr);
+}
+
+}  // namespace
