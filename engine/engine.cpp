@@ -474,6 +474,7 @@ void Engine::FlushDestroyed() {
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
   if (object.Parent() != nullptr) {
+    if (object.Root().keepOnLoad_) return;  // kept with its root already
     Log::Warning("DontDestroyOnLoad: '" + object.Path() + "' is not a root; keep its root instead");
     return;
   }

@@ -78,8 +78,8 @@ class Engine {
   // Destroys a GameObject (with its children and components) or one Component: invisible at once,
   // hooks and free at the end of the frame. Destroying twice, or nullptr, does nothing.
   void Destroy(Object* object);
-  // Keeps the object across LoadScene. On a child it has no effect (logged as a warning): keep
-  // its root instead.
+  // Keeps the object across LoadScene. On a child it has no effect: a child under a kept root is
+  // kept with it; under any other root the call is logged as a warning (keep the root instead).
   void DontDestroyOnLoad(GameObject& object);
 
   // "Name": the first live, active-in-hierarchy object of that name, in creation order.

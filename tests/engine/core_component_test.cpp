@@ -128,7 +128,7 @@ TEST_F(EngineTest, AnExceptionFromAnyHookIsLoggedAndTheComponentGoesOn) {
     engine::LogCapture log;
     auto* obj = engine.CreateObject("Bad");
     obj->AddComponent<HookThrower>(hook);
-    auto* witness = obj->AddComponent<Recorder>(&journal);
+    obj->AddComponent<Recorder>(&journal);  // its hooks show the object went on
     journal.clear();
     engine.RunFrames(3);
     engine.NotifyApplicationQuit();
@@ -139,7 +139,6 @@ TEST_F(EngineTest, AnExceptionFromAnyHookIsLoggedAndTheComponentGoesOn) {
     for (const std::string& line : log.Errors()) EXPECT_EQ(line, expected);
     EXPECT_EQ(Count(journal, "Update"), 3) << hook;
     EXPECT_EQ(Count(journal, "OnDestroy"), 1) << hook;
-    (void)witness;
   }
 }
 

@@ -260,9 +260,15 @@ TEST_F(EngineTest, LoadSceneKeepsOnlyWhatAskedToStay) {
   });
   EXPECT_TRUE(engine.LoadScene("MainScene"));
   EXPECT_EQ(engine.ActiveSceneName(), "MainScene");
+  engine::LogCapture log;
   auto* kept = engine.CreateObject("GameController");
-  engine.CreateObject("Child", kept);
+  auto* child = engine.CreateObject("Child", kept);
   engine.DontDestroyOnLoad(*kept);
+  engine.DontDestroyOnLoad(*child);  // kept with its root: nothing to say
+  auto* stray = engine.CreateObject("Stray", engine.Find("SceneThing"));
+  engine.DontDestroyOnLoad(*stray);  // a child of a scene object goes with the scene
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Warning);
   engine.RunFrames(1);
 
   // Asked for during a frame: the swap happens at the end of that frame.
@@ -278,7 +284,7 @@ TEST_F(EngineTest, LoadSceneKeepsOnlyWhatAskedToStay) {
   EXPECT_NE(engine.Find("GameController/Child"), nullptr);
   EXPECT_EQ(engine.FindGameObjectsWithTag("Untagged").size(), 3u);
 
-  engine::LogCapture log;
+  EXPECT_EQ(engine.Find("Stray"), nullptr);
   EXPECT_FALSE(engine.LoadScene("Nowhere"));
   EXPECT_TRUE(log.HasError("Nowhere"));
   EXPECT_EQ(engine.ActiveSceneName(), "MainScene");
