@@ -111,7 +111,7 @@ class Engine {
   // One frame at the clock's current reading (see engine.cpp for the order of its steps).
   void Frame();
   // Waits (on the clock) for the next frame boundary at the target rate, then runs Frame();
-  // `count` times. On a ManualClock this is exact: 60 frames are one second.
+  // `count` times (fewer after Quit()). On a ManualClock this is exact: 60 frames are 1 second.
   void RunFrames(int count);
   // Paced frames until the game time has grown by `gameSeconds` (or Quit()); never ends on its
   // own while TimeScale is 0.

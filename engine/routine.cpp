@@ -130,9 +130,8 @@ void Engine::EndRoutine(detail::RoutineState& s) {
   if (s.root) s.root.destroy();
   s.root = {};
   s.resumePoint = {};
-  if (!routines_.Iterating()) {
-    routines_.RemoveIf([](const auto& state) { return state->ended; });
-  }
+  // The record stays (marked ended) until the next routine pass sweeps it, so that callers
+  // holding it, and destructors in the frame just destroyed, never see it freed under them.
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
@@ -150,11 +149,9 @@ void Engine::StopRoutineOf(const Component* owner, RoutineHandle handle) {
 
 void Engine::StopRoutinesOf(const Component& owner) {
   if (owner.routineCount_ == 0) return;
-  std::vector<detail::RoutineState*> mine;
   routines_.ForEach([&](auto& s) {
-    if (!s->ended && s->owner == &owner) mine.push_back(s.get());
+    if (!s->ended && s->owner == &owner) EndRoutine(*s);
   });
-  for (detail::RoutineState* s : mine) EndRoutine(*s);
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
