@@ -1,0 +1,35 @@
+#include "shell/SmallUtils.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/crypto.h"
+#include "shell/ConvertUtil.h"
+#include "shell/Debugger.h"
+
+std::string MD5Utils::Md5Encript(std::string_view text) {
+  return engine::Md5Hex(text);
+}
+
+int VersionUtils::SpiltVersion(std::string_view version) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = version.find('.', start);
+    parts.push_back(version.substr(start, dot == std::string_view::npos ? dot : dot - start));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (parts.size() != 2 && parts.size() != 3) return 0;
+  try {
+    int64_t value = int64_t{ConvertUtil::Str2Int(parts[0])} * 10000 +
+                    int64_t{ConvertUtil::Str2Int(parts[1])} * 100;
+    if (parts.size() == 3) value += ConvertUtil::Str2Int(parts[2]);
+    if (value > INT32_MAX || value < INT32_MIN) throw std::out_of_range("version out of range");
+    return static_cast<int>(value);
+  } catch (const std::exception& e) {
+    Utils::Debugger::LogError("VersionUtils.SpiltVersion : \"" + std::string(version) +
+                              "\" is not a version: " + e.what());
+    return 0;
+  }
+}
