@@ -9,6 +9,7 @@
 #include "data/store/CommonDataHanadler.h"
 #include "engine/prefs.h"
 #include "fake_client.h"
+#include "shell/TimeUtils.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ class GameTimeTest : public ::testing::Test {
     engine::SetPrefs(nullptr);
     server_ = std::make_shared<FakeServer>();
     Client::SetTransport(server_);
-    GameTimeManager::SetDeviceClock([this] { return device_; });
+    TimeUtils::SetUtcClock([this] { return device_ * 1000 + 999; });
   }
   void TearDown() override {
     Utils::SingletonRegistry::ResetAll();
     Client::SetTransport(nullptr);
-    GameTimeManager::SetDeviceClock(nullptr);
+    TimeUtils::SetUtcClock(nullptr);
     engine::SetPrefs(nullptr);
   }
   GameTimeManager& Clock() { return GameTimeManager::Instance(); }
