@@ -1,0 +1,75 @@
+#pragma once
+// engine/render/draw.h — what a frame draws, in virtual screen units (1080 x 1920, y down).
+//
+// The widget tree turns itself into a DrawList once per frame; a renderer only consumes the
+// list, so the headless renderer, the SDL window and the offscreen surface all see the same frame.
+// Placeholder art: a sprite without a picture is drawn as a shape and colour chosen from a hash of
+// its name, so the same name always looks the same and neighbouring names differ.
+// Not here: pictures from files (the game ships no art), rotation of drawn shapes (rotated
+// widgets draw their bounding box).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+inline constexpr float kScreenWidth = 1080.0f;
+inline constexpr float kScreenHeight = 1920.0f;
+
+struct Color {
+  float r = 1.0f;
+  float g = 1.0f;
+  float b = 1.0f;
+  float a = 1.0f;
+
+  Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+  bool operator==(const Color&) const = default;
+  static Color FromRgb24(std::uint32_t rgb, float alpha = 1.0f);
+};
+
+struct ScreenRect {
+  float x = 0.0f;  // left
+  float y = 0.0f;  // top
+  float w = 0.0f;
+  float h = 0.0f;
+
+  bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  std::optional<ScreenRect> Intersect(const ScreenRect& o) const;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+enum class PlaceholderShape { Rect, RoundedRect, Ellipse, Diamond };
+
+struct Placeholder {
+  PlaceholderShape shape = PlaceholderShape::Rect;
+  Color color;
+};
+// The look of a sprite without art; an empty name is a plain rectangle in white.
+Placeholder PlaceholderFor(std::string_view spriteName);
+
+enum class TextAlign { Left, Center, Right };
+
+struct DrawItem {
+  enum class Kind { Shape, Text };
+  Kind kind = Kind::Shape;
+  ScreenRect rect;
+  Color color;  // tint; multiplied into the placeholder colour or the text colour
+  PlaceholderShape shape = PlaceholderShape::Rect;
+  float fill = 1.0f;  // horizontal fill amount of a sprite, 0..1
+  // Text only: the text with its colour tags, the font size in screen units, wrap width (0: none).
+  std::string text;
+  int fontSize = 0;
+  TextAlign align = TextAlign::Left;
+  std::optional<ScreenRect> clip;  // panel clipping, if any
+};
+
+struct DrawList {
+  Color clear{0.08f, 0.09f, 0.12f, 1.0f};
+  std::vector<DrawItem> items;  // back to front
+  void Clear() { items.clear(); }
+};
+
+}  // namespace engine

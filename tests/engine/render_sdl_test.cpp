@@ -1,0 +1,109 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/log.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+std::filesystem::path TempPng(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("mergetd_" + name + ".png");
+}
+
+// Reads one pixel of a PNG as 0xRRGGBB.
+std::uint32_t PixelAt(const std::filesystem::path& file, int x, int y) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  EXPECT_NE(loaded, nullptr) << IMG_GetError();
+  if (!loaded) return 0;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+  const std::uint32_t argb = reinterpret_cast<const std::uint32_t*>(row)[x];
+  SDL_FreeSurface(s);
+  return argb & 0xFFFFFF;
+}
+
+std::uint32_t Rgb(const Color& c) {
+  auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); };
+  return (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+}
+
+DrawItem Shape(ScreenRect rect, Color color) {
+  DrawItem item;
+  item.rect = rect;
+  item.color = color;
+  return item;
+}
+
+TEST(SdlRenderer, OffscreenFrameIsWrittenAsPng) {
+  auto renderer = MakeSdlRenderer({});
+  ASSERT_NE(renderer, nullptr);
+  DrawList list;
+  list.items.push_back(Shape({100, 100, 200, 200}, Color::FromRgb24(0x204080)));
+  DrawItem half = Shape({100, 400, 200, 100}, Color::FromRgb24(0xC00000));
+  half.fill = 0.5f;
+  list.items.push_back(half);
+  // Clipped away entirely: must not show.
+  DrawItem clipped = Shape({600, 100, 100, 100}, Color::FromRgb24(0x00FF00));
+  clipped.clip = ScreenRect{0, 0, 500, 1920};
+  list.items.push_back(clipped);
+  DrawItem text;
+  text.kind = DrawItem::Kind::Text;
+  text.rect = {100, 700, 800, 100};
+  text.text = "[FFFF00]Hello[-] world";
+  text.fontSize = 60;
+  list.items.push_back(text);
+  renderer->Present(list);
+  const auto file = TempPng("offscreen");
+  ASSERT_TRUE(renderer->SaveScreenshot(file));
+  EXPECT_EQ(PixelAt(file, 200, 200), 0x204080u);
+  EXPECT_EQ(PixelAt(file, 150, 450), 0xC00000u);  // inside the filled half
+  EXPECT_EQ(PixelAt(file, 250, 450), Rgb(list.clear));  // past the fill amount
+  EXPECT_EQ(PixelAt(file, 650, 150), Rgb(list.clear));
+  std::filesystem::remove(file);
+}
+
+TEST(SdlRenderer, ScaledSurfaceAndHeadlessStillPictureTheWholeScreen) {
+  SdlRendererOptions small;
+  small.surfaceWidth = 270;
+  small.surfaceHeight = 480;
+  auto renderer = MakeSdlRenderer(small);
+  ASSERT_NE(renderer, nullptr);
+  HeadlessRenderer headless;
+  DrawList list;
+  DrawItem disc = Shape({440, 860, 200, 200}, PlaceholderFor("btn_yellow").color);
+  disc.shape = PlaceholderShape::Ellipse;
+  list.items.push_back(disc);
+  for (Renderer* r : {static_cast<Renderer*>(renderer.get()), static_cast<Renderer*>(&headless)}) {
+    r->Present(list);
+    const auto file = TempPng("scaled");
+    ASSERT_TRUE(r->SaveScreenshot(file));
+    EXPECT_EQ(PixelAt(file, 540, 960), Rgb(disc.color));
+    EXPECT_EQ(PixelAt(file, 445, 865), Rgb(list.clear));  // outside the ellipse, inside its box
+    std::filesystem::remove(file);
+  }
+}
+
+TEST(SdlRenderer, ScreenshotErrorsAreReported) {
+  LogCapture log;
+  auto renderer = MakeSdlRenderer({});
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_FALSE(renderer->SaveScreenshot(TempPng("none")));  // nothing drawn yet
+  renderer->Present({});
+  EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent/dir/shot.png"));
+  EXPECT_TRUE(log.HasError("screenshot"));
+}
+
+TEST(Placeholder, SameNameSameLookAndNamesDiffer) {
+  EXPECT_EQ(PlaceholderFor("icon_coin").color, PlaceholderFor("icon_coin").color);
+  EXPECT_EQ(PlaceholderFor("icon_coin").shape, PlaceholderFor("icon_coin").shape);
+  EXPECT_NE(PlaceholderFor("icon_coin").color, PlaceholderFor("icon_gem").color);
+  EXPECT_EQ(PlaceholderFor("").color, Color{});
+}
+
+}  // namespace
+}  // namespace engine
