@@ -1,0 +1,149 @@
+#include "data/store/CustomPlayerPrefes.h"
+
+#include <charconv>
+#include <set>
+#include <utility>
+
+#include "data/store/AESUtils.h"
+#include "engine/crypto.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "shell/Debugger.h"
+
+namespace {
+
+// The key bytes and IV bytes of the store's cipher, from the settings resource.
+struct CipherSettings {
+  std::string key;
+  std::string iv;
+};
+
+CipherSettings LoadCipherSettings() {
+  CipherSettings settings;
+  auto json = engine::Resources::LoadJson("Config/Settings");
+  if (!json || !json->is_object()) {
+    Utils::Debugger::LogError("Config/Settings is missing: the player store cannot be read");
+    return settings;
+  }
+  const auto key = json->find("store_key");
+  if (key == json->end() || !key->is_string() || key->get<std::string>().size() != 32) {
+    Utils::Debugger::LogError("Config/Settings: \"store_key\" must be 32 ASCII characters");
+  } else {
+    settings.key = key->get<std::string>();
+  }
+  const auto iv = json->find("store_iv");
+  std::optional<std::string> ivBytes;
+  if (iv != json->end() && iv->is_string()) ivBytes = engine::Base64Decode(iv->get<std::string>());
+  if (!ivBytes || ivBytes->size() != 16) {
+    Utils::Debugger::LogError("Config/Settings: \"store_iv\" must be 24 Base64 characters");
+  } else {
+    settings.iv = *ivBytes;
+  }
+  return settings;
+}
+
+const CipherSettings& Cipher() {
+  static const CipherSettings settings = LoadCipherSettings();
+  return settings;
+}
+
+CustomPlayerPrefes::Clock& EngineClock() {
+  static CustomPlayerPrefes::Clock clock;
+  return clock;
+}
+
+double EngineSeconds() { return EngineClock() ? EngineClock()() : 0.0; }
+
+// One line per unreadable key text for the whole process, so a corrupt entry read every frame
+// does not flood the log.
+void ReportUnreadable(std::string_view key, std::string_view why) {
+  static std::set<std::string, std::less<>> reported;
+  if (reported.find(key) != reported.end()) return;
+  reported.emplace(key);
+  Utils::Debugger::LogError("Player store: the entry of \"" + std::string(key) + "\" " +
+                            std::string(why) + "; its default is used");
+}
+
+template <typename Int>
+std::optional<Int> ParseInt(const std::string& text) {
+  Int value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void CustomPlayerPrefes::SetEngineClock(Clock clock) { EngineClock() = std::move(clock); }
+
+void CustomPlayerPrefes::Save(std::string_view key, std::string_view value) {
+  const auto& cipher = Cipher();
+  if (cipher.key.empty()) throw std::invalid_argument("keyStr can not be null");
+  if (cipher.iv.empty()) throw std::invalid_argument("IVStr can not be null");
+  engine::Prefs().SetString(engine::Md5Hex(key),
+                            AESUtils::EncrtyptToStr(value, cipher.key, cipher.iv));
+  SaveToDisk(false);
+}
+
+std::string CustomPlayerPrefes::GetValue(std::string_view key, std::string_view defaultValue) {
+  auto text = ReadText(key, defaultValue);
+  return text ? *text : std::string(defaultValue);
+}
+
+std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
+                                                        std::string_view defaultText) {
+  std::string stored = engine::Prefs().GetString(engine::Md5Hex(key), defaultText);
+  // The plain default comes back for an absent entry: taken as is, nothing to decipher.
+  if (stored == defaultText) return stored;
+  const auto& cipher = Cipher();
+  if (cipher.key.empty()) throw std::invalid_argument("key can not be null");
+  if (cipher.iv.empty()) throw std::invalid_argument("iv can not be null");
+  auto plain = AESUtils::DecryptToStr(stored, cipher.key, cipher.iv);
+  if (!plain) {
+    ReportUnreadable(key, "does not decipher");
+    return std::nullopt;
+  }
+  return plain;
+}
+
+bool CustomPlayerPrefes::Parse(std::string_view key, const std::string& text, bool defaultValue) {
+  auto number = ParseInt<int32_t>(text);
+  if (!number) {
+    ReportUnreadable(key, "is not a number");
+    return defaultValue;
+  }
+  return *number == 1;
+}
+
+int32_t CustomPlayerPrefes::Parse(std::string_view key, const std::string& text,
+                                  int32_t defaultValue) {
+  auto number = ParseInt<int32_t>(text);
+  if (!number) {
+    ReportUnreadable(key, "is not a 32-bit number");
+    return defaultValue;
+  }
+  return *number;
+}
+
+int64_t CustomPlayerPrefes::Parse(std::string_view key, const std::string& text,
+                                  int64_t defaultValue) {
+  auto number = ParseInt<int64_t>(text);
+  if (!number) {
+    ReportUnreadable(key, "is not a 64-bit number");
+    return defaultValue;
+  }
+  return *number;
+}
+
+std::string CustomPlayerPrefes::Parse(std::string_view, const std::string& text,
+                                      const std::string&) {
+  return text;
+}
+
+void CustomPlayerPrefes::SaveToDisk(bool forceSave) {
+  const double now = EngineSeconds();
+  if (!forceSave && now - lastSaveTime_ <= AUTO_SAVE_TO_DISK_INTERVAL) return;
+  engine::Prefs().Save();
+  lastSaveTime_ = now;
+}

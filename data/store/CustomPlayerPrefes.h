@@ -1,0 +1,74 @@
+#pragma once
+// data/store/CustomPlayerPrefes.h — one instance of the encrypted player store.
+//
+// Every logical key becomes one entry of the engine's preferences: the entry key is the MD5 hex
+// of the key text, the value the Base64 AES text of the value's text form (booleans "1"/"0",
+// integers in decimal, text as is). Writes reach the preferences' memory at once; the instance
+// writes the preferences to disk when a write comes more than 20 seconds of engine time after its
+// own last flush, or when forced. Each instance has its own flush clock.
+//
+// The cipher's key text and IV are the settings "store_key" and "store_iv" of Config/Settings,
+// loaded once on first use and never logged. An entry that is not Base64, does not decipher or
+// does not parse as the asked type reads as the default and is logged once per key text; the
+// entry itself is kept until the next write replaces it. Reading never writes.
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+class CustomPlayerPrefes {
+ public:
+  static constexpr float AUTO_SAVE_TO_DISK_INTERVAL = 20.0f;
+
+  // Seconds of engine time since the game started; the flush interval is measured on it.
+  using Clock = std::function<double()>;
+  static void SetEngineClock(Clock clock);
+
+  template <typename T>
+  void ReadyToSave(std::string_view key, const T& value) {
+    static_assert(IsStoreType<T>, "the store keeps bool, int32_t, int64_t and std::string");
+    Save(key, TextOf(value));
+  }
+
+  template <typename T>
+  T ReadyToGetValue(std::string_view key, const T& defaultValue) {
+    static_assert(IsStoreType<T>, "the store keeps bool, int32_t, int64_t and std::string");
+    const std::string defaultText = TextOf(defaultValue);
+    auto text = ReadText(key, defaultText);
+    if (!text) return defaultValue;
+    if (*text == defaultText) return defaultValue;
+    return Parse(key, *text, defaultValue);
+  }
+
+  void Save(std::string_view key, std::string_view value);
+  std::string GetValue(std::string_view key, std::string_view defaultValue);
+
+  // Writes the preferences to disk: at once when forced, else only once the interval has passed.
+  void SaveToDisk(bool forceSave);
+
+ private:
+  template <typename T>
+  static constexpr bool IsStoreType = std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
+                                      std::is_same_v<T, int64_t> || std::is_same_v<T, std::string>;
+
+  static std::string TextOf(bool value) { return value ? "1" : "0"; }
+  static std::string TextOf(int32_t value) { return std::to_string(value); }
+  static std::string TextOf(int64_t value) { return std::to_string(value); }
+  static std::string TextOf(const std::string& value) { return value; }
+
+  static bool Parse(std::string_view key, const std::string& text, bool defaultValue);
+  static int32_t Parse(std::string_view key, const std::string& text, int32_t defaultValue);
+  static int64_t Parse(std::string_view key, const std::string& text, int64_t defaultValue);
+  static std::string Parse(std::string_view key, const std::string& text,
+                           const std::string& defaultValue);
+
+  // The plain text stored under `key`, `defaultText` when none is stored, nullopt (logged once)
+  // when the entry cannot be deciphered.
+  std::optional<std::string> ReadText(std::string_view key, std::string_view defaultText);
+
+  double lastSaveTime_ = 0.0;
+};

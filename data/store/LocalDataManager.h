@@ -1,0 +1,69 @@
+#pragma once
+// data/store/LocalDataManager.h — the key texts of the three saved-data families over one store
+// instance.
+//
+// common: the `CommonDatakey` member name; per scene: the active scene's name, "/" and the
+// `SceneDataKey` member name, taken at the moment of each call; guide: the caller's text as is.
+// Each LocalDataManager owns its own CustomPlayerPrefes, and so its own flush clock.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/store/CommonDatakey.h"
+#include "data/store/CustomPlayerPrefes.h"
+#include "data/store/SceneDataKey.h"
+
+class LocalDataManager {
+ public:
+  template <typename T>
+  void SaveDataCommon(CommonDatakey key, const T& value) {
+    SaveValue<T>(ToString(key), value, true);
+  }
+  template <typename T>
+  T GetDataCommon(CommonDatakey key, const T& defaultValue) {
+    return GetValue<T>(ToString(key), defaultValue, true);
+  }
+  template <typename T>
+  void SaveDataByScene(SceneDataKey key, const T& value) {
+    SaveValue<T>(ToString(key), value, false);
+  }
+  template <typename T>
+  T GetDataByScene(SceneDataKey key, const T& defaultValue) {
+    return GetValue<T>(ToString(key), defaultValue, false);
+  }
+  template <typename T>
+  void SaveDataGuide(std::string_view key, const T& value) {
+    SaveValue<T>(key, value, true);
+  }
+  template <typename T>
+  T GetDataGuide(std::string_view key, const T& defaultValue) {
+    return GetValue<T>(key, defaultValue, true);
+  }
+
+  template <typename T>
+  void SaveValue(std::string_view key, const T& value, bool isCommonData) {
+    if (isCommonData) {
+      playPrefes_.ReadyToSave<T>(key, value);
+    } else {
+      playPrefes_.ReadyToSave<T>(GetKeyBySecene(key), value);
+    }
+  }
+  template <typename T>
+  T GetValue(std::string_view key, const T& defaultValue, bool isCommonData) {
+    if (isCommonData) return playPrefes_.ReadyToGetValue<T>(key, defaultValue);
+    return playPrefes_.ReadyToGetValue<T>(GetKeyBySecene(key), defaultValue);
+  }
+
+  // The active scene's name, "/" and the key text.
+  static std::string GetKeyBySecene(std::string_view key);
+
+  // Writes the preferences to disk now.
+  void ForceSave() { playPrefes_.SaveToDisk(true); }
+
+  // The name of the active scene; "MainScene" until the scene code installs its own.
+  static void SetActiveSceneName(std::function<std::string()> name);
+
+ private:
+  CustomPlayerPrefes playPrefes_;
+};

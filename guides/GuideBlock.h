@@ -1,0 +1,33 @@
+#pragma once
+// guides/GuideBlock.h — the tutorial blocks. The member names are part of the saved guide key
+// texts ("Guide" + "IsFinish" + name), so they are a stored format: never rename one.
+
+#include <string>
+
+enum class GuideBlock : int {
+  FirstGame = 0,
+  UnlockEmplacement = 1,
+  BuilderLevelUp = 2,
+  DragTowerShot = 3,
+  RetryBoss = 4,
+  NewMap = 5,
+  AutoMergeTower = 6,
+  LevelUpCard = 7,
+  ChangeSelecetCard = 8,
+  ShopFreeBox = 9,
+  BuilderLevelUpIntro = 10,
+  SpeedUp = 11,
+  NewMapIntro = 12,
+  UnlockAttackPos = 13,
+};
+
+// The member name; a value without a member prints as its number.
+inline std::string ToString(GuideBlock block) {
+  static constexpr const char* names[] = {
+      "FirstGame", "UnlockEmplacement",   "BuilderLevelUp", "DragTowerShot", "RetryBoss",
+      "NewMap",    "AutoMergeTower",      "LevelUpCard",    "ChangeSelecetCard",
+      "ShopFreeBox", "BuilderLevelUpIntro", "SpeedUp",      "NewMapIntro",   "UnlockAttackPos"};
+  const int value = static_cast<int>(block);
+  if (value >= 0 && value < static_cast<int>(std::size(names))) return names[value];
+  return std::to_string(value);
+}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "data/store/AESUtils.h"
+#include "data/store/CommonDataHanadler.h"
+#include "data/store/CustomPlayerPrefes.h"
+#include "data/store/LocalDataManager.h"
+#include "engine/crypto.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "store_fixture.h"
+
+namespace {
+
+using store_test::StoredPlain;
+using store_test::StoredValue;
+using store_test::StoreTest;
+
+TEST_F(StoreTest, EveryValueKindRoundTripsAndIsStoredAsItsText) {
+  CustomPlayerPrefes store;
+  store.ReadyToSave<bool>("b1", true);
+  store.ReadyToSave<bool>("b0", false);
+  store.ReadyToSave<int32_t>("i", INT32_MIN);
+  store.ReadyToSave<int64_t>("l", int64_t{2147483648} * 3);
+  store.ReadyToSave<std::string>("t", "Grüße, 塔");
+  store.ReadyToSave<std::string>("json", R"({"a":[1,2]})");
+
+  EXPECT_TRUE(store.ReadyToGetValue<bool>("b1", false));
+  EXPECT_FALSE(store.ReadyToGetValue<bool>("b0", true));
+  EXPECT_EQ(store.ReadyToGetValue<int32_t>("i", 7), INT32_MIN);
+  EXPECT_EQ(store.ReadyToGetValue<int64_t>("l", int64_t{0}), int64_t{6442450944});
+  EXPECT_EQ(store.ReadyToGetValue<std::string>("t", ""), "Grüße, 塔");
+  EXPECT_EQ(store.ReadyToGetValue<std::string>("json", ""), R"({"a":[1,2]})");
+
+  // What the entries hold, read without the game's helpers.
+  EXPECT_EQ(StoredPlain("b1"), "1");
+  EXPECT_EQ(StoredPlain("b0"), "0");
+  EXPECT_EQ(StoredPlain("i"), "-2147483648");
+  EXPECT_EQ(StoredPlain("l"), "6442450944");
+  EXPECT_EQ(StoredPlain("t"), "Grüße, 塔");
+}
+
+TEST_F(StoreTest, EntryKeyIsMd5HexAndValueIsWholeBlocksOfBase64) {
+  CustomPlayerPrefes store;
+  struct Case {
+    std::string plain;
+    std::size_t base64Length;
+  } cases[] = {
+      {"", 0}, {"0123456789abcdef", 24}, {"0123456789abcdefg", 44}, {"x", 24},
+  };
+  for (const auto& c : cases) {
+    const std::string key = "k" + std::to_string(c.plain.size());
+    store.Save(key, c.plain);
+    const std::string hash = engine::Md5Hex(key);
+    ASSERT_TRUE(engine::Prefs().HasKey(hash)) << key;
+    EXPECT_EQ(engine::Prefs().GetString(hash).size(), c.base64Length) << key;
+    EXPECT_EQ(store.GetValue(key, "default"), c.plain) << key;
+  }
+  EXPECT_EQ(engine::Md5Hex("DiamondCount").size(), 32u);
+}
+
+TEST_F(StoreTest, DecipheredTextLosesTrailingNulsOnly) {
+  CustomPlayerPrefes store;
+  store.Save("nul", std::string("a\0b\0\0", 5));
+  EXPECT_EQ(store.GetValue("nul", ""), std::string("a\0b", 3));
+}
+
+TEST_F(StoreTest, ReadingNeverWritesAndAStoredDefaultReadsBack) {
+  CustomPlayerPrefes store;
+  EXPECT_EQ(store.ReadyToGetValue<int32_t>("never", -1), -1);
+  EXPECT_FALSE(StoredValue("never").has_value());
+
+  store.ReadyToSave<int32_t>("same", -1);
+  ASSERT_TRUE(StoredValue("same").has_value());
+  EXPECT_EQ(StoredPlain("same"), "-1");
+  EXPECT_EQ(store.ReadyToGetValue<int32_t>("same", -1), -1);
+}
+
+TEST_F(StoreTest, BooleanIsTrueOnlyForOne) {
+  CustomPlayerPrefes store;
+  store.ReadyToSave<int32_t>("flag", 2);
+  EXPECT_FALSE(store.ReadyToGetValue<bool>("flag", true));
+  store.ReadyToSave<int32_t>("flag", 1);
+  EXPECT_TRUE(store.ReadyToGetValue<bool>("flag", false));
+}
+
+TEST_F(StoreTest, UnreadableEntryReadsAsDefaultLogsOnceAndIsKept) {
+  CustomPlayerPrefes store;
+  store.Save("words", "not a number");
+  const std::string wordsCipher = *StoredValue("words");
+  struct Case {
+    const char* key;
+    std::string stored;  // the raw preference value
+  } cases[] = {
+      {"notBase64", "%%%%"},
+      {"notBlocks", engine::Base64Encode("short")},
+      {"words", wordsCipher},
+  };
+  for (const auto& c : cases) {
+    engine::Prefs().SetString(engine::Md5Hex(c.key), c.stored);
+    engine::LogCapture log;
+    EXPECT_EQ(store.ReadyToGetValue<int32_t>(c.key, 42), 42) << c.key;
+    EXPECT_EQ(store.ReadyToGetValue<int32_t>(c.key, 42), 42) << c.key;
+    EXPECT_EQ(log.Errors().size(), 1u) << c.key;
+    EXPECT_TRUE(log.HasError(c.key)) << c.key;
+    EXPECT_EQ(engine::Prefs().GetString(engine::Md5Hex(c.key)), c.stored) << c.key;
+  }
+}
+
+TEST_F(StoreTest, SecretsNeverReachTheLog) {
+  const auto pair = store_test::SettingsPair();
+  engine::LogCapture log;
+  CustomPlayerPrefes store;
+  store.Save("x", "y");
+  engine::Prefs().SetString(engine::Md5Hex("bad"), "%%%%");
+  store.GetValue("bad", "");
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find(pair.key), std::string::npos);
+  }
+}
+
+TEST_F(StoreTest, FlushNeedsMoreThanTwentySecondsSinceTheInstancesLastFlush) {
+  CustomPlayerPrefes store;
+  struct Step {
+    double time;
+    int savesAfter;
+  } steps[] = {{5.0, 0}, {15.0, 0}, {20.0, 0}, {20.5, 1}, {30.0, 1}, {41.0, 2}};
+  for (const auto& s : steps) {
+    now_ = s.time;
+    store.ReadyToSave<int32_t>("v", 1);
+    EXPECT_EQ(saves_, s.savesAfter) << "write at " << s.time;
+    EXPECT_EQ(store.ReadyToGetValue<int32_t>("v", 0), 1);  // readable before any flush
+  }
+}
+
+TEST_F(StoreTest, ForcedSaveRestartsOnlyItsOwnInstancesClock) {
+  LocalDataManager forced;
+  LocalDataManager other;
+  now_ = 10.0;
+  forced.ForceSave();
+  EXPECT_EQ(saves_, 1);
+
+  now_ = 25.0;  // 15 s after the forced flush, 25 s after the other's start
+  forced.SaveDataGuide<bool>("a", true);
+  EXPECT_EQ(saves_, 1);
+  other.SaveDataGuide<bool>("b", true);
+  EXPECT_EQ(saves_, 2);
+}
+
+TEST_F(StoreTest, PerSceneKeysIncludeTheActiveSceneName) {
+  LocalDataManager data;
+  std::string scene = "MainScene";
+  LocalDataManager::SetActiveSceneName([&] { return scene; });
+  data.SaveDataByScene<int64_t>(SceneDataKey::UserCurrentCoins, int64_t{5});
+  scene = "OtherScene";
+  EXPECT_EQ(data.GetDataByScene<int64_t>(SceneDataKey::UserCurrentCoins, int64_t{0}), 0);
+  data.SaveDataByScene<int64_t>(SceneDataKey::UserCurrentCoins, int64_t{9});
+
+  EXPECT_EQ(StoredPlain("MainScene/UserCurrentCoins"), "5");
+  EXPECT_EQ(StoredPlain("OtherScene/UserCurrentCoins"), "9");
+}
+
+TEST(AESUtils, RefusesAnEmptyKeyOrIvWithTheFixedTexts) {
+  const std::string iv = engine::Base64Encode(std::string(16, 'i'));
+  const std::string key(32, 'k');
+  struct Case {
+    bool encrypt;
+    std::string key;
+    std::string iv;
+    const char* text;
+  } cases[] = {
+      {true, "", iv, "keyStr can not be null"},
+      {true, key, "", "IVStr can not be null"},
+      {false, "", iv, "key can not be null"},
+      {false, key, "", "iv can not be null"},
+  };
+  for (const auto& c : cases) {
+    try {
+      if (c.encrypt) {
+        AESUtils::AESEncrtyptToStr("x", c.key, c.iv);
+      } else {
+        AESUtils::AESDecryptToStr("", c.key, c.iv);
+      }
+      ADD_FAILURE() << c.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
+  EXPECT_EQ(AESUtils::AESDecryptToStr(AESUtils::AESEncrtyptToStr("abc", key, iv), key, iv), "abc");
+}
+
+// The store file of a process that wrote and forced its values, then ended without any clean-up,
+// holds every forced value when the next process opens it.
+TEST(StoreFile, ForcedValuesSurviveTheEndOfTheProcess) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("mergetd-store-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto opened = engine::OpenSqlitePreferences(dir);
+    if (!opened.prefs) ::_exit(2);
+    engine::SetPrefs(std::move(opened.prefs));
+    auto& common = CommonDataHanadler::Instance();
+    common.SetCurrentDiamondCount(321);
+    common.SetGamePlayTime(int64_t{5000000000});
+    common.SetUserID("user-1");
+    LocalDataManager offline;
+    offline.SaveDataCommon<std::string>(CommonDatakey::OfflineSaveModelStr, R"({"t":1})");
+    offline.ForceSave();
+    ::_exit(0);  // no destructors, no further saves
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  Utils::SingletonRegistry::ResetAll();
+  auto opened = engine::OpenSqlitePreferences(dir);
+  ASSERT_TRUE(opened.prefs) << opened.error;
+  engine::SetPrefs(std::move(opened.prefs));
+  auto& common = CommonDataHanadler::Instance();
+  EXPECT_EQ(common.CurrentDiamondCount(), 321);
+  EXPECT_EQ(common.GamePlayTime(), int64_t{5000000000});
+  EXPECT_EQ(common.UserID(), "user-1");
+  EXPECT_EQ(common.OfflineSaveModelStr(), R"({"t":1})");
+  Utils::SingletonRegistry::ResetAll();
+  engine::SetPrefs(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
