@@ -19,6 +19,7 @@
 // Routines (routine.h) and delayed calls by name belong to a component and end with it.
 // Not here: finds over the whole scene (Engine).
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -126,6 +127,8 @@ class Component : public Object {
   bool running_ = false;  // between OnEnable and OnDisable
   bool started_ = false;
   bool startQueued_ = false;
+  bool destroyHooksRun_ = false;
+  std::uint32_t routineCount_ = 0;
 };
 
 // --- GameObject's component templates --------------------------------------------------------

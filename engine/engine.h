@@ -208,8 +208,9 @@ class Engine {
   void RefreshRunning(Component& component);
   void WakeAndRefresh(GameObject& object);
   void MarkDestroyed(GameObject& object);
-  void MarkDestroyed(Component& component);
+  void MarkDestroyed(Component& component, bool withObject = false);
   void CallHook(Component& component, std::string_view hook, void (Component::*method)());
+  void RunDestroyHooks(Component& component);
   void DoLoadScene(const std::string& name);
 
   // Routines.
@@ -239,9 +240,11 @@ class Engine {
   mutable SnapshotList<GameObject*> objects_;  // live objects, creation order
   mutable SnapshotList<Component*> components_;  // live components, creation order
   std::vector<Component*> startQueue_;      // waiting for Start
-  std::vector<Object*> destroyQueue_;       // marked, freed at the end of the frame
+  std::vector<GameObject*> doomedObjects_;   // marked, freed at the end of the frame
+  std::vector<Component*> doomedComponents_;  // destroyed on their own (not with their object)
   bool inFrame_ = false;
   bool inFixedStep_ = false;
+  int hookDepth_ = 0;  // hooks, jobs and systems running (a scene swap waits for 0)
   bool quitRequested_ = false;
 
   // Scenes.
@@ -252,6 +255,7 @@ class Engine {
 
   // Time.
   int frameRate_ = kDefaultFrameRate;
+  Ticks startClock_ = 0;
   Ticks paceBase_ = 0;
   std::int64_t paceIndex_ = 0;
   Ticks lastFrameClock_ = 0;
@@ -263,6 +267,7 @@ class Engine {
   Ticks fixedTicks_ = 0;
   Ticks accumulator_ = 0;
   float timeScale_ = 1.0f;
+  double scaleCarry_ = 0.0;
   std::uint64_t frameCount_ = 0;
   std::uint64_t fixedStepCount_ = 0;
   int fixedStepsLastFrame_ = 0;

@@ -1,0 +1,570 @@
+// The engine: object lifetimes, scenes, time and the main loop.
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/internal/routine_state.h"
+#include "engine/log.h"
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+
+const std::string& NameOf(const Object* object) {
+  static const std::string kNone;
+  if (auto* g = dynamic_cast<const GameObject*>(object)) return g->Name();
+  if (auto* c = dynamic_cast<const Component*>(object)) return c->Name();
+  return kNone;
+}
+
+void LogEscaped(std::string_view what, const Object* where, std::string_view message) {
+  std::string text(what);
+  if (where != nullptr) text += " of '" + NameOf(where) + "'";
+  text += ": ";
+  text += message;
+  Log::Error(text);
+}
+
+}  // namespace
+
+// ==== life of the engine =======================================================================
+
+Engine::Engine(std::unique_ptr<Clock> clock) {
+  if (current_ != nullptr) throw std::logic_error("an engine is already running");
+  if (clock == nullptr) {
+    auto manual = std::make_unique<ManualClock>();
+    manual_ = manual.get();
+    clock_ = std::move(manual);
+  } else {
+    clock_ = std::move(clock);
+    manual_ = dynamic_cast<ManualClock*>(clock_.get());
+  }
+  previousRegistry_ = ObjectRegistry::current_;
+  ObjectRegistry::current_ = &registry_;
+  current_ = this;
+  startClock_ = lastFrameClock_ = paceBase_ = clock_->Now();
+}
+
+Engine::~Engine() {
+  {
+    // Jobs first: they may hold state of the objects below.
+    std::lock_guard lock(queueMutex_);
+    queue_.clear();
+  }
+  auto stopAllRoutines = [this] {
+    routines_.ForEach([this](auto& s) { EndRoutine(*s); });
+    routines_.RemoveIf([](const auto& s) { return s->ended; });
+  };
+  stopAllRoutines();
+  invokes_.Clear();
+  // Destroy everything with its hooks; OnDestroy may make new objects, so repeat a few times.
+  for (int round = 0; round < 8 && (objects_.Size() > 0 || !doomedObjects_.empty() || !doomedComponents_.empty()); ++round) {
+    for (GameObject* o : AllObjects()) {
+      if (o->Parent() == nullptr) MarkDestroyed(*o);
+    }
+    FlushDestroyed();
+    stopAllRoutines();
+    invokes_.Clear();
+  }
+  for (auto& phase : systems_) phase.Clear();
+  objects_.Clear();
+  components_.Clear();
+  owned_.clear();  // anything left over is freed without hooks
+  ObjectRegistry::current_ = previousRegistry_;
+  current_ = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (current_ == nullptr) throw std::logic_error("no engine is running");
+  return *current_;
+}
+
+void Engine::Guard(std::string_view what, const Object* where, const std::function<void()>& call) {
+  ++hookDepth_;
+  try {
+    call();
+  } catch (const std::exception& e) {
+    LogEscaped(what, where, e.what());
+  } catch (...) {
+    LogEscaped(what, where, "unknown exception");
+  }
+  --hookDepth_;
+}
+
+void Engine::CallHook(Component& component, std::string_view hook, void (Component::*method)()) {
+  ++hookDepth_;
+  try {
+    (component.*method)();
+  } catch (const std::exception& e) {
+    LogEscaped(hook, &component, e.what());
+  } catch (...) {
+    LogEscaped(hook, &component, "unknown exception");
+  }
+  --hookDepth_;
+}
+
+// ==== the frame ================================================================================
+
+// One frame. Nothing else calls component hooks (apart from the creation and activation hooks,
+// which run inside the call that caused them).
+void Engine::Frame() {
+  inFrame_ = true;
+  // Read the clock once: every step of this frame sees the same time.
+  AdvanceTime();
+  // Input first, so that this frame's hooks see this frame's events.
+  RunSystems(SystemPhase::Input);
+  // The simulation catches up in exact 0.02 s steps before anything reads it this frame; each
+  // step is followed by the routines waiting for it.
+  RunFixedSteps();
+  // Start runs right before a component's first Update (and before its first fixed step).
+  RunStarts();
+  RunUpdates();
+  // Jobs posted by other threads or during Update run here, once per frame.
+  RunWorkQueue();
+  // Routines and delayed calls waiting on frames or time resume after Update, as the game
+  // expects of its timed waits.
+  RunFrameRoutines();
+  // LateUpdate follows everything that moved things this frame.
+  RunLateUpdates();
+  // Tweens and animations after all game logic, so their values are what this frame draws.
+  RunSystems(SystemPhase::Animate);
+  // End-of-frame routines see the frame's final state.
+  RunEndOfFrameRoutines();
+  // Free the destroyed last among the logic: no pass can still be walking them.
+  FlushDestroyed();
+  // A scene swap needs nobody in the middle of an iteration.
+  RunPendingSceneLoad();
+  // Draw what is left.
+  RunSystems(SystemPhase::Render);
+  inFrame_ = false;
+}
+
+void Engine::AdvanceTime() {
+  const Ticks now = clock_->Now();
+  const Ticks raw = std::max<Ticks>(0, now - lastFrameClock_);
+  lastFrameClock_ = now;
+  engineTicks_ = now - startClock_;
+  unscaledDeltaTicks_ = std::min(raw, kMaxFrameDeltaTicks);
+  if (timeScale_ == 1.0f) {
+    deltaTicks_ = unscaledDeltaTicks_;
+  } else {
+    // The fraction of a tick is carried, so scaled time does not drift.
+    const double exact = static_cast<double>(unscaledDeltaTicks_) * timeScale_ + scaleCarry_;
+    deltaTicks_ = static_cast<Ticks>(std::floor(exact));
+    scaleCarry_ = exact - static_cast<double>(deltaTicks_);
+  }
+  unscaledTicks_ += unscaledDeltaTicks_;
+  gameTicks_ += deltaTicks_;
+  ++frameCount_;
+}
+
+void Engine::RunFixedSteps() {
+  accumulator_ += deltaTicks_;
+  int steps = 0;
+  while (accumulator_ >= kFixedStepTicks && steps < kMaxFixedStepsPerFrame) {
+    accumulator_ -= kFixedStepTicks;
+    ++steps;
+    ++fixedStepCount_;
+    fixedTicks_ += kFixedStepTicks;
+    RunStarts();
+    inFixedStep_ = true;
+    components_.ForEach([this](Component* c) {
+      if (c->running_ && c->started_ && !c->IsDestroyed()) {
+        CallHook(*c, "FixedUpdate", &Component::FixedUpdate);
+      }
+    });
+    RunFixedRoutines();
+    inFixedStep_ = false;
+  }
+  if (accumulator_ >= kFixedStepTicks) {
+    // Over the cap: drop the whole steps (the game slows down rather than spiralling), keep the
+    // fraction so that fixed time + accumulator is always game time.
+    const Ticks dropped = accumulator_ / kFixedStepTicks * kFixedStepTicks;
+    accumulator_ -= dropped;
+    fixedTicks_ += dropped;
+  }
+  fixedStepsLastFrame_ = steps;
+}
+
+void Engine::RunStarts() {
+  if (startQueue_.empty()) return;
+  // Components enabled during these Starts wait for the next call.
+  std::vector<Component*> batch;
+  batch.swap(startQueue_);
+  for (Component* c : batch) {
+    c->startQueued_ = false;
+    if (c->started_ || !c->running_ || c->IsDestroyed()) continue;
+    c->started_ = true;
+    CallHook(*c, "Start", &Component::Start);
+  }
+}
+
+void Engine::RunUpdates() {
+  components_.ForEach([this](Component* c) {
+    if (c->running_ && c->started_ && !c->IsDestroyed()) CallHook(*c, "Update", &Component::Update);
+  });
+}
+
+void Engine::RunLateUpdates() {
+  components_.ForEach([this](Component* c) {
+    if (c->running_ && c->started_ && !c->IsDestroyed()) {
+      CallHook(*c, "LateUpdate", &Component::LateUpdate);
+    }
+  });
+}
+
+void Engine::RunWorkQueue() {
+  std::vector<std::function<void()>> jobs;
+  {
+    std::lock_guard lock(queueMutex_);
+    jobs.swap(queue_);
+  }
+  for (auto& job : jobs) Guard("work queue job", nullptr, job);
+}
+
+void Engine::RunSystems(SystemPhase phase) {
+  systems_[static_cast<int>(phase)].ForEach([this](System& s) { Guard(s.name, nullptr, s.run); });
+}
+
+// ==== pacing ===================================================================================
+
+void Engine::WaitForNextFrame() {
+  const Ticks period = kTicksPerSecond / frameRate_;
+  Ticks target = paceBase_ + (paceIndex_ + 1) * kTicksPerSecond / static_cast<Ticks>(frameRate_);
+  const Ticks now = clock_->Now();
+  if (now > target + period) {
+    // More than a frame late (a long frame, a debugger): a new schedule from the last frame's
+    // start, so the next frame follows at once or one period after it.
+    paceBase_ = lastFrameClock_;
+    paceIndex_ = 0;
+    target = paceBase_ + period;
+  }
+  if (target > now) clock_->SleepUntil(target);
+  ++paceIndex_;
+}
+
+void Engine::RunFrames(int count) {
+  for (int i = 0; i < count && !quitRequested_; ++i) {
+    WaitForNextFrame();
+    Frame();
+  }
+}
+
+void Engine::RunForSeconds(double gameSeconds) {
+  const Ticks target = gameTicks_ + SecondsToTicks(gameSeconds);
+  while (!quitRequested_ && gameTicks_ < target) {
+    WaitForNextFrame();
+    Frame();
+  }
+}
+
+void Engine::Run(const std::function<bool()>& keepGoing) {
+  while (!quitRequested_ && (!keepGoing || keepGoing())) {
+    WaitForNextFrame();
+    Frame();
+  }
+}
+
+void Engine::SetTargetFrameRate(int framesPerSecond) {
+  frameRate_ = framesPerSecond > 0 ? framesPerSecond : kDefaultFrameRate;
+  paceBase_ = clock_->Now();
+  paceIndex_ = 0;
+}
+
+void Engine::SetTimeScale(float scale) {
+  if (!std::isfinite(scale) || scale < 0.0f) {
+    throw std::invalid_argument("time scale must be a finite number of at least 0");
+  }
+  timeScale_ = scale;
+}
+
+// ==== systems and the work queue ===============================================================
+
+int Engine::AddSystem(SystemPhase phase, std::string name, std::function<void()> run) {
+  const int id = nextSystemId_++;
+  systems_[static_cast<int>(phase)].Add(System{id, std::move(name), std::move(run)});
+  return id;
+}
+
+void Engine::RemoveSystem(int id) {
+  for (auto& phase : systems_) phase.RemoveIf([id](const System& s) { return s.id == id; });
+}
+
+void Engine::Post(std::function<void()> job) {
+  if (!job) return;
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(std::move(job));
+}
+
+// ==== notices ==================================================================================
+
+void Engine::NotifyApplicationPause(bool paused) {
+  components_.ForEach([&](Component* c) {
+    if (!c->awoken_ || c->IsDestroyed()) return;
+    Guard("OnApplicationPause", c, [&] { c->OnApplicationPause(paused); });
+  });
+}
+
+void Engine::NotifyApplicationQuit() {
+  components_.ForEach([&](Component* c) {
+    if (c->awoken_ && !c->IsDestroyed()) {
+      CallHook(*c, "OnApplicationQuit", &Component::OnApplicationQuit);
+    }
+  });
+}
+
+// ==== objects ==================================================================================
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
+  GameObject* raw = object.get();
+  const std::uint32_t slot = raw->Slot();
+  if (owned_.size() <= slot) owned_.resize(slot + 1);
+  owned_[slot] = std::move(object);
+  objects_.Add(raw);
+  if (parent != nullptr) raw->SetParent(parent, false);
+  return raw;
+}
+
+void Engine::Register(Component& component) { components_.Add(&component); }
+
+void Engine::RefreshRunning(Component& c) {
+  const bool want = c.awoken_ && c.enabled_ && !c.IsDestroyed() && c.owner_->activeInHierarchy_;
+  if (want == c.running_) {
+    // Routines started in Awake of a component that never became enabled end here.
+    if (!want) StopRoutinesOf(c);
+    return;
+  }
+  if (want) {
+    c.running_ = true;
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      startQueue_.push_back(&c);
+    }
+    CallHook(c, "OnEnable", &Component::OnEnable);
+  } else {
+    c.running_ = false;
+    StopRoutinesOf(c);
+    CallHook(c, "OnDisable", &Component::OnDisable);
+  }
+}
+
+void Engine::WakeAndRefresh(GameObject& root) {
+  // Hooks may reshape the tree: walk a list of handles taken before the first hook runs.
+  std::vector<Handle<GameObject>> order;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    order.emplace_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (const Handle<GameObject>& handle : order) {
+    GameObject* o = handle.Get();
+    if (o == nullptr) continue;
+    const std::size_t count = o->components_.size();
+    for (std::size_t i = 0; i < count && i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->IsDestroyed()) continue;
+      if (o->activeInHierarchy_ && !c->awoken_) {
+        c->awoken_ = true;
+        CallHook(*c, "Awake", &Component::Awake);
+      }
+      RefreshRunning(*c);
+    }
+  }
+}
+
+void Engine::Destroy(Object* object) {
+  if (object == nullptr || object->IsDestroyed()) return;
+  if (auto* g = dynamic_cast<GameObject*>(object)) {
+    MarkDestroyed(*g);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    MarkDestroyed(*c);
+  }
+}
+
+void Engine::MarkDestroyed(GameObject& object) {
+  // Leaves its parent at once, so child lists and paths no longer show it.
+  if (object.parent_ != nullptr) {
+    std::erase(object.parent_->children_, &object);
+    object.parent_ = nullptr;
+  }
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyed_) continue;
+    o->destroyed_ = true;
+    doomedObjects_.push_back(o);
+    for (auto& c : o->components_) MarkDestroyed(*c, true);
+    for (GameObject* child : o->children_) stack.push_back(child);
+  }
+}
+
+void Engine::MarkDestroyed(Component& component, bool withObject) {
+  if (component.destroyed_) return;
+  component.destroyed_ = true;
+  StopRoutinesOf(component);
+  CancelInvoke(component, {}, true);
+  // A component that goes with its object is freed by it.
+  if (!withObject) doomedComponents_.push_back(&component);
+}
+
+void Engine::RunDestroyHooks(Component& c) {
+  if (c.destroyHooksRun_) return;
+  c.destroyHooksRun_ = true;
+  if (c.running_) {
+    c.running_ = false;
+    CallHook(c, "OnDisable", &Component::OnDisable);
+  }
+  if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);
+  // Routines or calls started by those hooks go with it.
+  StopRoutinesOf(c);
+  CancelInvoke(c, {}, true);
+}
+
+void Engine::FlushDestroyed() {
+  // Hooks run here may destroy more; those go in the next round.
+  int round = 0;
+  for (; round < 16 && (!doomedObjects_.empty() || !doomedComponents_.empty()); ++round) {
+    std::vector<Component*> components;
+    std::vector<GameObject*> objects;
+    components.swap(doomedComponents_);
+    objects.swap(doomedObjects_);
+    for (Component* c : components) RunDestroyHooks(*c);
+    for (GameObject* g : objects) {
+      for (std::size_t i = 0; i < g->components_.size(); ++i) RunDestroyHooks(*g->components_[i]);
+    }
+    objects_.RemoveIf([](GameObject* o) { return o->IsDestroyed(); });
+    components_.RemoveIf([](Component* c) { return c->IsDestroyed(); });
+    std::erase_if(startQueue_, [](Component* c) { return c->IsDestroyed(); });
+    // Components destroyed on their own first, while their objects are certainly there; a
+    // component whose object is destroyed as well is freed with it (this round or a later one).
+    for (Component* c : components) {
+      GameObject* owner = c->owner_;
+      if (owner->IsDestroyed()) continue;
+      std::erase_if(owner->components_,
+                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (GameObject* g : objects) owned_[g->Slot()].reset();
+  }
+  if (round == 16 && (!doomedObjects_.empty() || !doomedComponents_.empty())) {
+    Log::Error("Destroy: objects kept destroying others for 16 rounds; the rest waits a frame");
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  if (object.Parent() != nullptr) {
+    Log::Warning("DontDestroyOnLoad: '" + object.Path() + "' is not a root; keep its root instead");
+    return;
+  }
+  object.keepOnLoad_ = true;
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.Size());
+  objects_.ForEach([&](GameObject* o) {
+    if (!o->IsDestroyed()) out.push_back(o);
+  });
+  return out;
+}
+
+GameObject* Engine::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.empty()) return nullptr;
+  const bool rooted = nameOrPath.front() == '/';
+  std::vector<std::string_view> segments;
+  for (std::string_view rest = nameOrPath; !rest.empty();) {
+    const std::size_t slash = rest.find('/');
+    std::string_view segment = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (!segment.empty()) segments.push_back(segment);
+  }
+  if (segments.empty()) return nullptr;
+  GameObject* found = nullptr;
+  objects_.ForEach([&](GameObject* o) {
+    if (found != nullptr || o->IsDestroyed() || !o->ActiveInHierarchy()) return;
+    if (o->Name() != segments.back()) return;
+    const GameObject* at = o;
+    for (std::size_t i = segments.size() - 1; i-- > 0;) {
+      at = at->Parent();
+      if (at == nullptr || at->Name() != segments[i]) return;
+    }
+    if (rooted && at->Parent() != nullptr) return;
+    found = o;
+  });
+  return found;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  objects_.ForEach([&](GameObject* o) {
+    if (found == nullptr && !o->IsDestroyed() && o->ActiveInHierarchy() && o->CompareTag(tag)) {
+      found = o;
+    }
+  });
+  return found;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  objects_.ForEach([&](GameObject* o) {
+    if (!o->IsDestroyed() && o->ActiveInHierarchy() && o->CompareTag(tag)) out.push_back(o);
+  });
+  return out;
+}
+
+// ==== scenes ===================================================================================
+
+void Engine::RegisterScene(std::string name, std::function<void()> build) {
+  for (auto& [sceneName, sceneBuild] : scenes_) {
+    if (sceneName == name) {
+      sceneBuild = std::move(build);
+      return;
+    }
+  }
+  scenes_.emplace_back(std::move(name), std::move(build));
+}
+
+bool Engine::LoadScene(std::string_view name) {
+  const bool known = std::any_of(scenes_.begin(), scenes_.end(),
+                                 [&](const auto& scene) { return scene.first == name; });
+  if (!known) {
+    Log::Error("LoadScene: no scene named '" + std::string(name) + "'");
+    return false;
+  }
+  if (!inFrame_ && hookDepth_ == 0) {
+    DoLoadScene(std::string(name));
+  } else {
+    pendingScene_ = std::string(name);
+    sceneLoadPending_ = true;
+  }
+  return true;
+}
+
+void Engine::RunPendingSceneLoad() {
+  if (!sceneLoadPending_) return;
+  sceneLoadPending_ = false;
+  DoLoadScene(std::exchange(pendingScene_, {}));
+}
+
+void Engine::DoLoadScene(const std::string& name) {
+  for (GameObject* o : AllObjects()) {
+    if (o->Parent() == nullptr && !o->keepOnLoad_) MarkDestroyed(*o);
+  }
+  FlushDestroyed();
+  activeScene_ = name;
+  for (const auto& [sceneName, build] : scenes_) {
+    if (sceneName == name) {
+      if (build) Guard("scene '" + name + "'", nullptr, build);
+      break;
+    }
+  }
+}
+
+}  // namespace engine

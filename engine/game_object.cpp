@@ -1,0 +1,160 @@
+#include "engine/game_object.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Components first: their destructors may still look at their object.
+  while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::SetActive(bool active) {
+  if (IsDestroyed() || activeSelf_ == active) return;
+  activeSelf_ = active;
+  const bool before = activeInHierarchy_;
+  RefreshActiveInHierarchy();
+  if (before != activeInHierarchy_) Engine::Current().WakeAndRefresh(*this);
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  activeInHierarchy_ = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+  for (GameObject* child : children_) child->RefreshActiveInHierarchy();
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+  if (IsDestroyed()) return;
+  if (parent == parent_) return;
+  if (parent != nullptr && parent->IsDestroyed()) {
+    Log::Error("SetParent: '" + name_ + "' cannot go under the destroyed object '" +
+               parent->name_ + "'");
+    return;
+  }
+  if (parent != nullptr && parent->IsChildOf(*this)) {
+    Log::Error("SetParent: '" + name_ + "' cannot go under its own descendant '" + parent->name_ +
+               "'");
+    return;
+  }
+  const Vec3 worldPosition = Position();
+  const Vec3 worldEuler = EulerAngles();
+  const Vec3 worldScale = LossyScale();
+
+  if (parent_ != nullptr) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_ != nullptr) parent_->children_.push_back(this);
+
+  if (worldPositionStays) {
+    const Vec3 parentEuler = parent_ != nullptr ? parent_->EulerAngles() : Vec3::Zero();
+    const Vec3 parentScale = parent_ != nullptr ? parent_->LossyScale() : Vec3::One();
+    auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    localEuler_ = worldEuler - parentEuler;
+    localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                   divide(worldScale.z, parentScale.z)};
+    SetPosition(worldPosition);
+  }
+
+  const bool before = activeInHierarchy_;
+  RefreshActiveInHierarchy();
+  if (before != activeInHierarchy_) Engine::Current().WakeAndRefresh(*this);
+}
+
+GameObject* GameObject::Child(std::size_t index) const {
+  return index < children_.size() ? children_[index] : nullptr;
+}
+
+GameObject& GameObject::Root() {
+  GameObject* o = this;
+  while (o->parent_ != nullptr) o = o->parent_;
+  return *o;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  const GameObject* current = this;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (segment.empty()) continue;
+    const GameObject* next = nullptr;
+    for (const GameObject* child : current->children_) {
+      if (child->name_ == segment) {
+        next = child;
+        break;
+      }
+    }
+    if (next == nullptr) return nullptr;
+    current = next;
+  }
+  return current == this ? nullptr : const_cast<GameObject*>(current);
+}
+
+bool GameObject::IsChildOf(const GameObject& ancestor) const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
+    if (o == &ancestor) return true;
+  }
+  return false;
+}
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const GameObject* o = parent_; o != nullptr; o = o->parent_) path = o->name_ + "/" + path;
+  return path;
+}
+
+Affine GameObject::LocalToWorld() const {
+  Affine m = LocalMatrix();
+  for (const GameObject* o = parent_; o != nullptr; o = o->parent_) m = o->LocalMatrix() * m;
+  return m;
+}
+
+void GameObject::SetPosition(const Vec3& world) {
+  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+}
+
+Vec3 GameObject::EulerAngles() const {
+  Vec3 sum;
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) sum += o->localEuler_;
+  return sum;
+}
+
+Vec3 GameObject::LossyScale() const {
+  Vec3 product = Vec3::One();
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
+    product = Scale(product, o->localScale_);
+  }
+  return product;
+}
+
+std::vector<Component*> GameObject::Components() const {
+  std::vector<Component*> out;
+  for (const auto& c : components_) {
+    if (!c->IsDestroyed()) out.push_back(c.get());
+  }
+  return out;
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+  if (IsDestroyed()) {
+    Log::Error("AddComponent: '" + name_ + "' is destroyed");
+    return nullptr;
+  }
+  Component* c = component.get();
+  c->owner_ = this;
+  components_.push_back(std::move(component));
+  Engine& engine = Engine::Current();
+  engine.Register(*c);
+  if (activeInHierarchy_) {
+    c->awoken_ = true;
+    engine.CallHook(*c, "Awake", &Component::Awake);
+    engine.RefreshRunning(*c);
+  }
+  return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+// Routines and delayed calls: the scheduler side of routine.h and Component::Invoke.
+#include "engine/routine.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/internal/routine_state.h"
+#include "engine/log.h"
+
+namespace engine {
+
+// ==== coroutine plumbing =======================================================================
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(CoHandle self) noexcept {
+  // A child hands control straight back to the routine awaiting it; a root stays suspended at its
+  // end, where the scheduler sees done() and frees it.
+  if (CoHandle parent = self.promise().parent) return parent;
+  return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::await_suspend(CoHandle parent) noexcept {
+  handle_.promise().state = parent.promise().state;
+  handle_.promise().parent = parent;
+  return handle_;
+}
+
+void Routine::await_resume() const {
+  if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+}
+
+namespace {
+// Float seconds to ticks rounded to the microsecond, so that 0.1f waits exactly 0.1 s.
+Ticks WaitTicks(double seconds) {
+  constexpr Ticks kMicro = 1000;
+  const Ticks ticks = SecondsToTicks(seconds);
+  return (ticks + kMicro / 2) / kMicro * kMicro;
+}
+}  // namespace
+
+void detail::SuspendRoutine(Routine::CoHandle self, WaitKind kind, double seconds,
+                            std::function<bool()> condition) {
+  RoutineState* state = self.promise().state;
+  Engine& e = Engine::Current();
+  state->resumePoint = self;
+  state->wait = kind;
+  state->stamp = kind == WaitKind::NextFixedStep ? e.fixedStepCount_ : e.frameCount_;
+  switch (kind) {
+    case WaitKind::GameTime: state->until = e.GameTicks() + WaitTicks(seconds); break;
+    case WaitKind::UnscaledTime: state->until = e.unscaledTicks_ + WaitTicks(seconds); break;
+    case WaitKind::While: state->condition = std::move(condition); break;
+    default: break;
+  }
+}
+
+// ==== starting and stopping ====================================================================
+
+RoutineHandle Engine::StartRoutine(Routine routine) {
+  return StartRoutineFor(nullptr, std::move(routine));
+}
+
+RoutineHandle Engine::StartRoutineFor(Component* owner, Routine routine) {
+  if (routine.Empty()) return {};
+  if (owner != nullptr && !owner->IsActiveAndEnabled()) {
+    Log::Error("StartRoutine: '" + owner->Name() + "' is not active and enabled");
+    return {};
+  }
+  auto state = std::make_unique<detail::RoutineState>();
+  detail::RoutineState& s = *state;
+  s.id = nextRoutineId_++;
+  s.owner = owner;
+  s.root = routine.Release();
+  s.root.promise().state = &s;
+  s.resumePoint = s.root;
+  if (owner != nullptr) ++owner->routineCount_;
+  const RoutineHandle handle(s.id);
+  routines_.Add(std::move(state));
+  Resume(s);  // may end and free `s`
+  return handle;
+}
+
+void Engine::Resume(detail::RoutineState& s) {
+  if (s.ended) return;
+  std::coroutine_handle<> point = std::exchange(s.resumePoint, {});
+  s.wait = detail::WaitKind::None;
+  s.condition = nullptr;
+  s.running = true;
+  ++hookDepth_;
+  point.resume();  // exceptions are caught by the promise
+  --hookDepth_;
+  s.running = false;
+  if (s.root.done()) {
+    if (std::exception_ptr error = s.root.promise().error) {
+      std::string where = s.owner != nullptr ? " of '" + s.owner->Name() + "'" : std::string();
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& ex) {
+        Log::Error("routine" + where + ": " + ex.what());
+      } catch (...) {
+        Log::Error("routine" + where + ": unknown exception");
+      }
+    }
+    EndRoutine(s);
+  } else if (s.stopRequested || s.resumePoint == nullptr) {
+    // Stopped from inside, or suspended on something that is not one of our waits.
+    EndRoutine(s);
+  }
+}
+
+void Engine::EndRoutine(detail::RoutineState& s) {
+  if (s.ended) return;
+  if (s.running) {
+    s.stopRequested = true;
+    return;
+  }
+  s.ended = true;
+  if (s.owner != nullptr) --s.owner->routineCount_;
+  s.owner = nullptr;
+  s.condition = nullptr;
+  // Destroying the root frame destroys the frames of the routines it awaits as well.
+  if (s.root) s.root.destroy();
+  s.root = {};
+  s.resumePoint = {};
+  if (!routines_.Iterating()) {
+    routines_.RemoveIf([](const auto& state) { return state->ended; });
+  }
+}
+
+void Engine::StopRoutine(RoutineHandle handle) { StopRoutineOf(nullptr, handle); }
+
+void Engine::StopRoutineOf(const Component* owner, RoutineHandle handle) {
+  if (handle.Empty()) return;
+  auto* found = routines_.FindIf([&](const auto& s) { return s->id == handle.Id() && !s->ended; });
+  if (found == nullptr) return;
+  detail::RoutineState& s = **found;
+  if (owner != nullptr && s.owner != owner) return;
+  EndRoutine(s);
+}
+
+void Engine::StopRoutinesOf(const Component& owner) {
+  if (owner.routineCount_ == 0) return;
+  std::vector<detail::RoutineState*> mine;
+  routines_.ForEach([&](auto& s) {
+    if (!s->ended && s->owner == &owner) mine.push_back(s.get());
+  });
+  for (detail::RoutineState* s : mine) EndRoutine(*s);
+}
+
+bool Engine::IsRoutineRunning(RoutineHandle handle) const {
+  if (handle.Empty()) return false;
+  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::RoutineState>>&>(routines_);
+  return list.FindIf([&](const auto& s) { return s->id == handle.Id() && !s->ended; }) != nullptr;
+}
+
+std::size_t Engine::RunningRoutineCount() const {
+  std::size_t count = 0;
+  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::RoutineState>>&>(routines_);
+  list.ForEach([&](const auto& s) {
+    if (!s->ended) ++count;
+  });
+  return count;
+}
+
+// ==== the passes ===============================================================================
+
+template <class Pred>
+void Engine::ResumeWhere(Pred&& ready) {
+  routines_.ForEach([&](auto& s) {
+    if (!s->ended && !s->running && s->resumePoint && ready(*s)) Resume(*s);
+  });
+  routines_.RemoveIf([](const auto& s) { return s->ended; });
+}
+
+void Engine::RunFixedRoutines() {
+  ResumeWhere([this](const detail::RoutineState& s) {
+    return s.wait == detail::WaitKind::NextFixedStep && s.stamp < fixedStepCount_;
+  });
+}
+
+void Engine::RunFrameRoutines() {
+  ResumeWhere([this](detail::RoutineState& s) {
+    if (s.stamp >= frameCount_) return false;
+    switch (s.wait) {
+      case detail::WaitKind::NextFrame: return true;
+      case detail::WaitKind::GameTime: return gameTicks_ >= s.until;
+      case detail::WaitKind::UnscaledTime: return unscaledTicks_ >= s.until;
+      case detail::WaitKind::While: {
+        bool keepWaiting = true;
+        bool failed = true;
+        Guard("routine wait condition", s.owner, [&] {
+          keepWaiting = s.condition && s.condition();
+          failed = false;
+        });
+        if (failed) {
+          EndRoutine(s);
+          return false;
+        }
+        return !keepWaiting;
+      }
+      default: return false;
+    }
+  });
+  RunInvokes();
+}
+
+void Engine::RunEndOfFrameRoutines() {
+  ResumeWhere(
+      [](const detail::RoutineState& s) { return s.wait == detail::WaitKind::EndOfFrame; });
+}
+
+// ==== delayed calls by name ====================================================================
+
+void Engine::Invoke(Component& owner, std::string_view method, float seconds) {
+  if (owner.IsDestroyed()) return;
+  const InvokeMethod* found = nullptr;
+  for (const InvokeMethod& m : owner.InvokeMethods()) {
+    if (m.name == method) {
+      found = &m;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    Log::Error("Invoke: '" + owner.Name() + "' has no method named '" + std::string(method) + "'");
+    return;
+  }
+  auto call = std::make_unique<detail::InvokeCall>();
+  call->owner = &owner;
+  call->method = std::string(method);
+  call->call = found->call;
+  call->until = GameTicks() + WaitTicks(seconds);
+  call->stamp = frameCount_;
+  invokes_.Add(std::move(call));
+}
+
+void Engine::CancelInvoke(const Component& owner, std::string_view method, bool all) {
+  invokes_.RemoveIf([&](const auto& c) {
+    return c->owner == &owner && !c->done && (all || c->method == method);
+  });
+}
+
+bool Engine::IsInvoking(const Component& owner, std::string_view method, bool all) const {
+  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::InvokeCall>>&>(invokes_);
+  return list.FindIf([&](const auto& c) {
+           return c->owner == &owner && !c->done && (all || c->method == method);
+         }) != nullptr;
+}
+
+void Engine::RunInvokes() {
+  invokes_.ForEach([this](auto& c) {
+    if (c->done || c->stamp >= frameCount_ || gameTicks_ < c->until) return;
+    c->done = true;
+    Component* owner = c->owner;
+    if (owner == nullptr || owner->IsDestroyed()) return;
+    Guard(c->method, owner, [&] { c->call(*owner); });
+  });
+  invokes_.RemoveIf([](const auto& c) { return c->done; });
+}
+
+}  // namespace engine
