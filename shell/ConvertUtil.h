@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class CSVModelManager;
+
 class ConvertUtil {
  public:
   // 0 for the empty text; otherwise the decimal value rounded to the nearest int, ties to even
@@ -30,4 +32,7 @@ class ConvertUtil {
   // units[n - 1] for n divisions (empty when the list is shorter). A value that rounds up to
   // 1000.00 moves on to the next suffix: 999999 gives "1.00" with the second suffix.
   static std::string Long2String(int64_t count, const std::vector<std::string>& units);
+  // The same with the suffixes of the Units table of `tables`; a table that cannot be read is
+  // logged and the text goes without a suffix.
+  static std::string Long2String(int64_t count, CSVModelManager& tables);
 };

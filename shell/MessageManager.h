@@ -132,7 +132,7 @@ class MessageDelegate {
     d.method_.resize(sizeof method);
     std::memcpy(d.method_.data(), &method, sizeof method);
     d.call_ = [base, method](const MessageBody& body) { (base->*method)(body); };
-    d.alive_ = std::move(alive);
+    d.alive_ = base == nullptr ? AliveCheck([] { return false; }) : std::move(alive);
     return d;
   }
 

@@ -2,6 +2,13 @@
 
 #include <utility>
 
+#include "data/store/CommonDataHanadler.h"
+#include "data/store/SceneDataHandler.h"
+#include "engine/json.h"
+#include "shell/Debugger.h"
+#include "shell/MessageManager.h"
+#include "shell/SmallUtils.h"
+
 namespace {
 
 std::function<std::optional<int>()>& LevelIdSource() {
@@ -33,7 +40,60 @@ void GameStateManager::ContinueGameForce() {
   SendPauseChanged();
 }
 
-void GameStateManager::SendPauseChanged() {}
+void GameStateManager::SendPauseChanged() {
+  Message::MessageManager::Instance().SendMessage(Message::MessageName::PauseGameMsg);
+}
+
+// --- presents ------------------------------------------------------------------------------
+
+void GameStateManager::SetWaitToPresentBox(std::vector<int> value) {
+  waitToPresentBox_ = std::move(value);
+  SavePresents();
+}
+
+void GameStateManager::AddWaitToPresentBox(int towerLevel) {
+  waitToPresentBox_.push_back(towerLevel);
+  SavePresents();
+}
+
+std::optional<int> GameStateManager::TakeWaitToPresentBox() {
+  if (waitToPresentBox_.empty()) return std::nullopt;
+  const int level = waitToPresentBox_.front();
+  waitToPresentBox_.erase(waitToPresentBox_.begin());
+  SavePresents();
+  return level;
+}
+
+void GameStateManager::LoadWaitToPresentBox() {
+  const std::string text = CommonDataHanadler::Instance().WaitToPresentBox();
+  std::vector<int> levels;
+  if (!text.empty()) {
+    auto json = engine::ParseJson(text);
+    bool valid = json && json->is_array();
+    if (valid) {
+      for (const auto& item : *json) {
+        if (!item.is_number_integer()) {
+          valid = false;
+          break;
+        }
+        levels.push_back(item.get<int>());
+      }
+    }
+    if (!valid) {
+      // Keep the saved text: the next change of the queue replaces it.
+      Utils::Debugger::LogError("WaitToPresentBox: the saved list is not a list of levels");
+      levels.clear();
+    }
+  }
+  waitToPresentBox_ = std::move(levels);
+}
+
+void GameStateManager::SavePresents() {
+  nlohmann::ordered_json json = waitToPresentBox_;
+  CommonDataHanadler::Instance().SetWaitToPresentBox(json.dump());
+}
+
+// --- gates and answers from saved data --------------------------------------------------------
 
 bool GameStateManager::ShopUnlocked() {
   if (!shopUnlocked_) {
@@ -51,4 +111,27 @@ bool GameStateManager::ReportChangeAttackSpaceState() {
   return reportChangeAttackSpaceState_;
 }
 
+bool GameStateManager::IsCanAutoMerge() {
+  if (!isCanAutoMerge_) {
+    const auto level = CurrentLevelId();
+    isCanAutoMerge_ = GuideDataHandler::Instance().IsBlockFinished(GuideBlock::AutoMergeTower) ||
+                      (level && *level > 5);
+  }
+  return isCanAutoMerge_;
+}
+
 void GameStateManager::SetIsCanAutoMerge(bool) { isCanAutoMerge_ = true; }
+
+bool GameStateManager::ReachOfflineLevel() const {
+  return CommonDataHanadler::Instance().CurrentChapterLevel() > 1;
+}
+
+bool GameStateManager::IsCanShowFreeBonus() const {
+  return CommonDataHanadler::Instance().CurrentChapterLevel() > 4;
+}
+
+bool GameStateManager::NeedCompensationOldUser() const {
+  auto& common = CommonDataHanadler::Instance();
+  return VersionUtils::SpiltVersion(common.InstallVersion()) < VersionUtils::SpiltVersion("1.1.0") &&
+         !common.ExchangedOldUserLevel();
+}

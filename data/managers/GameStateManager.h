@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/managers/FreeBonusSaveModel.h"
+#include "data/tables/TableEnums.h"
 #include "screens/CardLevelUpViewModel.h"
 #include "shell/Singleton.h"
 
@@ -33,6 +34,10 @@ class GameStateManager : public Utils::Singleton<GameStateManager> {
   void ContinueGameForce();
 
   // --- queues waiting for their windows ----------------------------------------------------
+  std::vector<TurretType>& WaitToShowCard() { return waitToShowCard_; }
+  void SetWaitToShowCard(std::vector<TurretType> value) { waitToShowCard_ = std::move(value); }
+  std::vector<TurretType>& NewCard() { return newCard_; }
+  void SetNewCard(std::vector<TurretType> value) { newCard_ = std::move(value); }
   std::vector<int>& WaitToShowAttributeCard() { return waitToShowAttributeCard_; }
   void SetWaitToShowAttributeCard(std::vector<int> value) {
     waitToShowAttributeCard_ = std::move(value);
@@ -92,6 +97,12 @@ class GameStateManager : public Utils::Singleton<GameStateManager> {
   bool IsReplacing = false;
   bool IsHighReplace = false;
   bool IsShowMapBox = false;
+  TurretType ReplaceTurretType{};
+  TurretType BottomTurretType{};
+  TurretType TempTurretType{};
+
+  // A replacement runs and changes the type.
+  bool IsReplacingFunc() const { return IsReplacing && ReplaceTurretType != BottomTurretType; }
 
  protected:
   GameStateManager() = default;
@@ -102,6 +113,8 @@ class GameStateManager : public Utils::Singleton<GameStateManager> {
   static std::optional<int> CurrentLevelId();
 
   int trueCount_ = 0;
+  std::vector<TurretType> waitToShowCard_;
+  std::vector<TurretType> newCard_;
   bool isPauseGame_ = false;
   std::vector<int> waitToShowAttributeCard_;
   std::vector<CardLevelUpViewModel> waitToShowAttributeCardLevelUp_;

@@ -1,30 +1,17 @@
 #include "data/managers/GameTimeManager.h"
 
-#include <chrono>
 #include <utility>
 
 #include "data/store/CommonDataHanadler.h"
 #include "engine/log.h"
+#include "shell/TimeUtils.h"
 
 namespace {
 
-std::function<int64_t()>& DeviceClock() {
-  static std::function<int64_t()> clock;
-  return clock;
-}
+// Whole UTC seconds by the device clock.
+int64_t DeviceSeconds() { return TimeUtils::GetCurrentUTSeconds(); }
 
 }  // namespace
-
-void GameTimeManager::SetDeviceClock(std::function<int64_t()> clock) {
-  DeviceClock() = std::move(clock);
-}
-
-int64_t GameTimeManager::DeviceSeconds() {
-  if (DeviceClock()) return DeviceClock()();
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 GameTimeManager::GameTimeManager() {
   SyncTime();

@@ -31,10 +31,6 @@ class GameTimeManager : public Utils::Singleton<GameTimeManager> {
   // Adds a callback for the first successful synchronisation; one added after it is never called.
   void AddSyncTimeSucceed(std::function<void()> callback);
 
-  // Whole UTC seconds by the device clock. Tests install a manual one.
-  static void SetDeviceClock(std::function<int64_t()> clock);
-  static int64_t DeviceSeconds();
-
  protected:
   GameTimeManager();
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shell/SceneLevelManager.h"
+
 namespace {
 
 std::function<std::string()>& ActiveSceneName() {
@@ -16,7 +18,12 @@ void LocalDataManager::SetActiveSceneName(std::function<std::string()> name) {
 }
 
 std::string LocalDataManager::GetKeyBySecene(std::string_view key) {
-  std::string scene = ActiveSceneName() ? ActiveSceneName()() : std::string("MainScene");
+  std::string scene;
+  if (ActiveSceneName()) {
+    scene = ActiveSceneName()();
+  }
+  // Before the first scene is loaded there is no scene name; the game's one scene owns the data.
+  if (scene.empty()) scene = SceneLevelManager::MAIN_SCENE_NAME;
   scene += '/';
   scene += key;
   return scene;

@@ -61,7 +61,8 @@ class LocalDataManager {
   // Writes the preferences to disk now.
   void ForceSave() { playPrefes_.SaveToDisk(true); }
 
-  // The name of the active scene; "MainScene" until the scene code installs its own.
+  // Where the active scene's name comes from; the start-up installs the engine's. Without one,
+  // or while no scene is loaded, it is the game's one scene, "MainScene".
   static void SetActiveSceneName(std::function<std::string()> name);
 
  private:

@@ -22,6 +22,11 @@ class GroupUtils {
   // EncryptWithMD5(id) modulo `modulo`.
   static int FixedNumber(int saved, std::string_view id, int modulo);
 
+  // Fix the saved `UserGroup` (modulo 4) and `QeBeEventPercentNum` (modulo 100) from the
+  // engine's device identifier, once.
+  static void GroupingUser();
+  static void InitQeBeNum();
+
   static int Group(int saved, std::string_view id) { return FixedNumber(saved, id, 4); }
   static int SampleNumber(int saved, std::string_view id) { return FixedNumber(saved, id, 100); }
 };

@@ -1,0 +1,128 @@
+#include "data/tables/CSVModelManager.h"
+
+#include <exception>
+
+#include "data/managers/BigNumber.h"
+#include "shell/Debugger.h"
+
+namespace {
+
+// The manager whose Units table BigNumber reads; the newest one made wins.
+CSVModelManager* unitsSource = nullptr;
+
+}  // namespace
+
+CSVModelManager::CSVModelManager() {
+  unitsSource = this;
+  BigNumber::SetUnitsLookup([](int row) -> std::optional<std::string> {
+    if (!unitsSource || row < 1) return std::nullopt;
+    try {
+      auto units = unitsSource->UnitsList();
+      if (static_cast<std::size_t>(row) > units->size()) return std::nullopt;
+      return (*units)[row - 1].Units;
+    } catch (const std::exception& e) {
+      // A number is still shown, without its suffix; the broken table is named in the log.
+      Utils::Debugger::LogError(e.what());
+      return std::nullopt;
+    }
+  });
+}
+
+CSVModelManager::~CSVModelManager() {
+  if (unitsSource == this) {
+    unitsSource = nullptr;
+    BigNumber::SetUnitsLookup(nullptr);
+  }
+}
+
+CSVModelManager::Shared<TurretBaseInfoDic> CSVModelManager::TurretBaseInfoDic() {
+  return Cached(turretBaseInfoDic_, [] { return TurretBaseInfoReader().TurretBaseInfo(); });
+}
+
+CSVModelManager::Shared<TurretAttributeDic> CSVModelManager::TurretAttributeModelDic() {
+  return Cached(turretAttributeModelDic_,
+                [] { return TurretAttributeReader().TurretAttributeModelDic(); });
+}
+
+CSVModelManager::Shared<TurretBuilderDic> CSVModelManager::TurretBuilderDic() {
+  return Cached(turretBuilderDic_, [] { return TurretBuilderReader().TurretBuilderDic(); });
+}
+
+CSVModelManager::Shared<TurretCardLevelUpDic> CSVModelManager::TurretCardLevelUpDic() {
+  return Cached(turretCardLevelUpDic_,
+                [] { return TurretCardLevelUpReader().TurretCardLevelUpDic(); });
+}
+
+CSVModelManager::Shared<TurretNormalSpaceDic> CSVModelManager::TurretNormalSpaceDic() {
+  return Cached(turretNormalSpaceDic_,
+                [] { return TurretNormalSpaceReader().TurretNormalSpaceDic(); });
+}
+
+CSVModelManager::Shared<PedestalCostDic> CSVModelManager::PedestalCostDic() {
+  return Cached(pedestalCostDic_, [] { return PedestalReader::PedestalCostDic(); });
+}
+
+CSVModelManager::Shared<EnemyDataDic> CSVModelManager::EnemyDataModelDic() {
+  return Cached(enemyDataModelDic_, [] { return ChapterCongfigReader().EnemyDataDic(); });
+}
+
+CSVModelManager::Shared<EnemySkillDic> CSVModelManager::EnemySkillModelDic() {
+  return Cached(enemySkillModelDic_, [] { return ChapterCongfigReader().EnemySkillDic(); });
+}
+
+CSVModelManager::Shared<UnitsList> CSVModelManager::UnitsList() {
+  return Cached(unitsList_, [] { return UnitsCSVReader().InitUnitsModelList(); });
+}
+
+CSVModelManager::Shared<ChapterCardsInfoDic> CSVModelManager::ChapterCardsInfo() {
+  return Cached(chapterCardsInfo_, [] { return ChapterCardsInfoReader().ChapterCardsInfoDic(); });
+}
+
+CSVModelManager::Shared<ChapterConfigDic> CSVModelManager::ChapterConfigDic(int themeId) {
+  auto fresh = std::make_shared<const ::ChapterConfigDic>(
+      ChapterCongfigReader().ChapterConfigDic(themeId));
+  chapterConfigDic_ = fresh;
+  return fresh;
+}
+
+CSVModelManager::Shared<AttributeCardModelDic> CSVModelManager::AttributeCardModelDic() {
+  return Cached(attributeCardModelDic_,
+                [] { return AttributeCardReader().AttributeCardModelDic(); });
+}
+
+CSVModelManager::Shared<AttributeCardNameDic> CSVModelManager::AttributeCardNameDic() {
+  return Cached(attributeCardNameDic_,
+                [] { return AttributeCardReader().AttributeCardNameModelDic(); });
+}
+
+CSVModelManager::Shared<std::vector<ShopBoxModel>> CSVModelManager::ShopBoxModelList() {
+  return Cached(shopBoxModelList_, [] { return BoxInfoReader().BoxInfoList(); });
+}
+
+CSVModelManager::Shared<std::vector<RewardInfoModel>> CSVModelManager::BoxRewardInfoList() {
+  return Cached(boxRewardInfoList_, [] { return BoxRewardReader().BoxRewardInfoList(); });
+}
+
+CSVModelManager::Shared<std::vector<ShopBoxRewardInfoModel>>
+CSVModelManager::ShopBoxRewardModelList() {
+  return Cached(shopBoxRewardModelList_, [] { return BoxRewardReader().ShopBoxRewardInfoList(); });
+}
+
+CSVModelManager::Shared<std::vector<AttributeCardRewardModel>>
+CSVModelManager::AttributeCardRewardList() {
+  return Cached(attributeCardRewardList_,
+                [] { return BoxRewardReader().AttributeCardRewardInfoList(); });
+}
+
+CSVModelManager::Shared<std::vector<MapBoxModel>> CSVModelManager::MapBoxRewardInfoList() {
+  return Cached(mapBoxRewardInfoList_, [] { return BoxRewardReader().MapBoxRewardInfoList(); });
+}
+
+CSVModelManager::Shared<std::vector<CompensationModel>> CSVModelManager::CompensationModelList() {
+  return Cached(compensationModelList_,
+                [] { return CompensationReader().CompensationInfoList(); });
+}
+
+CSVModelManager::Shared<std::vector<ShopBrushModel>> CSVModelManager::ShopBrushModelList() {
+  return Cached(shopBrushModelList_, [] { return ShopBrushReader().ShopBrushModelList(); });
+}

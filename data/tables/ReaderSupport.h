@@ -1,0 +1,75 @@
+#pragma once
+// data/tables/ReaderSupport.h — the walk every table reader makes over a loaded table.
+//
+// A reader lists the columns it knows, each with how its field text becomes a value; `ReadRow`
+// visits the header names in file order and converts the fields of the known ones (a repeated
+// name is visited twice and reads the same first field). Conversions go through ConvertUtil; a
+// field that does not convert fails the load with the table, line and column named.
+// Internal to data/tables/.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "data/tables/CSVLoader.h"
+
+namespace tables_detail {
+
+// One field of one record, with what an error about it must name.
+class Field {
+ public:
+  Field(const CSVTable& table, const CSVRecord& record, const std::string& header)
+      : table_(table), record_(record), header_(header) {}
+
+  std::string_view Text() const;
+  int Int() const;
+  double Double() const;
+  float Float() const;
+  bool Bool() const;
+  // A piece of this field's text (a list entry) read as an int, failing with this field's place.
+  int IntOf(std::string_view piece) const;
+
+  [[noreturn]] void Fail(const std::string& reason) const;
+
+ private:
+  const CSVTable& table_;
+  const CSVRecord& record_;
+  const std::string& header_;
+};
+
+template <typename Row>
+struct Column {
+  std::string_view name;
+  void (*read)(Row& row, const Field& field);
+};
+
+// A fresh row with every field at its default, then the known columns in header order.
+template <typename Row, std::size_t N>
+Row ReadRow(const CSVTable& table, const CSVRecord& record,
+            const std::array<Column<Row>, N>& columns) {
+  Row row{};
+  for (const std::string& header : table.Headers) {
+    for (const Column<Row>& column : columns) {
+      if (column.name == header) {
+        column.read(row, Field(table, record, header));
+        break;
+      }
+    }
+  }
+  return row;
+}
+
+bool HasColumn(const CSVTable& table, std::string_view name);
+
+// Fails the load for a key that a table must not repeat.
+[[noreturn]] void FailDuplicate(const CSVTable& table, const CSVRecord& record,
+                                std::string_view keyColumn, const std::string& key);
+
+// Logs a fault found in a loaded table (through the game's log).
+void LogTableError(const std::string& text);
+
+// The whole table at "CSVData/Main/" + name.
+CSVTable LoadTable(std::string_view name);
+
+}  // namespace tables_detail

@@ -1,0 +1,5 @@
+#include "shell/CheckUserIDUtils.h"
+
+#include "data/store/CommonDataHanadler.h"
+
+bool CheckUserIDUtils::IsUserIDUseful() { return !CommonDataHanadler::Instance().UserID().empty(); }

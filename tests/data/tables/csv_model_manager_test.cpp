@@ -1,0 +1,58 @@
+#include "data/tables/CSVModelManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/data/tables/table_fixture.h"
+
+namespace {
+
+constexpr std::string_view kChapterHeader =
+    "ID,theme_ID,chapter_ID,level_ID,buy_tower_cost,if_boss,monster_order0\nnotes\n";
+
+}  // namespace
+
+TEST(CSVModelManager, CachedTableIsReadOnceAndShared) {
+  TableFolder folder;
+  folder.Write("TowerQuality", "tower_ID,tower_level,tower_atk\nn\n1001,1,10\n");
+  CSVModelManager manager;
+  auto first = manager.TurretAttributeModelDic();
+  // A change on disk is not seen: the table was parsed once.
+  folder.Write("TowerQuality", "tower_ID,tower_level,tower_atk\nn\n1002,1,10\n");
+  auto second = manager.TurretAttributeModelDic();
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_TRUE(second->Contains(1001));
+  // A new manager (a new scene level) reads again.
+  EXPECT_TRUE(CSVModelManager().TurretAttributeModelDic()->Contains(1002));
+}
+
+TEST(CSVModelManager, ChapterTableIsReadAfreshAndEarlierResultsStay) {
+  TableFolder folder;
+  folder.Write("ChapterInfo1", std::string(kChapterHeader) + "1,1,1,1,10,0,101\n2,1,1,2,11,1,101\n");
+  folder.Write("ChapterInfo2", std::string(kChapterHeader) + "1,2,4,3,50,0,401\n");
+  CSVModelManager manager;
+  auto theme1 = manager.ChapterConfigDic(1);
+  auto theme2 = manager.ChapterConfigDic(2);
+  EXPECT_NE(theme1.get(), theme2.get());
+  EXPECT_EQ(theme1->Size(), 2u);
+  EXPECT_TRUE(theme2->Contains(3));
+  EXPECT_FALSE(theme2->Contains(1));
+  EXPECT_EQ(manager.ChapterConfigDic(1)->At(2).TurretPrice, 11);
+  EXPECT_THROW(manager.ChapterConfigDic(3), CSVLoadError);  // a theme without its table
+}
+
+TEST(CSVModelManager, FailedLoadLeavesSlotEmptyAndRetries) {
+  TableFolder folder;
+  folder.Write("PedestalCost", "pedestal_ID,unlock_cost\nn\n1,0\n1,9\n");
+  CSVModelManager manager;
+  EXPECT_THROW(manager.PedestalCostDic(), CSVLoadError);
+  folder.Write("PedestalCost", "pedestal_ID,unlock_cost\nn\n1,0\n2,9\n");
+  EXPECT_EQ(manager.PedestalCostDic()->At(102), 9);
+}
+
+TEST(CSVModelManager, UnitsTableGivesBigNumberSuffixes) {
+  TableFolder folder;
+  folder.Write("Units", "id,first_part,second_part\nn\n1,K,\n2,M,\n");
+  CSVModelManager manager;
+  EXPECT_EQ(BigNumber(2500000.0).ToString(), "2.50M");
+  EXPECT_EQ(BigNumber(5.0, 3).GetDanWei(), "");  // beyond the table
+}
