@@ -88,6 +88,7 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
   if (rect.w <= 0.0f || rect.h <= 0.0f) return;
   const SDL_Color col = ToSdl(item.color);
   if (col.a == 0) return;
+  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   scratch.clear();
   const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
   std::vector<SDL_FPoint> outline;
@@ -169,7 +170,8 @@ void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);  // the letterbox bars
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  // Opaque fills need no blending; a software surface draws them many times faster.
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
   SDL_FRect screen{0, 0, kScreenWidth, kScreenHeight};
   SDL_RenderFillRectF(r, &screen);
