@@ -134,7 +134,8 @@ TEST_F(SceneItems, MonoSingletonTakesTheFirstOfTwoAndOnlyTheUtilsCopyLogs) {
   engine::LogCapture capture;
   EXPECT_EQ(&SoundManager::Instance(), first);
   EXPECT_EQ(&AdHost::Instance(), host);
-  EXPECT_EQ(capture.Errors(), (std::vector<std::string>{"MonoSingleton is more than one,please check"}));
+  EXPECT_EQ(capture.Errors(),
+            (std::vector<std::string>{"MonoSingleton is more than one,please check"}));
   engine.Destroy(&first->Owner());
   EXPECT_NE(&SoundManager::Instance(), first);  // a destroyed one counts as absent
 }
