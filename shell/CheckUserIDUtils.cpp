@@ -2,4 +2,6 @@
 
 #include "data/store/CommonDataHanadler.h"
 
-bool CheckUserIDUtils::IsUserIDUseful() { return !CommonDataHanadler::Instance().UserID().empty(); }
+bool CheckUserIDUtils::IsUserIDUseful() {
+  return !CommonDataHanadler::Instance().UserID().empty();
+}

@@ -16,7 +16,9 @@ struct Decimal {
   int pointPos = 0;  // how many of `digits` stand before the decimal point; may be <= 0 or > size
 };
 
-bool IsNetWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsNetWhiteSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 [[noreturn]] void ThrowFormat(std::string_view text) {
   throw std::invalid_argument("ConvertUtil: \"" + std::string(text) + "\" is not a decimal number");

@@ -4,6 +4,8 @@
 
 namespace Utils {
 
-void Debugger::LogError(std::string_view message) { engine::Log::Error(message); }
+void Debugger::LogError(std::string_view message) {
+  engine::Log::Error(message);
+}
 
 }  // namespace Utils

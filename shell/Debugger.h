@@ -18,10 +18,8 @@ class Debugger {
   static void LogError(const std::string& message) { LogError(std::string_view(message)); }
   // Numbers are written in the invariant form (std::to_string is locale-free for integers).
   template <typename T>
-    requires std::is_integral_v<T>
-  static void LogError(T value) {
-    LogError(std::string_view(std::to_string(value)));
-  }
+  requires std::is_integral_v<T>
+  static void LogError(T value) { LogError(std::string_view(std::to_string(value))); }
 };
 
 }  // namespace Utils

@@ -22,7 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/handle.h"
 #include "shell/Singleton.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace Message {
 
@@ -104,7 +109,8 @@ std::string ToString(MessageName name);
 struct MessageBody {
   MessageName name = MessageName::Default;
   std::vector<std::any> param;
-  // Messages sent through SendMessage carry no sender object.
+  // Always empty for messages sent through SendMessage.
+  engine::Handle<engine::GameObject> sender;
 
   template <typename T>
   const T* Get(std::size_t index) const {
@@ -122,7 +128,7 @@ class MessageDelegate {
   using AliveCheck = std::function<bool()>;
 
   template <typename Owner, typename Base>
-    requires std::is_base_of_v<Base, Owner>
+  requires std::is_base_of_v<Base, Owner>
   static MessageDelegate Bind(Owner* owner, void (Base::*method)(const MessageBody&),
                               AliveCheck alive = {}) {
     Base* base = owner;
@@ -138,7 +144,7 @@ class MessageDelegate {
 
   // Bound through a weak reference: alive while the owner's shared_ptr lives.
   template <typename Owner, typename Base>
-    requires std::is_base_of_v<Base, Owner>
+  requires std::is_base_of_v<Base, Owner>
   static MessageDelegate Bind(const std::shared_ptr<Owner>& owner,
                               void (Base::*method)(const MessageBody&)) {
     std::weak_ptr<Owner> weak = owner;
@@ -164,6 +170,8 @@ class MessageDelegate {
 
 class MessageManager : public Singleton<MessageManager> {
  public:
+  using MessageDelegate = Message::MessageDelegate;
+
   // Appends the listener; registering twice makes it run twice per message.
   void RegisterMessage(MessageName name, MessageDelegate listener);
   // Removes the last registration equal to `listener`; an unknown name or listener is ignored.

@@ -7,7 +7,9 @@
 #include "shell/ConvertUtil.h"
 #include "shell/Debugger.h"
 
-std::string MD5Utils::Md5Encript(std::string_view text) { return engine::Md5Hex(text); }
+std::string MD5Utils::Md5Encript(std::string_view text) {
+  return engine::Md5Hex(text);
+}
 
 int VersionUtils::SpiltVersion(std::string_view version) {
   std::vector<std::string_view> parts;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/engine.h"
+
 namespace {
 
 std::mutex& ClockMutex() {
@@ -38,9 +40,21 @@ void TimeUtils::SetUtcClock(UtcClock clock) {
   Clock() = std::move(clock);
 }
 
-int64_t TimeUtils::GetCurrentUTSeconds() { return NowMillis() / 1000; }
+void TimeUtils::FollowEngineClock(int64_t utcAtEngineStartMillis) {
+  SetUtcClock([utcAtEngineStartMillis] {
+    engine::Engine* running = engine::Engine::CurrentOrNull();
+    if (running == nullptr) return utcAtEngineStartMillis;
+    return utcAtEngineStartMillis + running->EngineTicks() / (engine::kTicksPerSecond / 1000);
+  });
+}
 
-int64_t TimeUtils::GetCurrentUTCMilliSeconds() { return NowMillis(); }
+int64_t TimeUtils::GetCurrentUTSeconds() {
+  return NowMillis() / 1000;
+}
+
+int64_t TimeUtils::GetCurrentUTCMilliSeconds() {
+  return NowMillis();
+}
 
 std::string TimeUtils::GetTimeHour(double seconds) {
   // Above about 292 billion years the count would not fit: such a countdown shows its cap.

@@ -2,8 +2,9 @@
 // shell/TimeUtils.h — the device clock against the Unix epoch, and countdown texts.
 //
 // Seconds and milliseconds are true UTC, whatever the time zone and its daylight saving say.
-// The clock is injected: by default the process's wall clock; tests and headless runs set their
-// own (SetUtcClock), so nothing here reads the wall clock behind the engine's back.
+// The clock is injected: by default the device's wall clock (a player who sets the device clock
+// moves it, as on the phone); headless runs follow the engine's clock from a start instant
+// (FollowEngineClock), tests set their own (SetUtcClock).
 
 #include <cstdint>
 #include <functional>
@@ -24,4 +25,8 @@ class TimeUtils {
 
   // Replaces the clock; nullptr restores the wall clock.
   static void SetUtcClock(UtcClock clock);
+  // From now on UTC is `utcAtEngineStartMillis` plus the running engine's engine time (its clock
+  // since the engine started), so a run on the manual clock sees calendar time move with it.
+  // Without a running engine the start instant itself is read.
+  static void FollowEngineClock(int64_t utcAtEngineStartMillis);
 };

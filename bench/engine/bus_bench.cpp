@@ -7,7 +7,9 @@ namespace {
 
 struct Counter {
   int calls = 0;
-  void HandleMessage(const Message::MessageBody& body) { calls += static_cast<int>(body.param.size()); }
+  void HandleMessage(const Message::MessageBody& body) {
+    calls += static_cast<int>(body.param.size());
+  }
 };
 
 void BM_SendToTenListeners(benchmark::State& state) {

@@ -14,10 +14,23 @@ struct IntCase {
 
 TEST(ConvertUtil, Str2IntRoundsExactDecimalsTiesToEven) {
   const IntCase cases[] = {
-      {"", 0},        {"12", 12},       {"  12 \t", 12}, {"7.0", 7},    {"2.5", 2},
-      {"3.5", 4},     {"-2.5", -2},     {"-3.5", -4},    {"0.5", 0},    {"1.5", 2},
-      {"2.5000001", 3}, {"-0.4", 0},    {"+8", 8},       {".5", 0},     {"5.", 5},
-      {"2147483647", 2147483647},       {"-2147483648", INT32_MIN},
+      {"", 0},
+      {"12", 12},
+      {"  12 \t", 12},
+      {"7.0", 7},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"-2.5", -2},
+      {"-3.5", -4},
+      {"0.5", 0},
+      {"1.5", 2},
+      {"2.5000001", 3},
+      {"-0.4", 0},
+      {"+8", 8},
+      {".5", 0},
+      {"5.", 5},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
       {"0.49999999999999999999", 0},  // a double would read this as 0.5 and round to 0 too,
       {"2.50000000000000000001", 3},  // but this one shows the reading is exact
   };
@@ -46,7 +59,9 @@ void ExpectDecimalsReadAndWritten() {
   EXPECT_EQ(ConvertUtil::Long2String(1500, {"K"}), "1.50K");
 }
 
-TEST(ConvertUtil, DoublesAndFloatsReadTheDecimalPoint) { ExpectDecimalsReadAndWritten(); }
+TEST(ConvertUtil, DoublesAndFloatsReadTheDecimalPoint) {
+  ExpectDecimalsReadAndWritten();
+}
 
 TEST(ConvertUtil, DoublesIgnoreACommaDecimalLocale) {
   const char* previous = std::setlocale(LC_ALL, nullptr);
@@ -75,19 +90,14 @@ struct CountCase {
 TEST(ConvertUtil, Long2StringWritesTwoDecimalsAndTheUnitSuffix) {
   const std::vector<std::string> units = {"K", "M", "B"};
   const CountCase cases[] = {
-      {999, "999"},
-      {-5000, "-5000"},
-      {0, "0"},
-      {1000, "1.00K"},
-      {1500, "1.50K"},
-      {2500000, "2.50M"},
-      {1125, "1.12K"},  // 1.125 is exact in binary: the tie goes to the even digit
-      {1375, "1.38K"},  // 1.375 likewise, to the even 8
-      {1005, "1.00K"},  // 1.005 is a little below in binary: rounds down
-      {999994, "999.99K"},
-      {999999, "1.00M"},  // would be "1000.00K": carried to the next suffix
-      {999999999, "1.00B"},
-      {1000000000000, "1.00"},  // more divisions than suffixes: no suffix
+      {999, "999"},         {-5000, "-5000"},        {0, "0"},        {1000, "1.00K"},
+      {1500, "1.50K"},      {2500000, "2.50M"},      {1125, "1.12K"},  // 1.125 is exact in binary:
+                                                                       // the tie goes to the even
+                                                                       // digit
+      {1375, "1.38K"},                          // 1.375 likewise, to the even 8
+      {1005, "1.00K"},                          // 1.005 is a little below in binary: rounds down
+      {999994, "999.99K"},  {999999, "1.00M"},  // would be "1000.00K": carried to the next suffix
+      {999999999, "1.00B"}, {1000000000000, "1.00"},  // more divisions than suffixes: no suffix
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConvertUtil::Long2String(c.count, units), c.expected) << "count " << c.count;

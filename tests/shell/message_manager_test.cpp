@@ -132,8 +132,8 @@ TEST_F(Bus, ListenerWhoseOwnerIsDestroyedDuringTheSendIsSkipped) {
 TEST_F(Bus, ListenerWithAFalseAliveCheckIsNotCalled) {
   Recorder a("a", log);
   bool alive = false;
-  bus.RegisterMessage(kCoins, MessageDelegate::Bind(&a, &Recorder::HandleMessage,
-                                                    [&alive] { return alive; }));
+  bus.RegisterMessage(
+      kCoins, MessageDelegate::Bind(&a, &Recorder::HandleMessage, [&alive] { return alive; }));
   bus.SendMessage(kCoins);
   EXPECT_TRUE(log.empty());
   alive = true;

@@ -21,8 +21,8 @@ TEST(VersionUtils, SpiltVersionWeighsEachPartAPowerOfHundred) {
     int expected;
   };
   const Case cases[] = {
-      {"1.1.0", 10100}, {"1.1", 10100},    {"3.0.0", 30000}, {"1", 0},   {"1.2.3.4", 0},
-      {"1.100.0", 20000}, {"2.0.0", 20000}, {"1.2.3", 10203}, {"", 0},   {"1.2.", 10200},
+      {"1.1.0", 10100},   {"1.1", 10100},   {"3.0.0", 30000}, {"1", 0}, {"1.2.3.4", 0},
+      {"1.100.0", 20000}, {"2.0.0", 20000}, {"1.2.3", 10203}, {"", 0},  {"1.2.", 10200},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VersionUtils::SpiltVersion(c.version), c.expected) << c.version;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -15,8 +17,8 @@ TEST(TimeUtils, GetTimeHourWritesWholeSecondsWithUnlimitedHours) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, "00:00:00"},        {-5, "00:00:00"},        {3661, "01:01:01"},
-      {90061, "25:01:01"},    {360000, "100:00:00"},   {59.9, "00:00:59"},
+      {0, "00:00:00"},          {-5, "00:00:00"},      {3661, "01:01:01"},
+      {90061, "25:01:01"},      {360000, "100:00:00"}, {59.9, "00:00:59"},
       {59.9999999, "00:00:59"}, {0.5, "00:00:00"},     {std::nan(""), "00:00:00"},
   };
   for (const auto& c : cases) {
@@ -60,6 +62,17 @@ TEST(TimeUtils, UtcCountsIgnoreDaylightSavingTime) {
   TimeUtils::SetUtcClock([&] { return summerMillis; });
   EXPECT_EQ(TimeUtils::GetCurrentUTCMilliSeconds(), summerMillis);
   EXPECT_EQ(TimeUtils::GetCurrentUTSeconds(), 1782907200);
+  TimeUtils::SetUtcClock(nullptr);
+}
+
+TEST(TimeUtils, FollowingTheEngineClockMovesWithItsFrames) {
+  engine::Engine engine;  // on a manual clock
+  TimeUtils::FollowEngineClock(1782907200000);
+  EXPECT_EQ(TimeUtils::GetCurrentUTCMilliSeconds(), 1782907200000);
+  engine.Manual()->AdvanceSeconds(2.5);
+  engine.Frame();
+  EXPECT_EQ(TimeUtils::GetCurrentUTCMilliSeconds(), 1782907202500);
+  EXPECT_EQ(TimeUtils::GetCurrentUTSeconds(), 1782907202);
   TimeUtils::SetUtcClock(nullptr);
 }
 

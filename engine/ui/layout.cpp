@@ -1,0 +1,363 @@
+#include "engine/ui/layout.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// Context
+// ---------------------------------------------------------------------------------------------
+
+void LayoutContext::Defer(std::function<bool(std::string&)> resolve, std::string where) {
+  deferred_.emplace_back(std::move(resolve), std::move(where));
+}
+
+void LayoutContext::ResolveAll() {
+  for (auto& [resolve, where] : deferred_) {
+    std::string error;
+    if (!resolve(error)) Log::Error("layout " + source_ + ": " + where + ": " + error);
+  }
+  deferred_.clear();
+}
+
+GameObject* LayoutContext::FindByPath(std::string_view path) const {
+  if (path.empty() || path == ".") return &root_;
+  return root_.FindChild(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readers
+// ---------------------------------------------------------------------------------------------
+
+namespace layout_detail {
+
+namespace {
+bool Number(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  out = j.get<float>();
+  return std::isfinite(out);
+}
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+bool ReadRefPath(const Json& j, std::string& path, std::string& error) {
+  if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+    error = "expected {\"ref\": \"path\"}";
+    return false;
+  }
+  path = j["ref"].get<std::string>();
+  return true;
+}
+
+std::optional<AnimationCurve> NamedCurve(std::string_view name) {
+  const auto& lookup = ComponentRegistry::Instance().GetCurveLookup();
+  return lookup ? lookup(name) : std::nullopt;
+}
+
+bool Reader<float>::Read(const Json& j, float& out, LayoutContext&, std::string& error) {
+  if (Number(j, out)) return true;
+  error = "expected a number";
+  return false;
+}
+
+bool Reader<int>::Read(const Json& j, int& out, LayoutContext&, std::string& error) {
+  if (j.is_number_integer()) {
+    const auto v = j.get<long long>();
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+      out = static_cast<int>(v);
+      return true;
+    }
+  }
+  error = "expected a whole number";
+  return false;
+}
+
+bool Reader<bool>::Read(const Json& j, bool& out, LayoutContext&, std::string& error) {
+  if (j.is_boolean()) {
+    out = j.get<bool>();
+    return true;
+  }
+  error = "expected true or false";
+  return false;
+}
+
+bool Reader<std::string>::Read(const Json& j, std::string& out, LayoutContext&, std::string& error) {
+  if (j.is_string()) {
+    out = j.get<std::string>();
+    return true;
+  }
+  error = "expected a text";
+  return false;
+}
+
+bool Reader<Vec2>::Read(const Json& j, Vec2& out, LayoutContext&, std::string& error) {
+  if (j.is_array() && j.size() == 2 && Number(j[0], out.x) && Number(j[1], out.y)) return true;
+  error = "expected [x, y]";
+  return false;
+}
+
+bool Reader<Vec3>::Read(const Json& j, Vec3& out, LayoutContext&, std::string& error) {
+  if (j.is_array() && (j.size() == 2 || j.size() == 3) && Number(j[0], out.x) &&
+      Number(j[1], out.y)) {
+    out.z = 0.0f;
+    if (j.size() == 2 || Number(j[2], out.z)) return true;
+  }
+  error = "expected [x, y] or [x, y, z]";
+  return false;
+}
+
+bool Reader<Color>::Read(const Json& j, Color& out, LayoutContext&, std::string& error) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      std::uint32_t v = 0;
+      bool ok = true;
+      for (std::size_t i = 1; i < s.size() && ok; ++i) {
+        ok = Hex(s[i]) >= 0;
+        v = v * 16 + static_cast<std::uint32_t>(std::max(0, Hex(s[i])));
+      }
+      if (ok) {
+        out = s.size() == 7 ? Color::FromRgb24(v)
+                            : Color::FromRgb24(v >> 8, static_cast<float>(v & 0xFF) / 255.0f);
+        return true;
+      }
+    }
+  } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    Color c;
+    if (Number(j[0], c.r) && Number(j[1], c.g) && Number(j[2], c.b) &&
+        (j.size() == 3 || Number(j[3], c.a))) {
+      out = c;
+      return true;
+    }
+  }
+  error = "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] in 0..1";
+  return false;
+}
+
+bool Reader<ScreenRect>::Read(const Json& j, ScreenRect& out, LayoutContext&, std::string& error) {
+  if (j.is_array() && j.size() == 4 && Number(j[0], out.x) && Number(j[1], out.y) &&
+      Number(j[2], out.w) && Number(j[3], out.h)) {
+    return true;
+  }
+  error = "expected [x, y, width, height]";
+  return false;
+}
+
+bool Reader<AnimationCurve>::Read(const Json& j, AnimationCurve& out, LayoutContext&,
+                                  std::string& error) {
+  if (j.is_string()) {
+    if (auto named = NamedCurve(j.get<std::string>())) {
+      out = std::move(*named);
+      return true;
+    }
+    error = "no curve named \"" + j.get<std::string>() + "\"";
+    return false;
+  }
+  auto curve = AnimationCurve::FromJson(j, &error);
+  if (!curve) return false;
+  out = std::move(*curve);
+  return true;
+}
+
+bool Reader<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& out,
+                                             LayoutContext&, std::string& error) {
+  if (j.is_null()) {
+    out.reset();
+    return true;
+  }
+  if (!j.is_string()) {
+    error = "expected a material name";
+    return false;
+  }
+  // Each widget gets its own material: the game sets per-widget properties on it.
+  out = std::make_shared<Material>(j.get<std::string>());
+  return true;
+}
+
+}  // namespace layout_detail
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+// ---------------------------------------------------------------------------------------------
+
+ComponentRegistry& ComponentRegistry::Instance() {
+  static ComponentRegistry* registry = [] {
+    static ComponentRegistry r;
+    RegisterEngineComponents(r);
+    return &r;
+  }();
+  return *registry;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instancing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Builder {
+  Engine& engine;
+  LayoutContext& ctx;
+  const ComponentRegistry& registry;
+
+  void Fail(const GameObject& at, const std::string& what) {
+    Log::Error("layout " + ctx.Source() + ": " + at.Path() + ": " + what);
+  }
+
+  void ApplyNode(GameObject& object, const Json& node) {
+    static const char* kKnown[] = {"name", "active", "tag", "layer", "position", "rotation",
+                                   "scale", "components", "children"};
+    for (const auto& [key, value] : node.items()) {
+      if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
+        Fail(object, "unknown key \"" + key + "\"");
+      }
+    }
+    std::string error;
+    auto vec = [&](const char* key, auto set) {
+      if (!node.contains(key)) return;
+      Vec3 v;
+      if (layout_detail::Reader<Vec3>::Read(node[key], v, ctx, error)) {
+        set(v);
+      } else {
+        Fail(object, std::string(key) + ": " + error);
+      }
+    };
+    vec("position", [&](const Vec3& v) { object.SetLocalPosition(v); });
+    vec("rotation", [&](const Vec3& v) { object.SetLocalEulerAngles(v); });
+    if (node.contains("scale")) {
+      Vec3 v;
+      if (layout_detail::Reader<Vec3>::Read(node["scale"], v, ctx, error)) {
+        if (node["scale"].size() == 2) v.z = 1.0f;  // a 2D scale keeps z at 1
+        object.SetLocalScale(v);
+      } else {
+        Fail(object, "scale: " + error);
+      }
+    }
+    if (node.contains("tag")) {
+      if (node["tag"].is_string()) object.SetTag(node["tag"].get<std::string>());
+      else Fail(object, "tag: expected a text");
+    }
+    if (node.contains("layer")) {
+      int layer = 0;
+      if (layout_detail::Reader<int>::Read(node["layer"], layer, ctx, error)) object.SetLayer(layer);
+      else Fail(object, "layer: " + error);
+    }
+    if (node.contains("components")) {
+      if (!node["components"].is_array()) {
+        Fail(object, "components: expected an array");
+      } else {
+        for (const Json& c : node["components"]) AddComponent(object, c);
+      }
+    }
+    if (node.contains("children")) {
+      if (!node["children"].is_array()) {
+        Fail(object, "children: expected an array");
+      } else {
+        for (const Json& child : node["children"]) BuildChild(object, child);
+      }
+    }
+  }
+
+  void BuildChild(GameObject& parent, const Json& node) {
+    if (!node.is_object()) {
+      Fail(parent, "a child is not an object");
+      return;
+    }
+    const std::string name = node.contains("name") && node["name"].is_string()
+                                 ? node["name"].get<std::string>()
+                                 : "GameObject";
+    GameObject* child = engine.CreateObject(name, &parent);
+    if (node.contains("active") && node["active"].is_boolean() && !node["active"].get<bool>()) {
+      child->SetActive(false);
+    }
+    ApplyNode(*child, node);
+  }
+
+  void AddComponent(GameObject& object, const Json& c) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      Fail(object, "a component needs a \"type\" text");
+      return;
+    }
+    const std::string type = c["type"].get<std::string>();
+    const ComponentType* t = registry.Find(type);
+    if (t == nullptr) {
+      Fail(object, "unknown component type \"" + type + "\"");
+      return;
+    }
+    Component* component = t->create(object);
+    if (component == nullptr) {
+      Fail(object, "could not add " + type);
+      return;
+    }
+    for (const auto& [key, value] : c.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (value.is_boolean()) component->SetEnabled(value.get<bool>());
+        else Fail(object, type + ".enabled: expected true or false");
+        continue;
+      }
+      auto field = t->fields.find(key);
+      if (field == t->fields.end()) {
+        Fail(object, type + ": unknown field \"" + key + "\"");
+        continue;
+      }
+      std::string error;
+      ctx.SetWhere(object.Path() + ": " + type + "." + key);
+      if (!field->second(*component, value, ctx, error)) Fail(object, type + "." + key + ": " + error);
+    }
+  }
+};
+
+}  // namespace
+
+namespace Layouts {
+
+GameObject* Instantiate(const Json& layout, GameObject* parent, std::string_view source) {
+  if (!layout.is_object()) {
+    Log::Error("layout " + std::string(source) + ": the root is not an object");
+    return nullptr;
+  }
+  Engine& engine = Engine::Current();
+  const std::string name = layout.contains("name") && layout["name"].is_string()
+                               ? layout["name"].get<std::string>()
+                               : std::string(source);
+  GameObject* root = engine.CreateObject(name, parent);
+  // Built switched off: no Awake runs before every field and reference is set.
+  root->SetActive(false);
+  LayoutContext ctx(*root, std::string(source));
+  Builder builder{engine, ctx, ComponentRegistry::Instance()};
+  builder.ApplyNode(*root, layout);
+  ctx.ResolveAll();
+  const bool active = !(layout.contains("active") && layout["active"].is_boolean() &&
+                        !layout["active"].get<bool>());
+  if (active) root->SetActive(true);
+  return root;
+}
+
+GameObject* InstantiateResource(std::string_view path, GameObject* parent) {
+  auto json = Resources::LoadJson(path);
+  if (!json) {
+    Log::Error("layout " + std::string(path) + ": missing or not JSON");
+    return nullptr;
+  }
+  return Instantiate(*json, parent, path);
+}
+
+}  // namespace Layouts
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include "engine/ui/ui_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+#include "engine/ui/collider.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+
+UiSystem* UiSystem::current_ = nullptr;
+
+namespace {
+
+// The UI as the tree order sees it: each widget and collider with its panel and place.
+struct PanelKey {
+  int sortingOrder = 0;
+  int depth = 0;
+  int order = -1;  // tree order of the panel; -1: widgets outside any panel
+  auto Tie() const { return std::tie(sortingOrder, depth, order); }
+};
+
+struct WidgetEntry {
+  Widget* widget;
+  Panel* panel;
+  PanelKey key;
+  int order;
+};
+
+struct ColliderEntry {
+  Collider* collider;
+  Panel* panel;
+  PanelKey key;
+  int order;
+};
+
+struct Walker {
+  std::vector<WidgetEntry>* widgets = nullptr;
+  std::vector<ColliderEntry>* colliders = nullptr;
+  const GameObject* exclude = nullptr;
+  int counter = 0;
+
+  void Walk(GameObject& object, Panel* panel, PanelKey key) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed() || &object == exclude) return;
+    if (Panel* p = object.GetComponent<Panel>(); p && p->IsActiveAndEnabled()) {
+      panel = p;
+      key = {p->sortingOrder, p->depth, counter};
+    }
+    const int order = counter++;
+    if (widgets) {
+      for (Widget* w : object.GetComponents<Widget>()) {
+        if (w->IsActiveAndEnabled()) widgets->push_back({w, panel, key, order});
+      }
+    }
+    if (colliders) {
+      if (Collider* c = object.GetComponent<Collider>(); c && c->IsActiveAndEnabled()) {
+        colliders->push_back({c, panel, key, order});
+      }
+    }
+    for (GameObject* child : object.Children()) Walk(*child, panel, key);
+  }
+
+  void WalkRoots(Engine& engine) {
+    for (GameObject* o : engine.AllObjects()) {
+      if (o->Parent() == nullptr) Walk(*o, nullptr, {});
+    }
+  }
+};
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
+    : engine_(engine),
+      renderer_(renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>()),
+      input_([this](float x, float y, const GameObject* exclude) { return HitTest(x, y, exclude); }) {
+  if (current_ != nullptr) throw std::logic_error("UiSystem: another one is running");
+  current_ = this;
+  systemIds_.push_back(engine_.AddSystem(SystemPhase::Input, "ui input", [this] { PumpInput(); }));
+  systemIds_.push_back(engine_.AddSystem(SystemPhase::Animate, "ui animation", [this] { Animate(); }));
+  systemIds_.push_back(engine_.AddSystem(SystemPhase::Render, "ui render", [this] { Render(); }));
+}
+
+UiSystem::~UiSystem() {
+  for (int id : systemIds_) engine_.RemoveSystem(id);
+  if (current_ == this) current_ = nullptr;
+}
+
+void UiSystem::PumpInput() {
+  auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get());
+  if (sdl != nullptr && sdl->Window() != nullptr) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) engine_.Quit();
+      if (sdl->HandleWindowEvent(&e)) continue;
+      input_.FeedSdlEvent(e, sdl);
+    }
+  }
+  input_.ProcessFrame();
+}
+
+void UiSystem::Animate() {
+  const double dt = TicksToSeconds(engine_.DeltaTicks());
+  const double unscaled = TicksToSeconds(engine_.UnscaledDeltaTicks());
+  for (Animated* a : engine_.FindObjectsOfType<Animated>()) {
+    auto* c = dynamic_cast<Component*>(a);
+    if (c == nullptr || !c->IsActiveAndEnabled()) continue;  // stopped earlier in this pass
+    engine_.Guard("animation", c, [&] { a->Animate(dt, unscaled); });
+  }
+}
+
+void UiSystem::BuildDrawList(DrawList& list) {
+  list.Clear();
+  std::vector<WidgetEntry> widgets;
+  Walker walker;
+  walker.widgets = &widgets;
+  walker.WalkRoots(engine_);
+  for (const WidgetEntry& e : widgets) {
+    if (e.widget->IsAnchored()) e.widget->UpdateAnchors();
+  }
+  std::stable_sort(widgets.begin(), widgets.end(), [](const WidgetEntry& a, const WidgetEntry& b) {
+    if (a.key.Tie() != b.key.Tie()) return a.key.Tie() < b.key.Tie();
+    if (a.widget->depth != b.widget->depth) return a.widget->depth < b.widget->depth;
+    return a.order < b.order;
+  });
+  Panel* lastPanel = nullptr;
+  std::optional<ScreenRect> clip;
+  for (const WidgetEntry& e : widgets) {
+    if (e.panel != lastPanel || lastPanel == nullptr) {
+      lastPanel = e.panel;
+      clip = e.panel ? e.panel->ScreenClip() : std::nullopt;
+    }
+    Widget* w = e.widget;
+    const float alpha = w->FinalAlpha();
+    if (w->material && w->onRender) {
+      engine_.Guard("draw callback", w, [&] { w->onRender(*w->material); });
+    }
+    if (alpha <= 0.0f) continue;
+    w->Fill(list, alpha, clip);
+  }
+}
+
+void UiSystem::Render() {
+  if (renderer_->Headless()) return;  // nothing looks at headless frames; Screenshot builds one
+  BuildDrawList(frame_);
+  renderer_->Present(frame_);
+}
+
+bool UiSystem::Screenshot(const std::filesystem::path& file) {
+  BuildDrawList(frame_);
+  if (renderer_->Headless()) renderer_->Present(frame_);
+  return renderer_->SaveScreenshot(file);
+}
+
+std::vector<GameObject*> UiSystem::HitAll(float x, float y, const GameObject* exclude) {
+  std::vector<ColliderEntry> colliders;
+  Walker walker;
+  walker.colliders = &colliders;
+  walker.exclude = exclude;
+  walker.WalkRoots(engine_);
+  const Vec3 world = Screen::ScreenToWorld(x, y);
+  struct Hit {
+    ColliderEntry entry;
+    int depth;
+  };
+  std::vector<Hit> hits;
+  for (const ColliderEntry& e : colliders) {
+    if (!e.collider->Contains(world)) continue;
+    if (e.panel != nullptr) {
+      if (auto clip = e.panel->ScreenClip(); clip && !clip->Contains(x, y)) continue;
+    }
+    hits.push_back({e, e.collider->RaycastDepth()});
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    if (a.entry.key.Tie() != b.entry.key.Tie()) return a.entry.key.Tie() > b.entry.key.Tie();
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.entry.order > b.entry.order;
+  });
+  std::vector<GameObject*> out;
+  for (const Hit& h : hits) out.push_back(&h.entry.collider->Owner());
+  return out;
+}
+
+GameObject* UiSystem::HitTest(float x, float y, const GameObject* exclude) {
+  auto all = HitAll(x, y, exclude);
+  return all.empty() ? nullptr : all.front();
+}
+
+Vec3 UiSystem::ScreenPointOf(const GameObject& object) {
+  return Screen::WorldToScreen(object.Position());
+}
+
+}  // namespace engine

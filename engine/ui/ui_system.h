@@ -1,0 +1,74 @@
+#pragma once
+// engine/ui/ui_system.h — the UI's place in the main loop: input, animation and drawing.
+//
+// One UiSystem per engine (tests make one beside their Engine; the app makes one with the SDL
+// renderer). It registers three engine systems: the input step (SDL events when a window is up,
+// then the router's queue), the animation step (every running Animated component: tweens, sprite
+// and keyframe animations, particles, skeletons), and the render step (anchors, then the draw
+// list, then the renderer). The headless renderer is not handed frames; Screenshot still builds
+// the current frame and writes it.
+// Ordering is the tree's: roots in creation order, children in order, depth first; panels by
+// (sortingOrder, depth, tree order), widgets in a panel by (depth, tree order). The hit test uses
+// the same order reversed (what is drawn on top is hit first), then collider depth.
+// Not here: the widgets themselves (widget.h, controls.h), the router's rules (input.h).
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/input.h"
+
+namespace engine {
+
+// Stepped once per frame in the animation step while running (active and enabled).
+class Animated {
+ public:
+  virtual ~Animated() = default;
+  // `dt` game seconds (scaled), `unscaledDt` real seconds of the frame.
+  virtual void Animate(double dt, double unscaledDt) = 0;
+};
+
+class Collider;
+
+class UiSystem {
+ public:
+  // Null renderer: headless. Throws std::logic_error when another UiSystem is running.
+  explicit UiSystem(Engine& engine, std::unique_ptr<Renderer> renderer = nullptr);
+  ~UiSystem();
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  static UiSystem* Current() { return current_; }
+
+  InputRouter& Input() { return input_; }
+  Renderer& GetRenderer() { return *renderer_; }
+
+  // The frame as it stands now (anchors updated first).
+  void BuildDrawList(DrawList& list);
+  // Builds the current frame and writes it as a PNG (also headless).
+  bool Screenshot(const std::filesystem::path& file);
+
+  // The topmost collider object under a screen point, leaving out `exclude` and its children.
+  GameObject* HitTest(float x, float y, const GameObject* exclude = nullptr);
+  // Every collider object under the point, topmost first.
+  std::vector<GameObject*> HitAll(float x, float y, const GameObject* exclude = nullptr);
+
+  // Screen point of an object's world position (what an autoplayer clicks).
+  static Vec3 ScreenPointOf(const GameObject& object);
+
+ private:
+  void PumpInput();
+  void Animate();
+  void Render();
+
+  static UiSystem* current_;
+  Engine& engine_;
+  std::unique_ptr<Renderer> renderer_;
+  InputRouter input_;
+  std::vector<int> systemIds_;
+  DrawList frame_;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#pragma once
+// engine/ui/widget.h — the drawable widgets of the UI: panels, sprites, textures and labels.
+//
+// Space: under a UiRoot (scale 1/960) children are in screen units, (0, 0) at the screen centre,
+// y up; the camera maps world (0, 0) to the screen centre at 960 screen units per world unit, so
+// the virtual screen of 1080 x 1920 units is 2 world units high (screen.h has the conversions).
+// A widget is a rectangle of `width` x `height` around its pivot (0..1 on each axis, (0.5, 0.5)
+// the centre) in its object's local space. Order: widgets belong to their nearest Panel up the
+// tree; panels draw by (sortingOrder, depth, tree order), widgets inside a panel by (depth, tree
+// order). A panel's alpha multiplies into its widgets (and nested panels); a clipping panel
+// clips its widgets (and the hits on them) to its region.
+// Per-draw callbacks: a widget with a Material calls `onRender(material)` each time it is drawn.
+// Not here: input and colliders (collider.h), building the frame (ui_system.h), controls.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/render/draw.h"
+
+namespace engine {
+
+struct Vec2 {
+  float x = 0.0f;
+  float y = 0.0f;
+  bool operator==(const Vec2&) const = default;
+};
+
+// Named float properties set from code (the game's shader switches); drawing ignores them.
+class Material {
+ public:
+  explicit Material(std::string name = "") : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+  void SetFloat(const std::string& property, float value) { floats_[property] = value; }
+  // `fallback` when the property was never set.
+  float GetFloat(const std::string& property, float fallback = 0.0f) const;
+  bool HasFloat(const std::string& property) const { return floats_.count(property) != 0; }
+
+ private:
+  std::string name_;
+  std::map<std::string, float> floats_;
+};
+
+// Marks the top of a UI tree and scales it so that its children are in screen units.
+class UiRoot : public Component {
+ public:
+  static constexpr float kUnitsPerWorldUnit = 960.0f;
+
+ protected:
+  void Awake() override;
+};
+
+class Panel : public Component {
+ public:
+  int depth = 0;
+  int sortingOrder = 0;
+  float alpha = 1.0f;
+  bool clipping = false;
+  // Clip region in the panel's local space: centre and size.
+  Vec2 clipCenter;
+  Vec2 clipSize{1080.0f, 1920.0f};
+  // Moves the clip region (scroll views move the panel one way and the region the other).
+  Vec2 clipOffset;
+
+  // Alpha times the alphas of the panels above.
+  float FinalAlpha() const;
+  // Screen rectangle of the clip region intersected with those of clipping panels above; none
+  // when nothing clips.
+  std::optional<ScreenRect> ScreenClip() const;
+};
+
+class Widget : public Component {
+ public:
+  float width = 100.0f;
+  float height = 100.0f;
+  Vec2 pivot{0.5f, 0.5f};
+  int depth = 0;
+  Color color;
+  std::shared_ptr<Material> material;
+  std::function<void(Material&)> onRender;
+
+  // Colour alpha times the alphas of the widgets and panels above.
+  float FinalAlpha() const;
+  float Alpha() const { return color.a; }
+  void SetAlpha(float a) { color.a = a; }
+
+  // The rectangle in local space: left, bottom, right, top.
+  struct LocalRect {
+    float left, bottom, right, top;
+  };
+  LocalRect Rect() const;
+  // Bounding box of the four corners on the virtual screen.
+  ScreenRect ScreenBounds() const;
+  Panel* OwnerPanel() const;
+
+  // Anchors: when `anchorTarget` is set, the widget's edges follow the target widget's edges
+  // plus the offsets (in the target's units), each time the UI updates.
+  Handle<Widget> anchorTarget;
+  float leftAnchor = 0.0f, bottomAnchor = 0.0f, rightAnchor = 0.0f, topAnchor = 0.0f;
+  bool IsAnchored() const { return anchorTarget.Alive(); }
+  // Moves the widget by `delta` (local units); an anchored widget moves its anchors with it, so
+  // the next anchor update keeps the new place.
+  void MoveRect(float dx, float dy);
+  void UpdateAnchors();
+
+  // Adds this widget's draw items; `alpha` is the final alpha, `clip` the panel clip.
+  virtual void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip);
+};
+
+class Sprite : public Widget {
+ public:
+  std::string atlas;
+  std::string spriteName;
+  float fillAmount = 1.0f;
+  void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
+};
+
+class Texture : public Widget {
+ public:
+  std::string textureName;
+  // Part of the texture shown: x, y, width, height in 0..1.
+  ScreenRect uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+  void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
+};
+
+class Label : public Widget {
+ public:
+  enum class Overflow { ResizeHeight, ResizeFreely, Clamp };
+
+  int fontSize = 40;
+  TextAlign alignment = TextAlign::Center;
+  Overflow overflow = Overflow::Clamp;
+
+  const std::string& Text() const { return text_; }
+  // Sets the text (with colour tags); a resizing label takes its new size at once.
+  void SetText(std::string text);
+  // Height of the wrapped text at the current width (line count x line height).
+  int MeasuredHeight() const;
+  int MeasuredWidth() const;  // widest line
+  void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
+
+ protected:
+  // Layouts set the text before the width: the size is settled once the fields are all in.
+  void Awake() override { ApplyOverflow(); }
+
+ private:
+  void ApplyOverflow();
+  std::string text_;
+};
+
+}  // namespace engine
