@@ -43,9 +43,8 @@ void UICenterMasterManager::Awake() {
 }
 
 void UICenterMasterManager::OnDestroy() {
-  if (instance_.Get() == nullptr || instance_ == engine::Handle<UICenterMasterManager>(this)) {
-    instance_.Reset();
-  }
+  // Only the manager that is the instance gives it up (a handle keeps naming a destroyed one).
+  if (instance_ == engine::Handle<UICenterMasterManager>(this)) instance_.Reset();
 }
 
 void UICenterMasterManager::InitWindowManager() {

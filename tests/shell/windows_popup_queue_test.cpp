@@ -158,6 +158,14 @@ TEST_F(PopUpWindows, NothingOpensWhileATutorialBlockRuns) {
   EXPECT_TRUE(IsShown(W::LevelToastView));
 }
 
+TEST_F(PopUpWindows, AGuideWindowWithoutABlockIsClosedAndDoesNotHoldTheQueue) {
+  GameUIUtils::ShowWindow(W::GuideView);
+  GameUIUtils::ShowWindow(W::LevelToastView);
+  Frame();
+  EXPECT_FALSE(IsShown(W::GuideView));
+  EXPECT_TRUE(IsShown(W::LevelToastView));
+}
+
 TEST_F(PopUpWindows, TheSpeedUpLessonDropsOneBossOfferPerFrameAsALostLevel) {
   int failed = 0;
   struct Counter {
