@@ -10,7 +10,9 @@
 
 engine::Handle<UICenterMasterManager> UICenterMasterManager::instance_;
 
-UICenterMasterManager* UICenterMasterManager::Instance() { return instance_.Get(); }
+UICenterMasterManager* UICenterMasterManager::Instance() {
+  return instance_.Get();
+}
 
 // ==== creation ==================================================================================
 

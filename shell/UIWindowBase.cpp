@@ -70,7 +70,9 @@ Message::MessageDelegate WindowBase::Listener() {
                                         [self] { return self.Alive(); });
 }
 
-void WindowBase::DestroyWindow() { BeforeDestroyWindow(false); }
+void WindowBase::DestroyWindow() {
+  BeforeDestroyWindow(false);
+}
 
 void WindowBase::BeforeDestroyWindow(bool /*immediately*/) {
   if (closing_) return;

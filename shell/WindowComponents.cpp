@@ -73,9 +73,8 @@ void RegisterShellComponents() {
   if (registry.Find("UICenterMasterManager") != nullptr) return;
   // Curves named in layouts ("curve": "Bomb") come from the game's curve table.
   if (!registry.GetCurveLookup()) {
-    registry.SetCurveLookup([](std::string_view name) {
-      return AnimCurveUtil::Instance().GetAnimCurveByName(name);
-    });
+    registry.SetCurveLookup(
+        [](std::string_view name) { return AnimCurveUtil::Instance().GetAnimCurveByName(name); });
   }
 
   registry.Register<UICenterMasterManager>("UICenterMasterManager")
@@ -91,7 +90,8 @@ void RegisterShellComponents() {
       .Field("_Progress", &SplashView::_Progress)
       .Field("_BossSkeletonAnim", &SplashView::_BossSkeletonAnim)
       .Field("flashShowTime", &SplashView::flashShowTime);
-  WindowComponents::RegisterWindow<ToastView>("ToastView").Field("_DesLanel", &ToastView::_DesLanel);
+  WindowComponents::RegisterWindow<ToastView>("ToastView")
+      .Field("_DesLanel", &ToastView::_DesLanel);
 
   registry.Register<SoundManager>("SoundManager")
       .Field("volume", &SoundManager::volume)
