@@ -90,6 +90,15 @@ void WindowBase::BeforeDestroyWindow(bool /*immediately*/) {
   }
 }
 
+void WindowBase::OnDestroy() {
+  // Destroyed without its close (its object taken down with a scene or by hand): the pause it
+  // held must not outlive it, or the game would stay paused for good.
+  if (holdsPause_) {
+    holdsPause_ = false;
+    GameStateManager::Instance().SetIsPauseGame(false);
+  }
+}
+
 void WindowBase::Update() {
   if (closing_ || !isInitDone || !Owner().ActiveInHierarchy()) return;
   if (!GameStateManager::Instance().IsPauseGame()) OnWindowUpdate();
