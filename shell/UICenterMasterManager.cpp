@@ -119,8 +119,9 @@ UIWindowBase* UICenterMasterManager::MakeWindow(WindowID id, bool& failedLogged)
     engine::Engine::Current().Destroy(instance);
     return nullptr;
   }
-  if (window->ID() != id) {
-    Utils::Debugger::LogError("<color=cyan>[BaseWindowId :" + ToString(window->ID()) +
+  const WindowID ownId = window->ID();
+  if (ownId != id) {
+    Utils::Debugger::LogError("<color=cyan>[BaseWindowId :" + ToString(ownId) +
                               " != shownWindowId :" + ToString(id) + "]</color>");
     // Nothing refers to the stray instance: it goes instead of lingering unattached.
     engine::Engine::Current().Destroy(instance);
