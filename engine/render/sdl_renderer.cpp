@@ -69,11 +69,6 @@ class TextCache {
   std::map<std::pair<int, std::string>, Entry> cache_;
 };
 
-void AddQuad(std::vector<SDL_Vertex>& v, SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_FPoint d,
-             SDL_Color col) {
-  for (SDL_FPoint p : {a, b, c, a, c, d}) v.push_back({p, col, {0, 0}});
-}
-
 // Triangle fan around the centre through `outline` (closed).
 void AddFan(std::vector<SDL_Vertex>& v, SDL_FPoint centre, const std::vector<SDL_FPoint>& outline,
             SDL_Color col) {
@@ -94,28 +89,23 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
   if (col.a == 0) return;
   scratch.clear();
   const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
+  std::vector<SDL_FPoint> outline;
   switch (item.shape) {
-    case PlaceholderShape::Rect: {
-      SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-      SDL_FRect f{rect.x, rect.y, rect.w, rect.h};
-      SDL_RenderFillRectF(r, &f);
-      return;
-    }
-    case PlaceholderShape::Diamond:
-      AddQuad(scratch, {cx, rect.y}, {rect.x + rect.w, cy}, {cx, rect.y + rect.h}, {rect.x, cy}, col);
+    case PlaceholderShape::Rect:
+      outline = {{rect.x, rect.y}, {rect.x + rect.w, rect.y}, {rect.x + rect.w, rect.y + rect.h},
+                 {rect.x, rect.y + rect.h}};
       break;
-    case PlaceholderShape::Ellipse: {
-      std::vector<SDL_FPoint> outline;
+    case PlaceholderShape::Diamond:
+      outline = {{cx, rect.y}, {rect.x + rect.w, cy}, {cx, rect.y + rect.h}, {rect.x, cy}};
+      break;
+    case PlaceholderShape::Ellipse:
       for (int i = 0; i < 32; ++i) {
         const float a = static_cast<float>(i) * 6.2831853f / 32.0f;
         outline.push_back({cx + std::cos(a) * rect.w / 2, cy + std::sin(a) * rect.h / 2});
       }
-      AddFan(scratch, {cx, cy}, outline, col);
       break;
-    }
     case PlaceholderShape::RoundedRect: {
       const float radius = std::min({rect.w, rect.h}) * 0.2f;
-      std::vector<SDL_FPoint> outline;
       const SDL_FPoint corners[] = {{rect.x + rect.w - radius, rect.y + radius},
                                     {rect.x + rect.w - radius, rect.y + rect.h - radius},
                                     {rect.x + radius, rect.y + rect.h - radius},
@@ -127,11 +117,22 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
           outline.push_back({corners[c].x + std::cos(a) * radius, corners[c].y + std::sin(a) * radius});
         }
       }
-      AddFan(scratch, {cx, cy}, outline, col);
       break;
     }
   }
-  SDL_RenderGeometry(r, nullptr, scratch.data(), static_cast<int>(scratch.size()), nullptr, 0);
+  if (item.shape == PlaceholderShape::Rect) {
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_FRect f{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(r, &f);
+  } else {
+    AddFan(scratch, {cx, cy}, outline, col);
+    SDL_RenderGeometry(r, nullptr, scratch.data(), static_cast<int>(scratch.size()), nullptr, 0);
+  }
+  // A darker edge, so that placeholders of similar colours stay apart.
+  outline.push_back(outline.front());
+  SDL_SetRenderDrawColor(r, static_cast<Uint8>(col.r * 3 / 5), static_cast<Uint8>(col.g * 3 / 5),
+                         static_cast<Uint8>(col.b * 3 / 5), col.a);
+  SDL_RenderDrawLinesF(r, outline.data(), static_cast<int>(outline.size()));
 }
 
 void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCache& cache) {

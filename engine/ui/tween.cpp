@@ -31,7 +31,7 @@ void Tweener::ResetToBeginning() {
   SyncTimeline();
   timeline_.ResetToBeginning();
   started_ = true;
-  Sample(timeline_.Linear(), false);
+  OnUpdate(timeline_.Factor(), false);  // the start shows now; the delay still runs
 }
 
 void Tweener::Sample(float t, bool finished) {

@@ -143,6 +143,10 @@ class Label : public Widget {
   int MeasuredWidth() const;  // widest line
   void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
 
+ protected:
+  // Layouts set the text before the width: the size is settled once the fields are all in.
+  void Awake() override { ApplyOverflow(); }
+
  private:
   void ApplyOverflow();
   std::string text_;

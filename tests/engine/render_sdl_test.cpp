@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "engine/log.h"
 #include "engine/render/renderer.h"
 
@@ -11,7 +13,9 @@ namespace engine {
 namespace {
 
 std::filesystem::path TempPng(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("mergetd_" + name + ".png");
+  // The process id keeps parallel runs (other worktrees, ctest -j) apart.
+  return std::filesystem::temp_directory_path() /
+         ("mergetd_" + name + "_" + std::to_string(getpid()) + ".png");
 }
 
 // Reads one pixel of a PNG as 0xRRGGBB.

@@ -1,0 +1,233 @@
+#include "shell/PoolManager.h"
+
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "engine/resources.h"
+#include "engine/ui/animation.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/widget.h"
+#include "shell/Debugger.h"
+
+namespace {
+
+std::function<std::optional<int>()>& ChapterIdSource() {
+  static std::function<std::optional<int>()> source;
+  return source;
+}
+
+// A copy of `layout` under the scene object "UIRoot" (found by name at each call).
+engine::GameObject* MakeCopy(const LayoutAsset& layout, std::string_view source) {
+  if (layout == nullptr) return nullptr;
+  engine::GameObject* uiRoot = engine::Engine::Current().Find("UIRoot");
+  return engine::Layouts::Instantiate(*layout, uiRoot, source);
+}
+
+// The newest free object still alive, or nullptr.
+engine::GameObject* PopAlive(std::vector<engine::Handle<engine::GameObject>>& stack) {
+  while (!stack.empty()) {
+    engine::GameObject* object = stack.back().Get();
+    stack.pop_back();
+    if (object != nullptr) return object;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ToString(FuncLabelType type) {
+  switch (type) {
+    case FuncLabelType::DamageLabel:
+      return "DamageLabel";
+    case FuncLabelType::CoinsLabel:
+      return "CoinsLabel";
+  }
+  return std::to_string(static_cast<int>(type));
+}
+
+// ==== pools =====================================================================================
+
+engine::GameObject* KeyedPool::Take(int key) {
+  auto& stack = unUsed_[key];
+  auto [origin, firstSight] = origin_.try_emplace(key);
+  if (firstSight) origin->second = PoolManager::Instance().LoadPrefab(ItemName(key), true);
+  if (engine::GameObject* reused = PopAlive(stack)) return reused;
+  // A layout missing earlier is looked for again, so a pool never stays empty-handed for good.
+  if (origin->second == nullptr && !firstSight) {
+    origin->second = PoolManager::Instance().LoadPrefab(ItemName(key), true);
+  }
+  return MakeCopy(origin->second, ItemName(key));
+}
+
+void KeyedPool::Return(engine::GameObject* object, int key) {
+  auto& stack = unUsed_[key];
+  auto [origin, firstSight] = origin_.try_emplace(key);
+  if (firstSight) origin->second = PoolManager::Instance().LoadPrefab(ItemName(key), true);
+  if (object != nullptr) stack.emplace_back(object);
+}
+
+std::string BulletPool::ItemName(int key) const {
+  return std::string(BULLET_DIC_PATH) + std::to_string(key);
+}
+
+std::string FuncLabelPool::ItemName(int key) const {
+  return std::string(FUNCLABEL_PATH) + ToString(static_cast<FuncLabelType>(key));
+}
+
+engine::GameObject* CollectCoinsPool::SpwanCoin() {
+  if (engine::GameObject* reused = PopAlive(coinsStack_)) return reused;
+  if (originCoins_ == nullptr) originCoins_ = PoolManager::Instance().LoadPrefab(COINS_ITEM, true);
+  return MakeCopy(originCoins_, COINS_ITEM);
+}
+
+void CollectCoinsPool::RecycleCoins(engine::GameObject* object) {
+  if (object != nullptr) coinsStack_.emplace_back(object);
+}
+
+// ==== the manager ===============================================================================
+
+PoolManager::PoolManager() {
+  engine::GameObject* pool = engine::Engine::Current().Find(POOL_NAME);
+  BulletPool* bullets = pool != nullptr ? pool->GetComponent<BulletPool>() : nullptr;
+  if (bullets == nullptr) throw std::runtime_error("please make sure the ResourcePool is in scene");
+  bulletPool_ = bullets;
+  funcLabelPool_ = pool->GetComponent<FuncLabelPool>();
+  collectCoinsPool_ = pool->GetComponent<CollectCoinsPool>();
+}
+
+void PoolManager::SetCurrentChapterIdSource(std::function<std::optional<int>()> source) {
+  ChapterIdSource() = std::move(source);
+}
+
+std::optional<int> PoolManager::CurrentChapterId() const {
+  const auto& source = ChapterIdSource();
+  return source ? source() : std::nullopt;
+}
+
+LayoutAsset PoolManager::LoadPrefab(std::string_view name, bool isItem) {
+  if (auto it = prefabCache_.find(name); it != prefabCache_.end()) return it->second;
+  std::string path(DEFAULT_PREFAB_FOLD);
+  if (isItem) path += "Item/";
+  path += name;
+  auto json = engine::Resources::LoadJson(path);
+  if (!json) {
+    Utils::Debugger::LogError(std::string(name) + " this prefab doesn't exit");
+    return nullptr;
+  }
+  auto layout = std::make_shared<const nlohmann::ordered_json>(std::move(*json));
+  prefabCache_.emplace(std::string(name), layout);
+  return layout;
+}
+
+engine::GameObject* PoolManager::SpwanPoolGo(PoolType type, const std::vector<int>& args) {
+  switch (type) {
+    case PoolType::CoinsAnim:
+      return collectCoinsPool_ ? collectCoinsPool_->SpwanCoin() : nullptr;
+    case PoolType::FuncLabel:
+      if (args.empty() || !funcLabelPool_) return nullptr;
+      return funcLabelPool_->SpwanFuncLabel(static_cast<FuncLabelType>(args[0]));
+    case PoolType::Bullet:
+      if (args.empty()) {
+        Utils::Debugger::LogError("PoolManager.SpwanPoolGo 'Bullet' is need a BulletType!");
+        return nullptr;
+      }
+      return bulletPool_ ? bulletPool_->SpwanBullet(args[0]) : nullptr;
+  }
+  return nullptr;
+}
+
+void PoolManager::RecyclePoolGo(engine::GameObject* object, PoolType type,
+                                const std::vector<int>& args) {
+  switch (type) {
+    case PoolType::CoinsAnim:
+      if (collectCoinsPool_) collectCoinsPool_->RecycleCoins(object);
+      return;
+    case PoolType::FuncLabel:
+      if (!args.empty() && funcLabelPool_) {
+        funcLabelPool_->RecycleFuncLabel(object, static_cast<FuncLabelType>(args[0]));
+      }
+      return;
+    case PoolType::Bullet:
+      if (args.empty()) {
+        Utils::Debugger::LogError("PoolManager.RecyclePoolGo 'Bullet' is need a BulletType!");
+        return;
+      }
+      if (bulletPool_) bulletPool_->RecycleBullet(object, args[0]);
+      return;
+  }
+}
+
+std::optional<std::string> PoolManager::LoadMainBgTexture(std::string_view name) const {
+  const std::string path = std::string(MAIN_BG_TEXTURE_PATH) + std::string(name);
+  if (engine::Resources::Exists(path)) return path;
+  if (engine::Resources::Exists(path + ".png")) return path + ".png";
+  return std::nullopt;
+}
+
+std::shared_ptr<engine::Material> PoolManager::LoadMaterial(std::string_view name) const {
+  auto json = engine::Resources::LoadJson(std::string(DEFAULT_MATERIAL_PATH) + std::string(name));
+  if (!json || !json->is_object()) return nullptr;
+  auto material = std::make_shared<engine::Material>(std::string(name));
+  if (auto floats = json->find("floats"); floats != json->end() && floats->is_object()) {
+    for (const auto& [property, value] : floats->items()) {
+      if (value.is_number()) material->SetFloat(property, value.get<float>());
+    }
+  }
+  return material;
+}
+
+std::optional<nlohmann::ordered_json> PoolManager::LoadPostionInfoConfig(
+    std::string_view name) const {
+  std::optional<nlohmann::ordered_json> asset;
+  if (auto chapter = CurrentChapterId()) {
+    asset = engine::Resources::LoadJson("Config/" + std::string(name) + "/" +
+                                        std::to_string(*chapter));
+  }
+  if (!asset) Utils::Debugger::LogError(std::string(name) + " this PositionInfoListModel doesn't exit");
+  return asset;
+}
+
+std::optional<nlohmann::ordered_json> PoolManager::LoadPathPosConfig(
+    std::string_view enemyOrderName) const {
+  std::optional<nlohmann::ordered_json> asset;
+  if (auto chapter = CurrentChapterId()) {
+    asset = engine::Resources::LoadJson("Config/Track/" + std::to_string(*chapter) + "/" +
+                                        std::string(enemyOrderName));
+  }
+  if (!asset) Utils::Debugger::LogError("this PathPointListModel doesn't exit");
+  return asset;
+}
+
+std::shared_ptr<const engine::SkeletonData> PoolManager::LoadEnemySkeleton(int enemyType,
+                                                                    int /*chapterId*/) {
+  const std::string folder = enemyType >= 100 ? "Boss_RJX/" : "Enemy_RJX/";
+  return LoadSkeleton(folder + std::to_string(enemyType));
+}
+
+std::shared_ptr<const engine::SkeletonData> PoolManager::LoadSkeleton(const std::string& name) {
+  if (auto it = skeletonCache_.find(name); it != skeletonCache_.end()) return it->second;
+  auto json = engine::Resources::LoadJson(std::string(DEFAULT_SKELETON_PATH) + name);
+  std::optional<engine::SkeletonData> data;
+  std::string error;
+  if (json) data = engine::SkeletonData::FromJson(*json, name, &error);
+  if (!data) {
+    Utils::Debugger::LogError(name + " this SkeletonDataAsset doesn't exit" +
+                              (error.empty() ? "" : " (" + error + ")"));
+    return nullptr;
+  }
+  auto asset = std::make_shared<const engine::SkeletonData>(std::move(*data));
+  skeletonCache_.emplace(name, asset);
+  return asset;
+}
+
+std::shared_ptr<const AudioClip> PoolManager::LoadAudioClip(AudioName name, bool isBGM) {
+  const std::string clipName = isBGM ? ToString(name) : "Clip_" + ToString(name);
+  if (auto it = clipCache_.find(clipName); it != clipCache_.end()) return it->second;
+  if (!engine::Resources::Exists(std::string(DEFAULT_AUDIO_PATH) + clipName)) {
+    Utils::Debugger::LogError(clipName + " this AudioClip doesn't exit");
+    return nullptr;
+  }
+  auto clip = std::make_shared<const AudioClip>(AudioClip{clipName});
+  clipCache_.emplace(clipName, clip);
+  return clip;
+}

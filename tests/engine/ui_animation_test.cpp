@@ -1,0 +1,152 @@
+#include "engine/ui/animation.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+class EventProbe : public Component, public AnimationEventReceiver {
+ public:
+  std::vector<std::pair<std::string, std::uint64_t>> fired;  // name, frame
+  void OnAnimationEvent(const AnimationEvent& e) override {
+    fired.emplace_back(e.functionName + ":" + e.stringParameter, Engine::Current().FrameCount());
+  }
+};
+
+AnimationClip ClipFromText(const char* text) {
+  std::string error;
+  auto clip = AnimationClip::FromJson(nlohmann::ordered_json::parse(text), &error);
+  EXPECT_TRUE(clip) << error;
+  return clip ? *clip : AnimationClip{};
+}
+
+class AnimationTest : public ::testing::Test {
+ protected:
+  AnimationTest() : ui(engine) { object = engine.CreateObject("Animated"); }
+  Engine engine;
+  UiSystem ui;
+  GameObject* object;
+};
+
+TEST_F(AnimationTest, ClipEventFiresAtItsTimeOncePerPass) {
+  auto* probe = object->AddComponent<EventProbe>();
+  auto* anim = object->AddComponent<Animation>();
+  anim->clips.push_back(ClipFromText(R"({"name": "Hit", "length": 1.0,
+      "tracks": [{"property": "position.y", "curve": {"keys": [[0, 0, 10, 10], [1, 10, 10, 10]]}}],
+      "events": [{"time": 0.5, "function": "OnHit", "string": "boom"},
+                 {"time": 0, "function": "OnBegin"}]})"));
+  anim->clips.push_back(ClipFromText(R"({"name": "Idle", "length": 1.0, "wrap": "Loop",
+      "events": [{"time": 0.25, "function": "Tick"}]})"));
+  ASSERT_TRUE(anim->Play("Hit"));
+  const std::uint64_t start = engine.FrameCount();
+  engine.RunFrames(29);
+  ASSERT_EQ(probe->fired.size(), 1u);
+  EXPECT_EQ(probe->fired[0].first, "OnBegin:");
+  engine.RunFrames(1);  // 30 frames: 0.5 s
+  ASSERT_EQ(probe->fired.size(), 2u);
+  EXPECT_EQ(probe->fired[1], (std::pair<std::string, std::uint64_t>{"OnHit:boom", start + 30}));
+  EXPECT_NEAR(object->LocalPosition().y, 5.0f, 1e-4f);
+  engine.RunFrames(60);
+  EXPECT_EQ(probe->fired.size(), 2u);
+  EXPECT_FALSE(anim->IsPlaying());
+  EXPECT_EQ(object->LocalPosition().y, 10.0f);
+
+  probe->fired.clear();
+  anim->Play("Idle");
+  engine.RunFrames(150);  // 2.5 passes: ticks at 0.25, 1.25, 2.25
+  EXPECT_EQ(probe->fired.size(), 3u);
+  LogCapture log;
+  EXPECT_FALSE(anim->Play("Missing"));
+  EXPECT_TRUE(log.HasError("Missing"));
+}
+
+TEST_F(AnimationTest, BrokenClipsAreRefused) {
+  for (const char* bad : {R"([])", R"({"length": -1})", R"({"wrap": "Sometimes"})",
+                          R"({"tracks": [{"property": "colour", "curve": {"keys": []}}]})",
+                          R"({"events": [{"time": 1}]})"}) {
+    std::string error;
+    EXPECT_FALSE(AnimationClip::FromJson(nlohmann::ordered_json::parse(bad), &error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST_F(AnimationTest, SpriteFramesPlayPauseRewindAndFinish) {
+  auto* sprite = object->AddComponent<Sprite>();
+  auto* frames = object->AddComponent<SpriteAnimation>();
+  frames->frames = {"coin_0", "coin_1", "coin_2"};
+  frames->framesPerSecond = 10.0f;
+  frames->loop = false;
+  int finished = 0;
+  frames->onFinished = [&] { ++finished; };
+  engine.RunFrames(7);  // 0.117 s: frame 1
+  EXPECT_EQ(sprite->spriteName, "coin_1");
+  frames->Pause();
+  engine.RunFrames(30);
+  EXPECT_EQ(sprite->spriteName, "coin_1");
+  frames->ResetToBeginning();
+  EXPECT_EQ(sprite->spriteName, "coin_0");
+  frames->Play();
+  engine.RunFrames(30);
+  EXPECT_EQ(sprite->spriteName, "coin_2");
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(frames->IsPlaying());
+}
+
+TEST_F(AnimationTest, ParticlesBurstLiveOutTheirLifetimeAndAreWritable) {
+  auto* emitter = object->AddComponent<ParticleEmitter>();
+  emitter->burstCount = 12;
+  emitter->lifetime = 0.5f;
+  emitter->Play();
+  EXPECT_EQ(emitter->Particles().size(), 12u);
+  EXPECT_TRUE(emitter->IsAlive());
+  emitter->Particles().resize(4);  // the game may thin them out
+  engine.RunFrames(1);
+  EXPECT_EQ(emitter->Particles().size(), 4u);
+  engine.RunFrames(30);
+  EXPECT_FALSE(emitter->IsAlive());
+
+  emitter->looping = true;
+  emitter->emissionRate = 60.0f;
+  emitter->burstCount = 0;
+  emitter->Play();
+  engine.RunFrames(10);
+  EXPECT_NEAR(static_cast<double>(emitter->Particles().size()), 10.0, 1.0);
+  emitter->Stop();
+  engine.RunFrames(40);
+  EXPECT_FALSE(emitter->IsAlive());
+}
+
+TEST_F(AnimationTest, SkeletonTracksLoopCompleteAndQueue) {
+  std::string error;
+  auto data = SkeletonData::FromJson(
+      nlohmann::ordered_json::parse(R"({"animations": {"run": 0.5, "die": 0.25}})"), "Enemy", &error);
+  ASSERT_TRUE(data) << error;
+  auto* skeleton = object->AddComponent<SkeletonAnimation>();
+  skeleton->SetData(std::make_shared<const SkeletonData>(*data));
+  int runCompletes = 0, dieCompletes = 0, ended = 0;
+  auto run = skeleton->SetAnimation(0, "run", true);
+  ASSERT_TRUE(run);
+  run->onComplete = [&](TrackEntry&) { ++runCompletes; };
+  run->onEnd = [&](TrackEntry&) { ++ended; };
+  engine.RunFrames(90);  // 1.5 s: three passes
+  EXPECT_EQ(runCompletes, 3);
+  auto die = skeleton->AddAnimation(0, "die", false, 0.0f);
+  die->onComplete = [&](TrackEntry&) { ++dieCompletes; };
+  engine.RunFrames(30);  // the run pass ends at 2.0 s, then die plays 0.25 s
+  EXPECT_EQ(skeleton->Current(0), die);
+  EXPECT_EQ(ended, 1);
+  engine.RunFrames(30);
+  EXPECT_EQ(dieCompletes, 1);
+
+  LogCapture log;
+  EXPECT_EQ(skeleton->SetAnimation(1, "fly", true), nullptr);
+  EXPECT_TRUE(log.HasError("fly"));
+  EXPECT_FALSE(SkeletonData::FromJson(nlohmann::ordered_json::parse(R"({"animations": {"x": "long"}})"),
+                                      "Bad", &error));
+}
+
+}  // namespace
+}  // namespace engine

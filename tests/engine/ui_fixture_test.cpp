@@ -1,0 +1,266 @@
+// The UI end to end: a layout instanced, drawn offscreen, clicked and dragged through the router.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui/collider.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+namespace {
+
+Json LoadFixture(const char* name) {
+  std::ifstream in(std::filesystem::path(MERGETD_TEST_DIR) / "engine" / "fixtures" / name);
+  return Json::parse(in);
+}
+
+// Follows the pointer while dragged, as a dragged tower does.
+class FollowPointer : public Component, public PointerHandler {
+ public:
+  GameObject* droppedOn = nullptr;
+  bool ended = false;
+  void OnDrag(Vec2 delta) override {
+    const Vec3 p = Owner().LocalPosition();
+    Owner().SetLocalPosition({p.x + delta.x, p.y - delta.y, p.z});  // screen y runs down
+  }
+  void OnDragEnd(GameObject* target) override {
+    ended = true;
+    droppedOn = target;
+  }
+};
+
+// Records what a drop target hears.
+class DropRecorder : public Component, public PointerHandler {
+ public:
+  std::vector<std::string> heard;
+  void OnDragOver(GameObject& d) override { heard.push_back("over " + d.Name()); }
+  void OnDragOut(GameObject& d) override { heard.push_back("out " + d.Name()); }
+  void OnDrop(GameObject& d) override { heard.push_back("drop " + d.Name()); }
+};
+
+std::uint32_t PixelAt(const std::filesystem::path& file, int x, int y) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) return 0;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+  const std::uint32_t argb = reinterpret_cast<const std::uint32_t*>(row)[x];
+  SDL_FreeSurface(s);
+  return argb & 0xFFFFFF;
+}
+
+std::uint32_t Rgb(const Color& c) {
+  auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); };
+  return (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+}
+
+class UiFixture : public ::testing::Test {
+ protected:
+  UiFixture() : ui(engine, MakeSdlRenderer({})) {
+    root = Layouts::Instantiate(LoadFixture("ui_fixture.json"), nullptr, "ui_fixture");
+    button = root->FindChild("Window/PlayButton");
+    item = root->FindChild("Window/Item");
+    target = root->FindChild("Window/Target");
+    follow = item->AddComponent<FollowPointer>();
+    recorder = target->AddComponent<DropRecorder>();
+    button->GetComponent<Button>()->onClick.push_back([this] { ++clicks; });
+  }
+
+  Vec3 ScreenOf(GameObject* o) { return UiSystem::ScreenPointOf(*o); }
+
+  Engine engine;
+  UiSystem ui;
+  GameObject* root = nullptr;
+  GameObject* button = nullptr;
+  GameObject* item = nullptr;
+  GameObject* target = nullptr;
+  FollowPointer* follow = nullptr;
+  DropRecorder* recorder = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(UiFixture, LayoutIsInstancedAndDrawnToPng) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(button->GetComponent<Sprite>()->spriteName, "btn_green");
+  // Screen units under the root: (0, 300) is 300 units above the centre.
+  EXPECT_NEAR(ScreenOf(button).x, 540.0f, 1e-3f);
+  EXPECT_NEAR(ScreenOf(button).y, 660.0f, 1e-3f);
+
+  engine.RunFrames(1);
+  const DrawList& frame = ui.GetRenderer().LastFrame();
+  ASSERT_EQ(frame.items.size(), 6u);  // four sprites and two labels
+  // Drawn in depth order: the background first, the dragged-to-be item last.
+  EXPECT_NEAR(frame.items.front().rect.w, 1000.0f, 0.01f);
+  const ScreenRect last = frame.items.back().rect;
+  EXPECT_NEAR(last.x, 190.0f, 0.01f);
+  EXPECT_NEAR(last.y, 1160.0f, 0.01f);
+  EXPECT_NEAR(last.w, 200.0f, 0.01f);
+
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("mergetd_ui_fixture_" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(ui.Screenshot(file));
+  const Color buttonColor = PlaceholderFor("btn_green").color;
+  const Color itemColor = PlaceholderFor("tower_cannon").color;
+  EXPECT_EQ(PixelAt(file, 540 - 180, 660), Rgb(buttonColor));  // beside the "Play" text
+  EXPECT_EQ(PixelAt(file, 290, 1260), Rgb(itemColor));
+  EXPECT_NE(PixelAt(file, 790, 1260), Rgb(itemColor));
+  if (!std::getenv("MERGETD_KEEP_PNG")) std::filesystem::remove(file);
+}
+
+TEST_F(UiFixture, ClickAtTheButtonFiresItsClick) {
+  const Vec3 at = ScreenOf(button);
+  ui.Input().InjectClick(at.x, at.y);
+  engine.RunFrames(1);
+  EXPECT_EQ(clicks, 1);
+  // Off the button, and pressed on it but released elsewhere: no click.
+  ui.Input().InjectClick(at.x + 300, at.y);
+  ui.Input().Inject({PointerEvent::Type::Down, at.x, at.y});
+  ui.Input().Inject({PointerEvent::Type::Up, at.x, at.y + 400});
+  engine.RunFrames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->LocalScale(), Vec3::One());  // the pressed look was undone
+}
+
+TEST_F(UiFixture, DragFromItemToTargetDropsOnIt) {
+  const Vec3 from = ScreenOf(item), to = ScreenOf(target);
+  ui.Input().InjectDrag(from.x, from.y, to.x, to.y, 5);
+  engine.RunFrames(1);
+  ASSERT_TRUE(follow->ended);
+  // The item followed the pointer and lies on top of the target, yet the drop finds the target.
+  EXPECT_NEAR(ScreenOf(item).x, to.x, 1e-3f);
+  EXPECT_EQ(follow->droppedOn, target);
+  ASSERT_FALSE(recorder->heard.empty());
+  EXPECT_EQ(recorder->heard.front(), "over Item");
+  EXPECT_EQ(recorder->heard.back(), "drop Item");
+}
+
+TEST_F(UiFixture, DragReleasedElsewhereDropsOnNothing) {
+  const Vec3 from = ScreenOf(item), to = ScreenOf(target);
+  // Over the target and on past it to empty background.
+  ui.Input().Inject({PointerEvent::Type::Down, from.x, from.y});
+  ui.Input().Inject({PointerEvent::Type::Move, to.x, to.y});
+  ui.Input().Inject({PointerEvent::Type::Move, to.x, to.y + 400});
+  ui.Input().Inject({PointerEvent::Type::Up, to.x, to.y + 400});
+  engine.RunFrames(1);
+  ASSERT_TRUE(follow->ended);
+  EXPECT_EQ(follow->droppedOn, nullptr);
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"over Item", "out Item"}));
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiFixture, HandlerErrorsAreLoggedAndInputGoesOn) {
+  LogCapture log;
+  EventListener::Get(*target).onClick = [](GameObject&) { throw std::runtime_error("boom"); };
+  const Vec3 t = ScreenOf(target), b = ScreenOf(button);
+  ui.Input().InjectClick(t.x, t.y);
+  ui.Input().InjectClick(b.x, b.y);
+  engine.RunFrames(1);
+  EXPECT_TRUE(log.HasError("boom"));
+  EXPECT_EQ(clicks, 1);
+}
+
+// --- hit ordering --------------------------------------------------------------------------
+
+struct HitCase {
+  const char* name;
+  int panelA, depthA, panelB, depthB;
+  const char* want;
+};
+
+class HitOrder : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitOrder, TopmostByPanelThenWidgetDepth) {
+  const HitCase& c = GetParam();
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  auto make = [&](const char* name, int panelDepth, int depth) {
+    GameObject* panel = engine.CreateObject(std::string("Panel") + name, root);
+    panel->AddComponent<Panel>()->depth = panelDepth;
+    GameObject* o = engine.CreateObject(name, panel);
+    o->AddComponent<Sprite>()->depth = depth;
+    o->AddComponent<Collider>();
+    return o;
+  };
+  make("A", c.panelA, c.depthA);
+  make("B", c.panelB, c.depthB);
+  GameObject* hit = ui.HitTest(540, 960);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Name(), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, HitOrder,
+    ::testing::Values(HitCase{"HigherPanelWinsOverDeeperWidget", 2, 0, 1, 9, "A"},
+                      HitCase{"SamePanelDepthDeeperWidgetWins", 1, 0, 1, 5, "B"},
+                      HitCase{"FullTieLaterInTreeWins", 1, 3, 1, 3, "B"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiHitTest, ClippingAndCustomRegionsAndInactiveObjectsAreLeftOut) {
+  struct LeftHalfOnly : Component, CustomHitRegion {
+    bool IsCaught(const Vec3& local) const override { return local.x < 0; }
+  };
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  GameObject* clipped = engine.CreateObject("Clipped", root);
+  auto* panel = clipped->AddComponent<Panel>();
+  panel->clipping = true;
+  panel->clipSize = {100, 100};
+  GameObject* big = engine.CreateObject("Big", clipped);
+  big->AddComponent<Sprite>()->width = 400;
+  big->AddComponent<Collider>();
+  EXPECT_EQ(ui.HitTest(540, 960), big);
+  EXPECT_EQ(ui.HitTest(540 + 150, 960), nullptr);  // on the widget, outside the clip
+
+  GameObject* half = engine.CreateObject("Half", root);
+  half->SetLocalPosition({0, 500, 0});
+  half->AddComponent<Sprite>();
+  half->AddComponent<Collider>();
+  half->AddComponent<LeftHalfOnly>();
+  EXPECT_EQ(ui.HitTest(540 - 20, 460), half);
+  EXPECT_EQ(ui.HitTest(540 + 20, 460), nullptr);
+  half->SetActive(false);
+  EXPECT_EQ(ui.HitTest(540 - 20, 460), nullptr);
+}
+
+TEST(UiInput, FlagsAreReadableInEveryFixedStepOfTheFrame) {
+  struct Probe : Component {
+    std::vector<std::pair<bool, int>> seen;
+    void FixedUpdate() override {
+      auto& in = UiSystem::Current()->Input();
+      seen.emplace_back(in.AnyDownThisFrame(), in.TouchCount());
+    }
+  };
+  Engine engine;
+  UiSystem ui(engine);
+  auto* probe = engine.CreateObject("Probe")->AddComponent<Probe>();
+  ui.Input().Inject({PointerEvent::Type::Down, 10, 10, 1, true});
+  ui.Input().Inject({PointerEvent::Type::Down, 20, 20, 2, true});
+  engine.RunFrames(3);  // 0.05 s: fixed steps fall in frames 2 and 3
+  ASSERT_GE(probe->seen.size(), 2u);
+  // The first frame had both downs: its step(s) see them; later frames see the touches only.
+  const std::size_t n = probe->seen.size();
+  EXPECT_EQ(probe->seen[n - 1], (std::pair<bool, int>{false, 2}));
+  ui.Input().Inject({PointerEvent::Type::Up, 10, 10, 1, true});
+  ui.Input().InjectKey();
+  engine.RunFrames(2);
+  EXPECT_EQ(ui.Input().TouchCount(), 1);
+  EXPECT_TRUE(std::any_of(probe->seen.begin() + static_cast<long>(n), probe->seen.end(),
+                          [](const auto& s) { return s.first; }));
+}
+
+}  // namespace
+}  // namespace engine
