@@ -1,0 +1,38 @@
+#pragma once
+// data/managers/ChapterWindows.h — the windows the chapter flow opens, behind one seam.
+//
+// The chapter flow shows three windows: the builder level-up notice (a queued pop-up), the
+// chapter map after a chapter change and the box-opening window of a boss level or a map box
+// (both at once), and it waits while the pop-up queue holds an entry. It reaches them only
+// through the installed ChapterWindows. Until the window framework is built in, the default one
+// logs a warning per request and shows nothing; tests install a recorder. The round trips back
+// into the flow (the box window advancing the level, the map calling CheckBuilder) are the
+// windows' part.
+
+#include <memory>
+#include <string>
+
+// The box to build and show: the reward groups text and whether closing it enters the next level.
+struct PassBox {
+  std::string rewardStr;
+  bool passLevel = false;
+};
+
+class ChapterWindows {
+ public:
+  virtual ~ChapterWindows() = default;
+
+  // BuilderLevelUpView with its target builder level (queued pop-up).
+  virtual void ShowBuilderLevelUp(int targetBuilderLevel) = 0;
+  // MapView with the new-chapter sequence (isUnlockChapter true), at once.
+  virtual void ShowMap() = 0;
+  // OpenBoxView with the box built from `box`, at once.
+  virtual void ShowOpenBox(const PassBox& box) = 0;
+  // Whether the pop-up queue holds any entry.
+  virtual bool IsPopUpQueued() const = 0;
+
+  // The installed windows; the logging default when none is installed.
+  static ChapterWindows& Current();
+  // nullptr restores the default.
+  static void Install(std::shared_ptr<ChapterWindows> windows);
+};

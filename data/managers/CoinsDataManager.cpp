@@ -1,0 +1,110 @@
+#include "data/managers/CoinsDataManager.h"
+
+#include "data/managers/ChapterDataManager.h"
+#include "data/managers/InstanceDataManager.h"
+#include "data/store/CommonDataHanadler.h"
+#include "data/store/SceneDataHandler.h"
+#include "online/events/EventLogger.h"
+#include "online/events/QeBehaviorEventTracker.h"
+#include "shell/Debugger.h"
+#include "shell/MessageManager.h"
+
+using Message::MessageManager;
+using Message::MessageName;
+
+// --- CoinsDataManager ------------------------------------------------------------------------
+
+CoinsDataManager::CoinsDataManager() {
+  InitUserCoins();
+}
+
+void CoinsDataManager::InitUserCoins() {
+  auto& scene = SceneDataHandler::Instance();
+  totalUserCoins_ = scene.TotalUserCoins();
+  currentUserCoins_ = scene.CurrentUserCoins();
+  if (totalUserCoins_ != 0) return;
+  currentUserCoins_ += INIT_USER_COINS;
+  totalUserCoins_ = INIT_USER_COINS;
+  scene.SetTotalUserCoins(totalUserCoins_);
+  scene.SetCurrentUserCoins(currentUserCoins_);
+}
+
+void CoinsDataManager::AddUserCoins(int addCoins) {
+  if (addCoins <= 0) return;
+  auto& scene = SceneDataHandler::Instance();
+  currentUserCoins_ += addCoins;
+  scene.SetCurrentUserCoins(currentUserCoins_);
+  MessageManager::Instance().SendMessage(MessageName::CurrentCoinsChanged);
+  totalUserCoins_ += addCoins;
+  scene.SetTotalUserCoins(totalUserCoins_);
+  MessageManager::Instance().SendMessage(MessageName::TotalCoinsChanged);
+}
+
+void CoinsDataManager::MinusUserCoins(int minusCoins) {
+  // A negative "spend" would be a gain that bypasses the total; callers pass positive amounts.
+  if (minusCoins < 0 || currentUserCoins_ < minusCoins) return;
+  currentUserCoins_ -= minusCoins;
+  SceneDataHandler::Instance().SetCurrentUserCoins(currentUserCoins_);
+  MessageManager::Instance().SendMessage(MessageName::CurrentCoinsChanged);
+}
+
+void CoinsDataManager::ResetUserCoins() {
+  SetBalanceFromPrice(10, "ResetUserCoins");
+}
+
+void CoinsDataManager::CompensationUserCoins() {
+  SetBalanceFromPrice(100, "CompensationUserCoins");
+}
+
+void CoinsDataManager::SetBalanceFromPrice(int64_t times, const char* what) {
+  ChapterDataManager* chapter = InstanceDataManager::Instance().ChapterDataManager();
+  const ChapterDataModel* row = chapter ? chapter->ChapterDataModel() : nullptr;
+  if (row == nullptr) {
+    Utils::Debugger::LogError(std::string("CoinsDataManager.") + what +
+                              ": no current chapter level, coins left unchanged");
+    return;
+  }
+  currentUserCoins_ = times * row->TurretPrice;
+  SceneDataHandler::Instance().SetCurrentUserCoins(currentUserCoins_);
+  MessageManager::Instance().SendMessage(MessageName::CurrentCoinsChanged);
+}
+
+// --- DiamondDataManager ----------------------------------------------------------------------
+
+int DiamondDataManager::DiamondCount() const {
+  return CommonDataHanadler::Instance().CurrentDiamondCount();
+}
+
+void DiamondDataManager::SetDiamondCount(int value) {
+  CommonDataHanadler::Instance().SetCurrentDiamondCount(value);
+}
+
+void DiamondDataManager::AddUserDiamond(GemsChangeReason reason, int diamond, bool isBuyFromShop) {
+  if (diamond < 0) return;
+  auto& common = CommonDataHanadler::Instance();
+  SetDiamondCount(DiamondCount() + diamond);
+  common.SetDiamondTotalCount(common.DiamondTotalCount() + diamond);
+  MessageManager::Instance().SendMessage(MessageName::DiamondChange, {isBuyFromShop});
+  QeBehaviorEventTracker::TrackGemsChange("obtain_gems", diamond, reason);
+}
+
+void DiamondDataManager::MinusUserDiamond(GemsChangeReason reason, int costNum,
+                                          MinusDiamondCallBack onSuccess,
+                                          MinusDiamondCallBack onFail,
+                                          MinusDiamondCallBack isEnough) {
+  if (costNum < 0) {
+    Utils::Debugger::LogError("cost number must bigger than zero");
+    return;
+  }
+  const int count = DiamondCount();
+  if (count > 0 && count >= costNum) {
+    if (isEnough) isEnough();
+    SetDiamondCount(count - costNum);
+    MessageManager::Instance().SendMessage(MessageName::DiamondChange);
+    if (onSuccess) onSuccess();
+    QeBehaviorEventTracker::TrackGemsChange("reduce_gems", -costNum, reason);
+    EventLogger::LogEvent(EventNameConst::use_gems_for, "action", ToString(reason));
+  } else if (onFail) {
+    onFail();
+  }
+}

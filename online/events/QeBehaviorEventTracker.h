@@ -1,0 +1,38 @@
+#pragma once
+// online/events/QeBehaviorEventTracker.h — behaviour events for the event service (recording
+// stand-in).
+//
+// Each operation records the event it would send in TrackedEvents (source
+// "QeBehaviorEventTracker") with the members the economy passes. Not here yet: the device
+// sampling rule, the state snapshots of the wave events and sending.
+
+#include <string_view>
+
+#include "data/managers/GemsChangeReason.h"
+
+// Behaviour event names. Only the members the economy sends are declared; the wave events keep
+// their numbers.
+enum class QeEventName {
+  wave_up = 26,
+  wave_fail = 27,
+  upgrade_card_101 = 28,
+  upgrade_card_102 = 29,
+};
+
+std::string ToString(QeEventName name);
+
+class QeBehaviorEventTracker {
+ public:
+  // "obtain_gems" / "reduce_gems" with "gems_count_change" and "change_reason".
+  static void TrackGemsChange(std::string_view eventName, int change, GemsChangeReason reason);
+  // "upgrade_card_buff" with "card_id" and "card_level".
+  static void TrackAttributeCardLevelUp(int cardID, int cardLevel);
+  // "use_tower_success" with "use_method" and "use_card_status_after" (QeEnMethodHelper).
+  static void TrackUseCardSuccess(std::string_view useMethod);
+  // `eventName` (upgrade_card_101 or upgrade_card_102) with "card_level".
+  static void UpgradeBuilderOrSpaceCard(QeEventName eventName, int cardLevel);
+  // "upgrade_card_tower" with "card_level" and "card_id".
+  static void UpgradeTowerCard(int cardLevel, int cardId);
+  // wave_up: "complete_times" and "complete_use_time"; wave_fail: "fail_times".
+  static void TrackWave(QeEventName eventName, int times, int useTime);
+};
