@@ -1,0 +1,106 @@
+#include "screens/ScreenComponents.h"
+
+#include "engine/ui/layout.h"
+#include "screens/main/BottomContent.h"
+#include "screens/main/ChapterContent.h"
+#include "screens/main/ChapterItem.h"
+#include "screens/main/CoinAnimItem.h"
+#include "screens/main/CurrencyContent.h"
+#include "screens/main/CurrentCoinContent.h"
+#include "screens/main/TopContent.h"
+#include "shell/AnimCurveUtil.h"
+#include "shell/PositionTweens.h"
+#include "shell/WindowComponents.h"
+
+namespace {
+
+template <class T>
+engine::ComponentBinder<T> Item(const char* name) {
+  return engine::ComponentRegistry::Instance().Register<T>(name);
+}
+
+void RegisterShellExtras() {
+  auto tweenFields = [](auto binder) {
+    binder.Field("from", &TweenPositionAxis::from)
+        .Field("to", &TweenPositionAxis::to)
+        .Field("worldSpace", &TweenPositionAxis::worldSpace)
+        .Field("duration", &engine::Tweener::duration)
+        .Field("delay", &engine::Tweener::delay)
+        .Field("animationCurve", &engine::Tweener::animationCurve);
+  };
+  tweenFields(Item<TweenPositionX>("TweenPositionX"));
+  tweenFields(Item<TweenPositionY>("TweenPositionY"));
+  Item<EffectFlowLight>("EffectFlowLight")
+      .Field("mUvStart", &EffectFlowLight::mUvStart)
+      .Field("mUvSpeed", &EffectFlowLight::mUvSpeed)
+      .Field("mUvXMax", &EffectFlowLight::mUvXMax)
+      .Field("mTimeInteval", &EffectFlowLight::mTimeInteval)
+      .Field("isPlayOnce", &EffectFlowLight::isPlayOnce);
+}
+
+void RegisterMainItems() {
+  Item<TopContent>("TopContent")
+      .Field("_SettingBtn", &TopContent::_SettingBtn)
+      .Field("_GMBtn", &TopContent::_GMBtn);
+  Item<BottomContent>("BottomContent")
+      .Field("_AttributeCardViewBtn", &BottomContent::_AttributeCardViewBtn)
+      .Field("_SpeedUpBtn", &BottomContent::_SpeedUpBtn)
+      .Field("_ProfitBtn", &BottomContent::_ProfitBtn)
+      .Field("_TowerBtn", &BottomContent::_TowerBtn)
+      .Field("_InvalidBtn4", &BottomContent::_InvalidBtn4)
+      .Field("_ShopIcon", &BottomContent::_ShopIcon)
+      .Field("_ShopRedDot", &BottomContent::_ShopRedDot)
+      .Field("_CoinEffect", &BottomContent::_CoinEffect)
+      .Field("_SpeedUpLabel", &BottomContent::_SpeedUpLabel)
+      .Field("_ProfitUpLabel", &BottomContent::_ProfitUpLabel)
+      .Field("_SpeedUpFlow", &BottomContent::_SpeedUpFlow)
+      .Field("_ProfitFlow", &BottomContent::_ProfitFlow)
+      .Field("_CardTagSprite", &BottomContent::_CardTagSprite)
+      .Field("_CardTagLabel", &BottomContent::_CardTagLabel)
+      .Field("_BtnList", &BottomContent::_BtnList);
+  Item<CurrentCoinContent>("CurrentCoinContent")
+      .Field("_CoinsTransform", &CurrentCoinContent::_CoinsTransform)
+      .Field("_CoinsAnimation", &CurrentCoinContent::_CoinsAnimation)
+      .Field("_CurentCoinsLabel", &CurrentCoinContent::_CurentCoinsLabel)
+      .Field("_AddCoinsLabel", &CurrentCoinContent::_AddCoinsLabel)
+      .Field("_CoinsAnim", &CurrentCoinContent::_CoinsAnim)
+      .Field("_CoinAnchor", &CurrentCoinContent::_CoinAnchor);
+  Item<CurrencyContent>("CurrencyContent")
+      .Field("_GemsNumber", &CurrencyContent::_GemsNumber)
+      .Field("_BrsuhNumber", &CurrencyContent::_BrsuhNumber)
+      .Field("_GemsAdd", &CurrencyContent::_GemsAdd)
+      .Field("_BrushAdd", &CurrencyContent::_BrushAdd)
+      .Field("_GemScale", &CurrencyContent::_GemScale)
+      .Field("_BrushScale", &CurrencyContent::_BrushScale);
+  Item<CoinAnimItem>("CoinAnimItem")
+      .Field("_TweenPosX", &CoinAnimItem::_TweenPosX)
+      .Field("_TweenPosY", &CoinAnimItem::_TweenPosY)
+      .Field("_TweenPos", &CoinAnimItem::_TweenPos)
+      .Field("_TweenScale", &CoinAnimItem::_TweenScale)
+      .Field("_TweenRotation", &CoinAnimItem::_TweenRotation)
+      .Field("_CoinSprite", &CoinAnimItem::_CoinSprite);
+  Item<ChapterContent>("ChapterContent")
+      .Field("_ChapterLabel", &ChapterContent::_ChapterLabel)
+      .Field("_ChapterLevelRange", &ChapterContent::_ChapterLevelRange)
+      .Field("_ChapterItems", &ChapterContent::_ChapterItems)
+      .Field("_MapBtn", &ChapterContent::_MapBtn)
+      .Field("_BossFightBtn", &ChapterContent::_BossFightBtn);
+  Item<ChapterItem>("ChapterItem")
+      .Field("_LevelLabel", &ChapterItem::_LevelLabel)
+      .Field("_EnemySpr", &ChapterItem::_EnemySpr)
+      .Field("_LeftDots", &ChapterItem::_LeftDots)
+      .Field("_RightDots", &ChapterItem::_RightDots)
+      .Field("_ItemObj", &ChapterItem::_ItemObj)
+      .Field("_TweenPosObj", &ChapterItem::_TweenPosObj)
+      .Field("_TweenScaleObj", &ChapterItem::_TweenScaleObj)
+      .Field("_BossObj", &ChapterItem::_BossObj);
+}
+
+}  // namespace
+
+void RegisterScreenComponents() {
+  RegisterShellComponents();
+  AnimCurveUtil::InstallLayoutCurves();
+  RegisterShellExtras();
+  RegisterMainItems();
+}
