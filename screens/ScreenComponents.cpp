@@ -9,7 +9,7 @@
 #include "screens/main/CurrentCoinContent.h"
 #include "screens/main/TopContent.h"
 #include "shell/AnimCurveUtil.h"
-#include "shell/PositionTweens.h"
+#include "shell/EffectComponents.h"
 #include "shell/WindowComponents.h"
 
 namespace {
@@ -17,25 +17,6 @@ namespace {
 template <class T>
 engine::ComponentBinder<T> Item(const char* name) {
   return engine::ComponentRegistry::Instance().Register<T>(name);
-}
-
-void RegisterShellExtras() {
-  auto tweenFields = [](auto binder) {
-    binder.Field("from", &TweenPositionAxis::from)
-        .Field("to", &TweenPositionAxis::to)
-        .Field("worldSpace", &TweenPositionAxis::worldSpace)
-        .Field("duration", &engine::Tweener::duration)
-        .Field("delay", &engine::Tweener::delay)
-        .Field("animationCurve", &engine::Tweener::animationCurve);
-  };
-  tweenFields(Item<TweenPositionX>("TweenPositionX"));
-  tweenFields(Item<TweenPositionY>("TweenPositionY"));
-  Item<EffectFlowLight>("EffectFlowLight")
-      .Field("mUvStart", &EffectFlowLight::mUvStart)
-      .Field("mUvSpeed", &EffectFlowLight::mUvSpeed)
-      .Field("mUvXMax", &EffectFlowLight::mUvXMax)
-      .Field("mTimeInteval", &EffectFlowLight::mTimeInteval)
-      .Field("isPlayOnce", &EffectFlowLight::isPlayOnce);
 }
 
 void RegisterMainItems() {
@@ -100,7 +81,11 @@ void RegisterMainItems() {
 
 void RegisterScreenComponents() {
   RegisterShellComponents();
-  AnimCurveUtil::InstallLayoutCurves();
-  RegisterShellExtras();
+  auto& registry = engine::ComponentRegistry::Instance();
+  if (registry.Find("CoinAnimItem") != nullptr) return;
+  RegisterEffectComponents(registry);
+  // Layouts name the game's curves ("animationCurve": "Bomb").
+  registry.SetCurveLookup(
+      [](std::string_view name) { return AnimCurveUtil::Instance().GetAnimCurveByName(name); });
   RegisterMainItems();
 }

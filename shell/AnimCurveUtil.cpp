@@ -1,39 +1,52 @@
 #include "shell/AnimCurveUtil.h"
 
 #include "engine/resources.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/tween.h"
 #include "shell/Debugger.h"
 
-const std::vector<AnimCurveItem>& AnimCurveUtil::AnimCurves() {
-  if (loaded_) return items_;
-  auto json = engine::Resources::LoadJson(AnimCurvesPath);
-  if (!json || !json->is_object() || !json->contains("anims") || !(*json)["anims"].is_array()) {
-    Utils::Debugger::LogError(std::string(AnimCurvesPath) + ": missing or without \"anims\"");
-    return items_;  // tried again on the next use
+std::optional<AnimCurveConfig> AnimCurveConfig::FromJson(const nlohmann::ordered_json& json) {
+  if (!json.is_object() || !json.contains("anims") || !json["anims"].is_array()) {
+    Utils::Debugger::LogError("AnimCurveConfig: the table has no \"anims\" list");
+    return std::nullopt;
   }
-  items_.clear();
-  for (const auto& item : (*json)["anims"]) {
-    if (!item.is_object() || !item.contains("animCurveName") ||
-        !item["animCurveName"].is_string() || !item.contains("curve")) {
-      Utils::Debugger::LogError(std::string(AnimCurvesPath) + ": an item without name or curve");
+  AnimCurveConfig config;
+  std::size_t index = 0;
+  for (const auto& item : json["anims"]) {
+    const std::string at = "AnimCurveConfig: item " + std::to_string(index++);
+    if (!item.is_object() || !item.contains("animCurveName") || !item["animCurveName"].is_string()) {
+      Utils::Debugger::LogError(at + " has no \"animCurveName\" text");
+      continue;
+    }
+    const std::string name = item["animCurveName"].get<std::string>();
+    if (!item.contains("curve")) {
+      Utils::Debugger::LogError(at + " (" + name + ") has no \"curve\"");
       continue;
     }
     std::string error;
     auto curve = engine::AnimationCurve::FromJson(item["curve"], &error);
     if (!curve) {
-      Utils::Debugger::LogError(std::string(AnimCurvesPath) + ": " +
-                                item["animCurveName"].get<std::string>() + ": " + error);
+      Utils::Debugger::LogError(at + " (" + name + "): " + error);
       continue;
     }
-    items_.push_back({item["animCurveName"].get<std::string>(), std::move(*curve)});
+    config.anims.push_back({name, std::move(*curve)});
   }
-  loaded_ = true;
-  return items_;
+  return config;
+}
+
+const AnimCurveConfig* AnimCurveUtil::AnimCurves() {
+  if (!_AnimCurves) {
+    if (auto json = engine::Resources::LoadJson(AnimCurvesPath)) {
+      _AnimCurves = AnimCurveConfig::FromJson(*json);
+    } else {
+      Utils::Debugger::LogError("AnimCurveUtil: cannot load " + std::string(AnimCurvesPath));
+    }
+  }
+  return _AnimCurves ? &*_AnimCurves : nullptr;
 }
 
 std::optional<engine::AnimationCurve> AnimCurveUtil::GetAnimCurveByName(std::string_view name) {
-  for (const auto& item : AnimCurves()) {
+  const AnimCurveConfig* config = AnimCurves();
+  if (config == nullptr) return std::nullopt;
+  for (const AnimCurveItem& item : config->anims) {
     if (item.animCurveName == name) return item.curve;
   }
   return std::nullopt;
@@ -47,16 +60,10 @@ void AnimCurveUtil::SetBomb6ScaleAnim(engine::TweenScale& tween, float duration,
   tween.to = {1.0f, 1.0f, 1.0f};
 }
 
-void AnimCurveUtil::SetBombScaleDisappearAnim(engine::TweenScale& tween, float duration,
-                                              float delay) {
+void AnimCurveUtil::SetBombScaleDisappearAnim(engine::TweenScale& tween, float duration, float delay) {
   tween.duration = duration;
   tween.delay = delay;
   tween.animationCurve = GetAnimCurveByName(AnimCurveType::Bomb6);
   tween.from = {1.0f, 1.0f, 1.0f};
   tween.to = {0.0f, 0.0f, 1.0f};
-}
-
-void AnimCurveUtil::InstallLayoutCurves() {
-  engine::ComponentRegistry::Instance().SetCurveLookup(
-      [](std::string_view name) { return AnimCurveUtil::Instance().GetAnimCurveByName(name); });
 }

@@ -1,11 +1,13 @@
 #pragma once
-// shell/AnimCurveUtil.h — the designers' easing curves, by name, from "Config/AnimaCurves".
+// shell/AnimCurveUtil.h — the game's named easing curves, loaded from "Config/AnimaCurves".
 //
-// The resource is {"anims": [{"animCurveName": "Bomb", "curve": {"keys": [...]}}, ...]}; it is
-// loaded on first use and kept; a missing or broken resource is tried again on the next use.
-// A lookup walks the list and takes the first item of that exact name; none when no item has it.
-// InstallLayoutCurves() lets layouts name these curves ("animationCurve": "Bomb").
-// Main thread only.
+// AnimCurveUtil (a process-wide singleton) loads the curve table on first use and hands out a
+// curve by its exact, case-sensitive name: the first item of that name in the table's order,
+// looked up afresh on every call. A missing or unreadable table is logged and not held, so the
+// next use loads again; once loaded, the table is kept. Two ready-made scale settings pop a tween
+// in and out along "Bomb6".
+// Not here: playing tweens (the callers do), authoring tools (the attributes below only carry
+// values for them).
 
 #include <optional>
 #include <string>
@@ -13,13 +15,10 @@
 #include <vector>
 
 #include "engine/ui/curve.h"
+#include "engine/ui/tween.h"
 #include "shell/Singleton.h"
 
-namespace engine {
-class TweenScale;
-}
-
-// The 15 curve names the game uses; each constant equals its own name.
+// The names of the curves the game asks for.
 struct AnimCurveType {
   static constexpr std::string_view Bomb = "Bomb";
   static constexpr std::string_view Line = "Line";
@@ -43,26 +42,46 @@ struct AnimCurveItem {
   engine::AnimationCurve curve;
 };
 
+struct AnimCurveConfig {
+  std::vector<AnimCurveItem> anims;
+
+  // {"anims": [{"animCurveName": "...", "curve": {"keys": [...]}}, ...]}. A broken item is logged
+  // and left out; a root without an "anims" array gives nullopt (logged).
+  static std::optional<AnimCurveConfig> FromJson(const nlohmann::ordered_json& json);
+};
+
+// Values for the authoring tools; nothing reads them while the game runs.
+struct ScaleAnimVector2Attribute {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+struct AnimVector3Attribute {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+};
+struct MinMaxRangeAttribute {
+  float minLimit = 0.0f;
+  float maxLimit = 0.0f;
+};
+
 class AnimCurveUtil : public Utils::Singleton<AnimCurveUtil> {
  public:
   static constexpr std::string_view AnimCurvesPath = "Config/AnimaCurves";
 
-  // The loaded items (loading them when none are held yet).
-  const std::vector<AnimCurveItem>& AnimCurves();
+  // The curve table, loaded on first use; null while it cannot be loaded.
+  const AnimCurveConfig* AnimCurves();
+  // The curve of the first item named `name`, or none.
   std::optional<engine::AnimationCurve> GetAnimCurveByName(std::string_view name);
 
-  // Duration, delay, curve Bomb6, (0, 0, 1) -> (1, 1, 1); the caller plays it.
+  // Sets `tween` to grow from (0, 0, 1) to (1, 1, 1) in `duration` s after `delay` s along "Bomb6".
   void SetBomb6ScaleAnim(engine::TweenScale& tween, float duration, float delay);
-  // Duration, delay, curve Bomb6, (1, 1, 1) -> (0, 0, 1).
+  // The same from (1, 1, 1) to (0, 0, 1).
   void SetBombScaleDisappearAnim(engine::TweenScale& tween, float duration, float delay);
-
-  // Layouts resolve curve names through this table.
-  static void InstallLayoutCurves();
 
  protected:
   AnimCurveUtil() = default;
 
  private:
-  std::vector<AnimCurveItem> items_;
-  bool loaded_ = false;
+  std::optional<AnimCurveConfig> _AnimCurves;
 };

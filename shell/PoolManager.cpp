@@ -223,11 +223,17 @@ std::shared_ptr<const engine::SkeletonData> PoolManager::LoadSkeleton(const std:
 std::shared_ptr<const AudioClip> PoolManager::LoadAudioClip(AudioName name, bool isBGM) {
   const std::string clipName = isBGM ? ToString(name) : "Clip_" + ToString(name);
   if (auto it = clipCache_.find(clipName); it != clipCache_.end()) return it->second;
-  if (!engine::Resources::Exists(std::string(DEFAULT_AUDIO_PATH) + clipName)) {
+  auto json = engine::Resources::LoadJson(std::string(DEFAULT_AUDIO_PATH) + clipName);
+  if (!json) {
     Utils::Debugger::LogError(clipName + " this AudioClip doesn't exit");
     return nullptr;
   }
-  auto clip = std::make_shared<const AudioClip>(AudioClip{clipName});
+  // The clip resource names the tone the audio backend plays; by default its own name.
+  std::string tone = clipName;
+  if (json->is_object() && json->contains("tone") && (*json)["tone"].is_string()) {
+    tone = (*json)["tone"].get<std::string>();
+  }
+  auto clip = std::make_shared<const AudioClip>(AudioClip{tone});
   clipCache_.emplace(clipName, clip);
   return clip;
 }

@@ -317,6 +317,7 @@ struct Builder {
         continue;
       }
       std::string error;
+      ctx.SetWhere(object.Path() + ": " + type + "." + key);
       if (!field->second(*component, value, ctx, error)) Fail(object, type + "." + key + ": " + error);
     }
   }

@@ -42,12 +42,16 @@ class LayoutContext {
   // Queued during the build, run once the whole tree exists; the text names what failed.
   void Defer(std::function<bool(std::string& error)> resolve, std::string where);
   void ResolveAll();
+  // Where the builder is (object path, component and field), for the deferred errors.
+  void SetWhere(std::string where) { where_ = std::move(where); }
+  const std::string& Where() const { return where_; }
   // An object by path from the layout's root ("" is the root itself).
   GameObject* FindByPath(std::string_view path) const;
 
  private:
   GameObject& root_;
   std::string source_;
+  std::string where_;
   std::vector<std::pair<std::function<bool(std::string&)>, std::string>> deferred_;
 };
 
@@ -146,7 +150,7 @@ struct Reader<Handle<T>> {
           }
           return true;
         },
-        "reference \"" + path + "\"");
+        ctx.Where() + ": reference \"" + path + "\"");
     return true;
   }
 };

@@ -9,7 +9,7 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widget.h"
 #include "shell/ItemBase.h"
-#include "shell/PositionTweens.h"
+#include "shell/EffectComponents.h"
 
 class BottomContent : public ItemBase {
  public:

@@ -14,7 +14,7 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widget.h"
 #include "shell/ItemBase.h"
-#include "shell/PositionTweens.h"
+#include "shell/TweenPositionAxis.h"
 #include "shell/RandomUtil.h"
 
 class CoinAnimItem : public ItemBase {

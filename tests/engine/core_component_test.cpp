@@ -21,8 +21,8 @@ TEST_F(EngineTest, HooksFollowALifeFromAwakeToOnDestroy) {
   EXPECT_EQ(journal, (Journal{"Awake", "OnEnable"}));  // at once, inside AddComponent
   journal.clear();
   engine.RunFrames(2);  // frame 1: no fixed step; frame 2: one
-  EXPECT_EQ(journal, (Journal{"Start", "Update", "LateUpdate", "FixedUpdate", "Update",
-                              "LateUpdate"}));
+  EXPECT_EQ(journal,
+            (Journal{"Start", "Update", "LateUpdate", "FixedUpdate", "Update", "LateUpdate"}));
   journal.clear();
   r->SetEnabled(false);
   engine.RunFrames(2);
@@ -78,6 +78,68 @@ TEST_F(EngineTest, ADestroyedComponentLeavesItsObjectAtOnce) {
   EXPECT_EQ(Count(journal, "first.Update"), 0);
   EXPECT_EQ(Count(journal, "first.OnDestroy"), 1);
   EXPECT_EQ(obj->Components().size(), 1u);
+}
+
+TEST_F(EngineTest, DestroyingAComponentAndItsObjectInOneFrameEndsItOnce) {
+  auto* obj = engine.CreateObject("Obj");
+  auto* alone = obj->AddComponent<Recorder>(&journal, "alone");
+  obj->AddComponent<Recorder>(&journal, "other");
+  auto* chained = engine.CreateObject("Chained")->AddComponent<Recorder>(&journal, "chained");
+  // OnDestroy may destroy more: that goes in a later round of the same flush.
+  alone->onDestroy = [&] { Engine::Current().Destroy(&chained->Owner()); };
+  engine.RunFrames(1);
+  engine.Destroy(alone);
+  engine.Destroy(obj);
+  engine.Destroy(alone);
+  journal.clear();
+  engine.RunFrames(1);
+  for (const char* name : {"alone", "other", "chained"}) {
+    EXPECT_EQ(Count(journal, std::string(name) + ".OnDestroy"), 1) << name;
+  }
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+// Throws from the one hook it is told.
+class HookThrower : public engine::Component {
+ public:
+  explicit HookThrower(std::string hook) : hook_(std::move(hook)) {}
+
+ protected:
+  void Awake() override { Maybe("Awake"); }
+  void OnEnable() override { Maybe("OnEnable"); }
+  void Start() override { Maybe("Start"); }
+  void FixedUpdate() override { Maybe("FixedUpdate"); }
+  void Update() override { Maybe("Update"); }
+  void LateUpdate() override { Maybe("LateUpdate"); }
+  void OnDisable() override { Maybe("OnDisable"); }
+  void OnDestroy() override { Maybe("OnDestroy"); }
+  void OnApplicationQuit() override { Maybe("OnApplicationQuit"); }
+
+ private:
+  void Maybe(const char* hook) {
+    if (hook_ == hook) throw std::runtime_error("broke in " + hook_);
+  }
+  std::string hook_;
+};
+
+TEST_F(EngineTest, AnExceptionFromAnyHookIsLoggedAndTheComponentGoesOn) {
+  for (const char* hook : {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
+                           "OnDisable", "OnDestroy", "OnApplicationQuit"}) {
+    engine::LogCapture log;
+    auto* obj = engine.CreateObject("Bad");
+    obj->AddComponent<HookThrower>(hook);
+    obj->AddComponent<Recorder>(&journal);  // its hooks show the object went on
+    journal.clear();
+    engine.RunFrames(3);
+    engine.NotifyApplicationQuit();
+    engine.Destroy(obj);
+    engine.RunFrames(1);
+    const std::string expected = std::string(hook) + " of 'Bad': broke in " + hook;
+    ASSERT_FALSE(log.Errors().empty()) << hook;
+    for (const std::string& line : log.Errors()) EXPECT_EQ(line, expected);
+    EXPECT_EQ(Count(journal, "Update"), 3) << hook;
+    EXPECT_EQ(Count(journal, "OnDestroy"), 1) << hook;
+  }
 }
 
 // ==== delayed calls by name ====================================================================

@@ -16,7 +16,9 @@ using coretest::EngineTest;
 using engine::Engine;
 using engine::Routine;
 
-std::uint64_t Frame() { return Engine::Current().FrameCount(); }
+std::uint64_t Frame() {
+  return Engine::Current().FrameCount();
+}
 
 // ==== when each wait resumes ===================================================================
 
@@ -40,72 +42,72 @@ TEST_P(RoutineWaits, ResumeInTheExpectedFrame) {
   EXPECT_EQ(resumedAt, c.expectedFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Core, RoutineWaits,
-    ::testing::Values(
-        WaitCase{"NextFrame", 1.0f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::NextFrame();
-                   *at = Frame();
-                 },
-                 1},
-        WaitCase{"TwoFrames", 1.0f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::NextFrame();
-                   co_await engine::NextFrame();
-                   *at = Frame();
-                 },
-                 2},
-        WaitCase{"ZeroSecondsIsOneFrame", 1.0f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::WaitSeconds(0.0f);
-                   *at = Frame();
-                 },
-                 1},
-        WaitCase{"TenthOfASecond", 1.0f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::WaitSeconds(0.1f);
-                   *at = Frame();
-                 },
-                 6},
-        WaitCase{"GameTimeAtHalfSpeed", 0.5f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::WaitSeconds(0.1f);
-                   *at = Frame();
-                 },
-                 12},
-        WaitCase{"UnscaledAtHalfSpeed", 0.5f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::WaitSecondsUnscaled(0.1f);
-                   *at = Frame();
-                 },
-                 6},
-        WaitCase{"UnscaledWhileStopped", 0.0f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::WaitSecondsUnscaled(0.1f);
-                   *at = Frame();
-                 },
-                 6},
-        WaitCase{"NextFixedStep", 1.0f,  // the first fixed step comes in frame 2
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::NextFixedStep();
-                   *at = Frame();
-                 },
-                 2},
-        WaitCase{"EndOfFrame", 1.0f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::EndOfFrame();
-                   co_await engine::EndOfFrame();
-                   *at = Frame();
-                 },
-                 2},
-        WaitCase{"WhileConditionHolds", 1.0f,
-                 [](std::uint64_t* at) -> Routine {
-                   co_await engine::WaitWhile([] { return Frame() < 4; });
-                   *at = Frame();
-                 },
-                 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Core, RoutineWaits,
+                         ::testing::Values(WaitCase{"NextFrame", 1.0f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::NextFrame();
+                                                      *at = Frame();
+                                                    },
+                                                    1},
+                                           WaitCase{"TwoFrames", 1.0f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::NextFrame();
+                                                      co_await engine::NextFrame();
+                                                      *at = Frame();
+                                                    },
+                                                    2},
+                                           WaitCase{"ZeroSecondsIsOneFrame", 1.0f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::WaitSeconds(0.0f);
+                                                      *at = Frame();
+                                                    },
+                                                    1},
+                                           WaitCase{"TenthOfASecond", 1.0f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::WaitSeconds(0.1f);
+                                                      *at = Frame();
+                                                    },
+                                                    6},
+                                           WaitCase{"GameTimeAtHalfSpeed", 0.5f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::WaitSeconds(0.1f);
+                                                      *at = Frame();
+                                                    },
+                                                    12},
+                                           WaitCase{"UnscaledAtHalfSpeed", 0.5f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::WaitSecondsUnscaled(0.1f);
+                                                      *at = Frame();
+                                                    },
+                                                    6},
+                                           WaitCase{"UnscaledWhileStopped", 0.0f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::WaitSecondsUnscaled(0.1f);
+                                                      *at = Frame();
+                                                    },
+                                                    6},
+                                           WaitCase{"NextFixedStep",
+                                                    1.0f,  // the first fixed step comes in frame 2
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::NextFixedStep();
+                                                      *at = Frame();
+                                                    },
+                                                    2},
+                                           WaitCase{"EndOfFrame", 1.0f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::EndOfFrame();
+                                                      co_await engine::EndOfFrame();
+                                                      *at = Frame();
+                                                    },
+                                                    2},
+                                           WaitCase{"WhileConditionHolds", 1.0f,
+                                                    [](std::uint64_t* at) -> Routine {
+                                                      co_await engine::WaitWhile(
+                                                          [] { return Frame() < 4; });
+                                                      *at = Frame();
+                                                    },
+                                                    4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ==== stopping =================================================================================
 
@@ -164,18 +166,16 @@ TEST_P(RoutineStops, EndWithTheirOwnerAndDestroyTheirFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Core, RoutineStops,
-    ::testing::Values(StopCase{"Disabled", [](Engine&, Looper& l) { l.SetEnabled(false); }},
-                      StopCase{"ParentDeactivated",
-                               [](Engine&, Looper& l) { l.Owner().Parent()->SetActive(false); }},
-                      StopCase{"ObjectDestroyed",
-                               [](Engine& e, Looper& l) { e.Destroy(&l.Owner()); }},
-                      StopCase{"ParentDestroyed",
-                               [](Engine& e, Looper& l) { e.Destroy(l.Owner().Parent()); }},
-                      StopCase{"ComponentDestroyed", [](Engine& e, Looper& l) { e.Destroy(&l); }},
-                      StopCase{"StopAll", [](Engine&, Looper& l) { l.StopAllRoutines(); }},
-                      StopCase{"StopByHandle", [](Engine&, Looper& l) { l.StopRoutine(l.handle); }},
-                      StopCase{"EngineStopByHandle",
-                               [](Engine& e, Looper& l) { e.StopRoutine(l.handle); }}),
+    ::testing::Values(
+        StopCase{"Disabled", [](Engine&, Looper& l) { l.SetEnabled(false); }},
+        StopCase{"ParentDeactivated",
+                 [](Engine&, Looper& l) { l.Owner().Parent()->SetActive(false); }},
+        StopCase{"ObjectDestroyed", [](Engine& e, Looper& l) { e.Destroy(&l.Owner()); }},
+        StopCase{"ParentDestroyed", [](Engine& e, Looper& l) { e.Destroy(l.Owner().Parent()); }},
+        StopCase{"ComponentDestroyed", [](Engine& e, Looper& l) { e.Destroy(&l); }},
+        StopCase{"StopAll", [](Engine&, Looper& l) { l.StopAllRoutines(); }},
+        StopCase{"StopByHandle", [](Engine&, Looper& l) { l.StopRoutine(l.handle); }},
+        StopCase{"EngineStopByHandle", [](Engine& e, Looper& l) { e.StopRoutine(l.handle); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SelfStopper : public engine::Component {

@@ -18,12 +18,14 @@
 
 #include "data/managers/GameStateManager.h"
 #include "engine/engine.h"
+#include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "shell/GameUIUtils.h"
+#include "shell/ShellScene.h"
 #include "shell/MessageManager.h"
 #include "shell/Singleton.h"
 #include "shell/UICenterMasterManager.h"
@@ -180,6 +182,43 @@ class WindowsTest : public ::testing::Test {
  private:
   std::filesystem::path previousRoot_;
   std::filesystem::path root_;
+};
+
+// The game's own resources and scene objects (UIRoot, ResourcePool, SoundManager) over the null
+// audio backend, which records what it was asked to play.
+class ShellSceneTest : public ::testing::Test {
+ protected:
+  ShellSceneTest() {
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    auto audio = std::make_unique<engine::NullAudio>();
+    this->audio = audio.get();
+    engine::SetAudio(std::move(audio));
+    built = BuildShellSceneObjects();
+  }
+  ~ShellSceneTest() override {
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetAudio(std::make_unique<engine::NullAudio>());
+  }
+
+  // Frames over `seconds` of the manual clock, each followed by the pop-up queue's check.
+  void Seconds(double seconds) {
+    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      engine.RunFrames(1);
+      UIPopWindowsDefine::Instance().CheckWindowShow();
+    }
+  }
+  int Played(const std::string& entry) const {
+    const auto& played = audio->Played();
+    return static_cast<int>(std::count(played.begin(), played.end(), entry));
+  }
+
+  engine::LogCapture log;
+  engine::Engine engine;
+  engine::UiSystem ui{engine};
+  engine::NullAudio* audio = nullptr;
+  bool built = false;
 };
 
 }  // namespace windows_test
