@@ -1,7 +1,14 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/ui/layout.h"
+#include "screens/level/BossCutView.h"
+#include "screens/level/BossToastView.h"
+#include "screens/level/LevelToastView.h"
+#include "screens/main/BossBoxContent.h"
 #include "screens/main/BottomContent.h"
+#include "screens/main/FailTagPlay.h"
+#include "screens/main/ReTryTip.h"
+#include "screens/main/SpecialDealContent.h"
 #include "screens/main/ChapterContent.h"
 #include "screens/main/ChapterItem.h"
 #include "screens/main/CoinAnimItem.h"
@@ -77,6 +84,51 @@ void RegisterMainItems() {
       .Field("_BossObj", &ChapterItem::_BossObj);
 }
 
+void RegisterNotices() {
+  Item<ReTryTip>("ReTryTip")
+      .Field("_Dialog", &ReTryTip::_Dialog)
+      .Field("_ScaleAnim", &ReTryTip::_ScaleAnim)
+      .Field("_AlphaAnim", &ReTryTip::_AlphaAnim);
+  Item<FailTagPlay>("FailTagPlay")
+      .Field("_Dialog", &FailTagPlay::_Dialog)
+      .Field("_OpenCloseAnim", &FailTagPlay::_OpenCloseAnim)
+      .Field("_PositionAnim", &FailTagPlay::_PositionAnim);
+  Item<SpecialDealContent>("SpecialDealContent")
+      .Field("_CountDownLabel", &SpecialDealContent::_CountDownLabel)
+      .Field("_DealBtn", &SpecialDealContent::_DealBtn)
+      .Field("_BoxSpr", &SpecialDealContent::_BoxSpr);
+  Item<BossBoxContent>("BossBoxContent")
+      .Field("skeletonAnimation", &BossBoxContent::skeletonAnimation)
+      .Field("_SmokeAnim", &BossBoxContent::_SmokeAnim)
+      .Field("_BoxAnimCtr", &BossBoxContent::_BoxAnimCtr);
+  Item<MainBoxAnimCtr>("MainBoxAnimCtr")
+      .Field("_PositionAnim", &MainBoxAnimCtr::_PositionAnim)
+      .Field("_WhiteAlhpaAnim", &MainBoxAnimCtr::_WhiteAlhpaAnim)
+      .Field("_WhitePanelAlhpaAnim", &MainBoxAnimCtr::_WhitePanelAlhpaAnim)
+      .Field("_ScaleAnim", &MainBoxAnimCtr::_ScaleAnim);
+}
+
+void RegisterLevelWindows() {
+  WindowComponents::RegisterWindow<LevelToastView>("LevelToastView")
+      .Field("_NormalToast", &LevelToastView::_NormalToast)
+      .Field("_ToastAnimation", &LevelToastView::_ToastAnimation)
+      .Field("_BossToast", &LevelToastView::_BossToast)
+      .Field("_VictoryToast", &LevelToastView::_VictoryToast)
+      .Field("_FailToast", &LevelToastView::_FailToast)
+      .Field("_LevelTable", &LevelToastView::_LevelTable)
+      .Field("_BG", &LevelToastView::_BG)
+      .Field("_Mask", &LevelToastView::_Mask)
+      .Field("_LevelSprList", &LevelToastView::_LevelSprList);
+  WindowComponents::RegisterWindow<BossToastView>("BossToastView")
+      .Field("_ToastLine", &BossToastView::_ToastLine)
+      .Field("_ToastPlaneBoss", &BossToastView::_ToastPlaneBoss)
+      .Field("_ToastPlane", &BossToastView::_ToastPlane);
+  WindowComponents::RegisterWindow<BossCutView>("BossCutView")
+      .Field("_VideoBtn", &BossCutView::_VideoBtn)
+      .Field("_CloseBtn", &BossCutView::_CloseBtn)
+      .Field("_BossSpr", &BossCutView::_BossSpr);
+}
+
 }  // namespace
 
 void RegisterScreenComponents() {
@@ -88,4 +140,6 @@ void RegisterScreenComponents() {
   registry.SetCurveLookup(
       [](std::string_view name) { return AnimCurveUtil::Instance().GetAnimCurveByName(name); });
   RegisterMainItems();
+  RegisterNotices();
+  RegisterLevelWindows();
 }
