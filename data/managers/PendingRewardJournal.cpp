@@ -8,7 +8,6 @@
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/BoxRewardModel.h"
 #include "data/managers/CoinsDataManager.h"
-#include "data/managers/GameStateManager.h"
 #include "data/managers/GemsChangeReason.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/TurretCardDataManager.h"
@@ -101,8 +100,9 @@ int64_t PendingRewardJournal::Add(std::string_view source, std::vector<PendingRe
   return id;
 }
 
-int64_t PendingRewardJournal::AddBox(const OpenBoxModel& box, std::string_view source) {
-  const int boxId = GameStateManager::Instance().CurOpeningBoxId;
+int64_t PendingRewardJournal::AddBox(const OpenBoxModel& box, int openingBoxId,
+                                     std::string_view source) {
+  const int boxId = openingBoxId;
   const GemsChangeReason reason = boxId == static_cast<int>(BoxType::wave_box)
                                       ? GemsChangeReason::wave_up
                                   : boxId == static_cast<int>(BoxType::stage_box)

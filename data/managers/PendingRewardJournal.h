@@ -50,9 +50,9 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
 
   // Writes a new entry and forces the store to disk; returns its id (above 0).
   int64_t Add(std::string_view source, std::vector<PendingReward> rewards);
-  // The records of a box in their order; gems get the reason of GameStateManager::CurOpeningBoxId
-  // (wave_up for 3, stage_up for 4, box_reward otherwise).
-  int64_t AddBox(const OpenBoxModel& box, std::string_view source = "box");
+  // The records of a box in their order; gems get the reason of the box kind `openingBoxId`
+  // (GameStateManager::CurOpeningBoxId: wave_up for 3, stage_up for 4, box_reward otherwise).
+  int64_t AddBox(const OpenBoxModel& box, int openingBoxId, std::string_view source = "box");
   int64_t AddCoins(std::string_view source, int64_t coins);
 
   // Credits record `index` of entry `id` when it is still pending. False when there was nothing
