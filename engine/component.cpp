@@ -21,21 +21,29 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return Engine::Current().StartRoutineFor(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Engine::Current().StopRoutineOf(this, handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+  Engine::Current().StopRoutineOf(this, handle);
+}
 
-void Component::StopAllRoutines() { Engine::Current().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() {
+  Engine::Current().StopRoutinesOf(*this);
+}
 
 void Component::Invoke(std::string_view method, float seconds) {
   Engine::Current().Invoke(*this, method, seconds);
 }
 
-void Component::CancelInvoke() { Engine::Current().CancelInvoke(*this, {}, true); }
+void Component::CancelInvoke() {
+  Engine::Current().CancelInvoke(*this, {}, true);
+}
 
 void Component::CancelInvoke(std::string_view method) {
   Engine::Current().CancelInvoke(*this, method, false);
 }
 
-bool Component::IsInvoking() const { return Engine::Current().IsInvoking(*this, {}, true); }
+bool Component::IsInvoking() const {
+  return Engine::Current().IsInvoking(*this, {}, true);
+}
 
 bool Component::IsInvoking(std::string_view method) const {
   return Engine::Current().IsInvoking(*this, method, false);

@@ -15,7 +15,8 @@
 // A hook runs only while the component is enabled and its object active in the hierarchy
 // (Awake/OnDestroy/notices: whenever it has woken). An exception escaping a hook is logged
 // through engine::Log::Error and the loop goes on.
-// Components are owned by their object; hold Handle<T>, never T*, across frames.
+// Components are owned by their object; hold Handle<T>, never T*, across frames. Owner() is set
+// after the constructor: look at the object from Awake on.
 // Routines (routine.h) and delayed calls by name belong to a component and end with it.
 // Not here: finds over the whole scene (Engine).
 
@@ -46,6 +47,10 @@ struct MemberClass;
 template <class C>
 struct MemberClass<void (C::*)()> {
   using type = C;
+};
+template <class C>
+struct MemberClass<void (C::*)() const> {
+  using type = const C;
 };
 template <auto Method>
 void CallMember(Component& c) {

@@ -36,7 +36,8 @@ struct DeviceFacts {
   std::string carrier;
 };
 
-// The process's facts: read from the desktop (with the current Prefs()) on first use.
+// The process's facts: read from the desktop on first use, with the current Prefs(); so call it
+// after the preferences file is open, or the id is made in memory only and lost at exit.
 const DeviceFacts& Device();
 void SetDeviceFacts(DeviceFacts facts);
 // The next Device() reads the desktop again.
@@ -45,7 +46,8 @@ void ResetDeviceFacts();
 // Reads every fact; the device id comes from `prefs` (made and saved there when missing).
 DeviceFacts ReadDesktopFacts(Preferences& prefs);
 
-// The device id kept in `prefs`, made (and saved) the first time.
+// The device id kept in `prefs`, made the first time and saved at once (a Save() of `prefs`,
+// which also writes whatever else was pending).
 std::string DeviceIdFrom(Preferences& prefs);
 // The preference key that holds the device id.
 inline constexpr std::string_view kDeviceIdKey = "engine.device_id";

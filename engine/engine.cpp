@@ -62,7 +62,9 @@ Engine::~Engine() {
   stopAllRoutines();
   invokes_.Clear();
   // Destroy everything with its hooks; OnDestroy may make new objects, so repeat a few times.
-  for (int round = 0; round < 8 && (objects_.Size() > 0 || !doomedObjects_.empty() || !doomedComponents_.empty()); ++round) {
+  for (int round = 0;
+       round < 8 && (objects_.Size() > 0 || !doomedObjects_.empty() || !doomedComponents_.empty());
+       ++round) {
     for (GameObject* o : AllObjects()) {
       if (o->Parent() == nullptr) MarkDestroyed(*o);
     }
@@ -112,6 +114,10 @@ void Engine::CallHook(Component& component, std::string_view hook, void (Compone
 // One frame. Nothing else calls component hooks (apart from the creation and activation hooks,
 // which run inside the call that caused them).
 void Engine::Frame() {
+  if (inFrame_) {
+    Log::Error("Frame: called from inside a frame; ignored");
+    return;
+  }
   inFrame_ = true;
   // Read the clock once: every step of this frame sees the same time.
   AdvanceTime();
@@ -300,6 +306,12 @@ void Engine::Post(std::function<void()> job) {
   queue_.push_back(std::move(job));
 }
 
+void Engine::PostRoutine(Routine routine) {
+  if (routine.Empty()) return;
+  auto held = std::make_shared<Routine>(std::move(routine));
+  Post([this, held] { StartRoutine(std::move(*held)); });
+}
+
 // ==== notices ==================================================================================
 
 void Engine::NotifyApplicationPause(bool paused) {
@@ -330,7 +342,9 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-void Engine::Register(Component& component) { components_.Add(&component); }
+void Engine::Register(Component& component) {
+  components_.Add(&component);
+}
 
 void Engine::RefreshRunning(Component& c) {
   const bool want = c.awoken_ && c.enabled_ && !c.IsDestroyed() && c.owner_->activeInHierarchy_;
@@ -460,6 +474,7 @@ void Engine::FlushDestroyed() {
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
   if (object.Parent() != nullptr) {
+    if (object.Root().keepOnLoad_) return;  // kept with its root already
     Log::Warning("DontDestroyOnLoad: '" + object.Path() + "' is not a root; keep its root instead");
     return;
   }

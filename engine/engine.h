@@ -22,7 +22,7 @@
 // loop goes on.
 // Tests: `engine::Engine engine;` makes a fresh engine on a ManualClock; its destructor destroys
 // every object (OnDisable / OnDestroy run) and frees everything.
-// Not thread-safe except Post(); everything else is main thread only.
+// Not thread-safe except Post() and PostRoutine(); everything else is main thread only.
 // Not here: windows, input devices, drawing (the widgets layer registers systems for them).
 
 #include <cstddef>
@@ -78,8 +78,8 @@ class Engine {
   // Destroys a GameObject (with its children and components) or one Component: invisible at once,
   // hooks and free at the end of the frame. Destroying twice, or nullptr, does nothing.
   void Destroy(Object* object);
-  // Keeps the object across LoadScene. On a child it has no effect (logged as a warning): keep
-  // its root instead.
+  // Keeps the object across LoadScene. On a child it has no effect: a child under a kept root is
+  // kept with it; under any other root the call is logged as a warning (keep the root instead).
   void DontDestroyOnLoad(GameObject& object);
 
   // "Name": the first live, active-in-hierarchy object of that name, in creation order.
@@ -100,7 +100,8 @@ class Engine {
   // ==== scenes =================================================================================
   // `build` creates the scene's objects; it runs inside LoadScene.
   void RegisterScene(std::string name, std::function<void()> build);
-  // Outside a frame: at once. Inside a frame: after the destroy flush of this frame. Destroys
+  // Outside a frame: at once. Inside a frame (or from a hook): after the destroy flush of the
+  // frame. Destroys
   // every root not kept by DontDestroyOnLoad, then builds `name` and makes it active. An unknown
   // name is logged and returns false (nothing changes).
   bool LoadScene(std::string_view name);
@@ -110,9 +111,10 @@ class Engine {
   // One frame at the clock's current reading (see engine.cpp for the order of its steps).
   void Frame();
   // Waits (on the clock) for the next frame boundary at the target rate, then runs Frame();
-  // `count` times. On a ManualClock this is exact: 60 frames are one second.
+  // `count` times (fewer after Quit()). On a ManualClock this is exact: 60 frames are 1 second.
   void RunFrames(int count);
-  // Paced frames until the game time has grown by `gameSeconds` (or Quit()).
+  // Paced frames until the game time has grown by `gameSeconds` (or Quit()); never ends on its
+  // own while TimeScale is 0.
   void RunForSeconds(double gameSeconds);
   // Paced frames until Quit() is called or `keepGoing` (when given) answers false.
   void Run(const std::function<bool()>& keepGoing = {});
@@ -169,6 +171,9 @@ class Engine {
   // after Update); jobs posted while the queue runs wait for the next frame. Jobs still queued
   // when the engine goes are dropped.
   void Post(std::function<void()> job);
+  // Thread-safe. Starts `routine` as an engine-owned routine at the next work-queue step (a
+  // std::function cannot hold a Routine, which only moves).
+  void PostRoutine(Routine routine);
 
   // ==== notices ================================================================================
   // OnApplicationPause(paused) of every woken, live component (active or not).
@@ -237,10 +242,10 @@ class Engine {
 
   // Ownership of scene objects, indexed by registry slot (components are owned by objects).
   std::vector<std::unique_ptr<GameObject>> owned_;
-  mutable SnapshotList<GameObject*> objects_;  // live objects, creation order
-  mutable SnapshotList<Component*> components_;  // live components, creation order
-  std::vector<Component*> startQueue_;      // waiting for Start
-  std::vector<GameObject*> doomedObjects_;   // marked, freed at the end of the frame
+  SnapshotList<GameObject*> objects_;         // live objects, creation order
+  SnapshotList<Component*> components_;       // live components, creation order
+  std::vector<Component*> startQueue_;        // waiting for Start
+  std::vector<GameObject*> doomedObjects_;    // marked, freed at the end of the frame
   std::vector<Component*> doomedComponents_;  // destroyed on their own (not with their object)
   bool inFrame_ = false;
   bool inFixedStep_ = false;

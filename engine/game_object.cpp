@@ -31,8 +31,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (IsDestroyed()) return;
   if (parent == parent_) return;
   if (parent != nullptr && parent->IsDestroyed()) {
-    Log::Error("SetParent: '" + name_ + "' cannot go under the destroyed object '" +
-               parent->name_ + "'");
+    Log::Error("SetParent: '" + name_ + "' cannot go under the destroyed object '" + parent->name_ +
+               "'");
     return;
   }
   if (parent != nullptr && parent->IsChildOf(*this)) {

@@ -89,7 +89,8 @@ class Handle {
     }
   }
   // Upcast: Handle<Component> from Handle<Tower>.
-  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
+  template <class U,
+            class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
   Handle(const Handle<U>& other)  // NOLINT(google-explicit-constructor)
       : slot_(other.RawSlot()), generation_(other.RawGeneration()) {}
 

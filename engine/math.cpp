@@ -15,7 +15,9 @@ void Multiply(const Mat3& a, const Mat3& b, Mat3& out) {
   }
 }
 
-float Radians(float degrees) { return degrees * (std::numbers::pi_v<float> / 180.0f); }
+float Radians(float degrees) {
+  return degrees * (std::numbers::pi_v<float> / 180.0f);
+}
 
 }  // namespace
 

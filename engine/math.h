@@ -17,7 +17,8 @@ struct Vec3 {
   float z = 0.0f;
 
   constexpr Vec3() = default;
-  constexpr Vec3(float xValue, float yValue, float zValue = 0.0f) : x(xValue), y(yValue), z(zValue) {}
+  constexpr Vec3(float xValue, float yValue, float zValue = 0.0f)
+      : x(xValue), y(yValue), z(zValue) {}
 
   static constexpr Vec3 Zero() { return {0.0f, 0.0f, 0.0f}; }
   static constexpr Vec3 One() { return {1.0f, 1.0f, 1.0f}; }
@@ -41,16 +42,26 @@ struct Vec3 {
   }
 };
 
-constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
-constexpr float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, const Vec3& v) {
+  return v * s;
+}
+constexpr float Dot(const Vec3& a, const Vec3& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(const Vec3& a, const Vec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // Component-wise product (how scales combine).
-constexpr Vec3 Scale(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float Distance(const Vec3& a, const Vec3& b) { return (a - b).Length(); }
+constexpr Vec3 Scale(const Vec3& a, const Vec3& b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float Distance(const Vec3& a, const Vec3& b) {
+  return (a - b).Length();
+}
 // Unclamped: t outside [0, 1] extrapolates.
-constexpr Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+constexpr Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+  return a + (b - a) * t;
+}
 
 // p' = linear * p + translation. Column vectors; m[row][column].
 struct Affine {

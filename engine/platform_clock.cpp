@@ -27,6 +27,8 @@ class RealClock final : public Clock {
 
 }  // namespace
 
-std::unique_ptr<Clock> MakeRealClock() { return std::make_unique<RealClock>(); }
+std::unique_ptr<Clock> MakeRealClock() {
+  return std::make_unique<RealClock>();
+}
 
 }  // namespace engine

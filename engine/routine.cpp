@@ -45,10 +45,17 @@ void detail::SuspendRoutine(Routine::CoHandle self, WaitKind kind, double second
   state->wait = kind;
   state->stamp = kind == WaitKind::NextFixedStep ? e.fixedStepCount_ : e.frameCount_;
   switch (kind) {
-    case WaitKind::GameTime: state->until = e.GameTicks() + WaitTicks(seconds); break;
-    case WaitKind::UnscaledTime: state->until = e.unscaledTicks_ + WaitTicks(seconds); break;
-    case WaitKind::While: state->condition = std::move(condition); break;
-    default: break;
+    case WaitKind::GameTime:
+      state->until = e.GameTicks() + WaitTicks(seconds);
+      break;
+    case WaitKind::UnscaledTime:
+      state->until = e.unscaledTicks_ + WaitTicks(seconds);
+      break;
+    case WaitKind::While:
+      state->condition = std::move(condition);
+      break;
+    default:
+      break;
   }
 }
 
@@ -100,8 +107,11 @@ void Engine::Resume(detail::RoutineState& s) {
       }
     }
     EndRoutine(s);
-  } else if (s.stopRequested || s.resumePoint == nullptr) {
-    // Stopped from inside, or suspended on something that is not one of our waits.
+  } else if (s.stopRequested) {
+    EndRoutine(s);
+  } else if (s.resumePoint == nullptr) {
+    Log::Error("routine" + (s.owner != nullptr ? " of '" + s.owner->Name() + "'" : std::string()) +
+               ": awaited something that is not an engine wait; stopped");
     EndRoutine(s);
   }
 }
@@ -120,12 +130,13 @@ void Engine::EndRoutine(detail::RoutineState& s) {
   if (s.root) s.root.destroy();
   s.root = {};
   s.resumePoint = {};
-  if (!routines_.Iterating()) {
-    routines_.RemoveIf([](const auto& state) { return state->ended; });
-  }
+  // The record stays (marked ended) until the next routine pass sweeps it, so that callers
+  // holding it, and destructors in the frame just destroyed, never see it freed under them.
 }
 
-void Engine::StopRoutine(RoutineHandle handle) { StopRoutineOf(nullptr, handle); }
+void Engine::StopRoutine(RoutineHandle handle) {
+  StopRoutineOf(nullptr, handle);
+}
 
 void Engine::StopRoutineOf(const Component* owner, RoutineHandle handle) {
   if (handle.Empty()) return;
@@ -138,23 +149,20 @@ void Engine::StopRoutineOf(const Component* owner, RoutineHandle handle) {
 
 void Engine::StopRoutinesOf(const Component& owner) {
   if (owner.routineCount_ == 0) return;
-  std::vector<detail::RoutineState*> mine;
   routines_.ForEach([&](auto& s) {
-    if (!s->ended && s->owner == &owner) mine.push_back(s.get());
+    if (!s->ended && s->owner == &owner) EndRoutine(*s);
   });
-  for (detail::RoutineState* s : mine) EndRoutine(*s);
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
   if (handle.Empty()) return false;
-  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::RoutineState>>&>(routines_);
-  return list.FindIf([&](const auto& s) { return s->id == handle.Id() && !s->ended; }) != nullptr;
+  return routines_.FindIf([&](const auto& s) { return s->id == handle.Id() && !s->ended; }) !=
+         nullptr;
 }
 
 std::size_t Engine::RunningRoutineCount() const {
   std::size_t count = 0;
-  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::RoutineState>>&>(routines_);
-  list.ForEach([&](const auto& s) {
+  routines_.ForEach([&](const auto& s) {
     if (!s->ended) ++count;
   });
   return count;
@@ -180,9 +188,12 @@ void Engine::RunFrameRoutines() {
   ResumeWhere([this](detail::RoutineState& s) {
     if (s.stamp >= frameCount_) return false;
     switch (s.wait) {
-      case detail::WaitKind::NextFrame: return true;
-      case detail::WaitKind::GameTime: return gameTicks_ >= s.until;
-      case detail::WaitKind::UnscaledTime: return unscaledTicks_ >= s.until;
+      case detail::WaitKind::NextFrame:
+        return true;
+      case detail::WaitKind::GameTime:
+        return gameTicks_ >= s.until;
+      case detail::WaitKind::UnscaledTime:
+        return unscaledTicks_ >= s.until;
       case detail::WaitKind::While: {
         bool keepWaiting = true;
         bool failed = true;
@@ -196,15 +207,15 @@ void Engine::RunFrameRoutines() {
         }
         return !keepWaiting;
       }
-      default: return false;
+      default:
+        return false;
     }
   });
   RunInvokes();
 }
 
 void Engine::RunEndOfFrameRoutines() {
-  ResumeWhere(
-      [](const detail::RoutineState& s) { return s.wait == detail::WaitKind::EndOfFrame; });
+  ResumeWhere([](const detail::RoutineState& s) { return s.wait == detail::WaitKind::EndOfFrame; });
 }
 
 // ==== delayed calls by name ====================================================================
@@ -238,10 +249,9 @@ void Engine::CancelInvoke(const Component& owner, std::string_view method, bool 
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view method, bool all) const {
-  auto& list = const_cast<SnapshotList<std::unique_ptr<detail::InvokeCall>>&>(invokes_);
-  return list.FindIf([&](const auto& c) {
-           return c->owner == &owner && !c->done && (all || c->method == method);
-         }) != nullptr;
+  return invokes_.FindIf([&](const auto& c) {
+    return c->owner == &owner && !c->done && (all || c->method == method);
+  }) != nullptr;
 }
 
 void Engine::RunInvokes() {

@@ -138,11 +138,17 @@ struct WaitSecondsUnscaled {
 };
 
 // Waits one frame.
-inline detail::FrameWait<detail::WaitKind::NextFrame> NextFrame() { return {}; }
+inline detail::FrameWait<detail::WaitKind::NextFrame> NextFrame() {
+  return {};
+}
 // Waits for the end-of-frame step (of this frame when awaited before it).
-inline detail::FrameWait<detail::WaitKind::EndOfFrame> EndOfFrame() { return {}; }
+inline detail::FrameWait<detail::WaitKind::EndOfFrame> EndOfFrame() {
+  return {};
+}
 // Waits for the end of the next fixed step.
-inline detail::FrameWait<detail::WaitKind::NextFixedStep> NextFixedStep() { return {}; }
+inline detail::FrameWait<detail::WaitKind::NextFixedStep> NextFixedStep() {
+  return {};
+}
 
 // Waits, checking once per frame from the next frame on, while `condition()` is true.
 struct WaitWhile {

@@ -80,13 +80,24 @@ class SnapshotList {
     }
   }
 
-  // The first live entry for which pred(item) holds, or nullptr.
+  // fn(const T&): the same pass for readers.
+  template <class Fn>
+  void ForEach(Fn&& fn) const {
+    const_cast<SnapshotList*>(this)->ForEach([&fn](T& item) { fn(static_cast<const T&>(item)); });
+  }
+
+  // The first live entry for which pred(item) holds, or nullptr. Valid until the next removal
+  // made outside a pass.
   template <class Pred>
   T* FindIf(Pred&& pred) {
     for (Entry& e : entries_) {
       if (!e.removed && pred(static_cast<const T&>(e.item))) return &e.item;
     }
     return nullptr;
+  }
+  template <class Pred>
+  const T* FindIf(Pred&& pred) const {
+    return const_cast<SnapshotList*>(this)->FindIf(std::forward<Pred>(pred));
   }
 
   std::size_t Size() const { return live_; }

@@ -24,9 +24,11 @@ enum class GuideBlock : int {
 // The member name; a value without a member prints as its number.
 inline std::string ToString(GuideBlock block) {
   static constexpr const char* names[] = {
-      "FirstGame", "UnlockEmplacement",   "BuilderLevelUp", "DragTowerShot", "RetryBoss",
-      "NewMap",    "AutoMergeTower",      "LevelUpCard",    "ChangeSelecetCard",
-      "ShopFreeBox", "BuilderLevelUpIntro", "SpeedUp",      "NewMapIntro",   "UnlockAttackPos"};
+      "FirstGame",      "UnlockEmplacement",   "BuilderLevelUp",
+      "DragTowerShot",  "RetryBoss",           "NewMap",
+      "AutoMergeTower", "LevelUpCard",         "ChangeSelecetCard",
+      "ShopFreeBox",    "BuilderLevelUpIntro", "SpeedUp",
+      "NewMapIntro",    "UnlockAttackPos"};
   const int value = static_cast<int>(block);
   if (value >= 0 && value < static_cast<int>(std::size(names))) return names[value];
   return std::to_string(value);

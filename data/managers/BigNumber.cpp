@@ -23,8 +23,8 @@ std::string FormatFixed(double value, int decimals) {
   const bool exact = std::fma(value, scale, -scaled) == 0.0;
   if (exact && std::isfinite(scaled) && scaled - std::floor(scaled) == 0.5) {
     const double up = (std::floor(scaled) + 1.0) / scale;
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, up, std::chars_format::fixed,
-                                decimals);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, up, std::chars_format::fixed, decimals);
     return std::string(buffer, result.ptr);
   }
   auto result =
@@ -34,9 +34,13 @@ std::string FormatFixed(double value, int decimals) {
 
 }  // namespace
 
-void BigNumber::SetUnitsLookup(UnitsLookup lookup) { Lookup() = std::move(lookup); }
+void BigNumber::SetUnitsLookup(UnitsLookup lookup) {
+  Lookup() = std::move(lookup);
+}
 
-BigNumber& BigNumber::SetNumber(double number) { return SetNumber(number, 0); }
+BigNumber& BigNumber::SetNumber(double number) {
+  return SetNumber(number, 0);
+}
 
 BigNumber& BigNumber::SetNumber(double number, int units) {
   number_ = number;
@@ -50,7 +54,9 @@ BigNumber& BigNumber::SetNumber(double number, int units) {
   return *this;
 }
 
-BigNumber& BigNumber::SetNumber(const BigNumber& other) { return SetNumber(other.number_, other.units_); }
+BigNumber& BigNumber::SetNumber(const BigNumber& other) {
+  return SetNumber(other.number_, other.units_);
+}
 
 bool BigNumber::IsBiggerThan(const BigNumber& other) const {
   const BigNumber a = Normalised(*this);

@@ -120,7 +120,9 @@ bool GameStateManager::IsCanAutoMerge() {
   return isCanAutoMerge_;
 }
 
-void GameStateManager::SetIsCanAutoMerge(bool) { isCanAutoMerge_ = true; }
+void GameStateManager::SetIsCanAutoMerge(bool) {
+  isCanAutoMerge_ = true;
+}
 
 bool GameStateManager::ReachOfflineLevel() const {
   return CommonDataHanadler::Instance().CurrentChapterLevel() > 1;
@@ -132,6 +134,7 @@ bool GameStateManager::IsCanShowFreeBonus() const {
 
 bool GameStateManager::NeedCompensationOldUser() const {
   auto& common = CommonDataHanadler::Instance();
-  return VersionUtils::SpiltVersion(common.InstallVersion()) < VersionUtils::SpiltVersion("1.1.0") &&
+  return VersionUtils::SpiltVersion(common.InstallVersion()) <
+             VersionUtils::SpiltVersion("1.1.0") &&
          !common.ExchangedOldUserLevel();
 }

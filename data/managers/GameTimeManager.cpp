@@ -9,7 +9,9 @@
 namespace {
 
 // Whole UTC seconds by the device clock.
-int64_t DeviceSeconds() { return TimeUtils::GetCurrentUTSeconds(); }
+int64_t DeviceSeconds() {
+  return TimeUtils::GetCurrentUTSeconds();
+}
 
 }  // namespace
 
@@ -51,7 +53,9 @@ void GameTimeManager::SyncTimeSuccess(const SyncTimeOutput& output) {
 
 void GameTimeManager::SyncTimeFail() {}
 
-void GameTimeManager::UpdateTime() { currentUTCTimeSeconds_ = DeviceSeconds() - leadTime_; }
+void GameTimeManager::UpdateTime() {
+  currentUTCTimeSeconds_ = DeviceSeconds() - leadTime_;
+}
 
 void GameTimeManager::OnApplicationPause(bool isPause) {
   if (!isPause) SyncTime();

@@ -58,7 +58,8 @@ class InstanceDataManager : public Utils::Singleton<InstanceDataManager> {
   static constexpr int kSlotCount = 12;
 
   // Installs how the manager of `slot` is made, with any set-up step that follows its constructor
-  // (the coin manager's InitUserCoins, the battle positions' InitBattleEmptyPos). nullptr removes it.
+  // (the coin manager's InitUserCoins, the battle positions' InitBattleEmptyPos). nullptr removes
+  // it.
   template <typename T>
   void SetFactory(Slot slot, std::function<std::unique_ptr<T>()> make) {
     if (!make) {
@@ -80,12 +81,18 @@ class InstanceDataManager : public Utils::Singleton<InstanceDataManager> {
     return static_cast<T*>(Get(slot));
   }
 
-  ::PositionManager* PositionManager() const { return Get<::PositionManager>(Slot::PositionManager); }
+  ::PositionManager* PositionManager() const {
+    return Get<::PositionManager>(Slot::PositionManager);
+  }
   ::TurretDataManager* TurretDataManager() const {
     return Get<::TurretDataManager>(Slot::TurretDataManager);
   }
-  ::CoinsDataManager* CoinsDataManager() const { return Get<::CoinsDataManager>(Slot::CoinsDataManager); }
-  ::CSVModelManager* CSVModelManager() const { return Get<::CSVModelManager>(Slot::CSVModelManager); }
+  ::CoinsDataManager* CoinsDataManager() const {
+    return Get<::CoinsDataManager>(Slot::CoinsDataManager);
+  }
+  ::CSVModelManager* CSVModelManager() const {
+    return Get<::CSVModelManager>(Slot::CSVModelManager);
+  }
   ::ChapterDataManager* ChapterDataManager() const {
     return Get<::ChapterDataManager>(Slot::ChapterDataManager);
   }
@@ -95,7 +102,9 @@ class InstanceDataManager : public Utils::Singleton<InstanceDataManager> {
   ::FireRateUpManager* FireRateUpManager() const {
     return Get<::FireRateUpManager>(Slot::FireRateUpManager);
   }
-  ::ProfitUpManager* ProfitUpManager() const { return Get<::ProfitUpManager>(Slot::ProfitUpManager); }
+  ::ProfitUpManager* ProfitUpManager() const {
+    return Get<::ProfitUpManager>(Slot::ProfitUpManager);
+  }
   ::ShopBoxManager* ShopBoxManager() const { return Get<::ShopBoxManager>(Slot::ShopBoxManager); }
   ::SpecialDealManager* SpecialDealManager() const {
     return Get<::SpecialDealManager>(Slot::SpecialDealManager);

@@ -36,8 +36,8 @@ std::string AESUtils::EncrtyptToStr(std::string_view plainText, std::string_view
   return engine::Base64Encode(*cipher);
 }
 
-std::optional<std::string> AESUtils::DecryptToStr(std::string_view cipherText,
-                                                  std::string_view key, std::string_view iv) {
+std::optional<std::string> AESUtils::DecryptToStr(std::string_view cipherText, std::string_view key,
+                                                  std::string_view iv) {
   auto bytes = engine::Base64Decode(cipherText);
   if (!bytes) return std::nullopt;
   auto plain = engine::AesCbcZeroPadDecrypt(key, iv, *bytes);

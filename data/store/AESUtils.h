@@ -22,6 +22,6 @@ class AESUtils {
   // The same on a key and IV already decoded to bytes.
   static std::string EncrtyptToStr(std::string_view plainText, std::string_view key,
                                    std::string_view iv);
-  static std::optional<std::string> DecryptToStr(std::string_view cipherText,
-                                                 std::string_view key, std::string_view iv);
+  static std::optional<std::string> DecryptToStr(std::string_view cipherText, std::string_view key,
+                                                 std::string_view iv);
 };

@@ -13,7 +13,8 @@ std::string ToString(CommonDatakey key) {
   return std::to_string(static_cast<int>(key));
 }
 
-CommonDataHanadler::CommonDataHanadler() : localDataManager_(std::make_unique<LocalDataManager>()) {}
+CommonDataHanadler::CommonDataHanadler()
+    : localDataManager_(std::make_unique<LocalDataManager>()) {}
 CommonDataHanadler::~CommonDataHanadler() = default;
 
 bool CommonDataHanadler::Get(CommonDatakey key, bool defaultValue) const {
@@ -42,11 +43,11 @@ void CommonDataHanadler::Save(CommonDatakey key, std::string_view value) {
 }
 
 // Each property reads with its row's default and writes straight through.
-#define MERGETD_COMMON_PROPERTY_DEF(no, key, prop, kind, def)                   \
-  common_data_detail::kind CommonDataHanadler::prop() const {                   \
-    return Get(CommonDatakey::key, static_cast<common_data_detail::kind>(def)); \
-  }                                                                             \
-  void CommonDataHanadler::Set##prop(common_data_detail::kind##_PARAM value) {  \
+#define MERGETD_COMMON_PROPERTY_DEF(no, key, prop, kind, def)                       \
+  common_data_detail::kind CommonDataHanadler::prop() const {                       \
+    return Get(CommonDatakey::key, static_cast<common_data_detail::kind>(def));     \
+  }                                                                                 \
+  void CommonDataHanadler::Set##prop(common_data_detail::kind##_PARAM value) {      \
     Save(CommonDatakey::key, static_cast<common_data_detail::kind##_PARAM>(value)); \
   }
 MERGETD_COMMON_DATA_KEYS(MERGETD_COMMON_PROPERTY_DEF)

@@ -48,6 +48,9 @@ class CommonDataHanadler : public Utils::Singleton<CommonDataHanadler> {
   void Save(CommonDatakey key, std::string_view value);
   void Save(CommonDatakey key, const char* value) { Save(key, std::string_view(value)); }
 
+  // One getter and setter per row of data/store/CommonDatakey.h, named by its property column:
+  // `int32_t CurrentThemeId() const; void SetCurrentThemeId(int32_t);`, texts as std::string
+  // getters and std::string_view setters, 64-bit rows (FirstEnterTime, GamePlayTime) as int64_t.
 #define MERGETD_COMMON_PROPERTY(no, key, prop, kind, def) \
   common_data_detail::kind prop() const;                  \
   void Set##prop(common_data_detail::kind##_PARAM value);

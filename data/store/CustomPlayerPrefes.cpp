@@ -6,6 +6,7 @@
 
 #include "data/store/AESUtils.h"
 #include "engine/crypto.h"
+#include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "shell/Debugger.h"
@@ -52,7 +53,12 @@ CustomPlayerPrefes::Clock& EngineClock() {
   return clock;
 }
 
-double EngineSeconds() { return EngineClock() ? EngineClock()() : 0.0; }
+// The running engine's engine time; 0 while no engine runs.
+double EngineSeconds() {
+  if (EngineClock()) return EngineClock()();
+  const engine::Engine* running = engine::Engine::CurrentOrNull();
+  return running ? running->EngineTime() : 0.0;
+}
 
 // One line per unreadable key text for the whole process, so a corrupt entry read every frame
 // does not flood the log.
@@ -75,7 +81,9 @@ std::optional<Int> ParseInt(const std::string& text) {
 
 }  // namespace
 
-void CustomPlayerPrefes::SetEngineClock(Clock clock) { EngineClock() = std::move(clock); }
+void CustomPlayerPrefes::SetEngineClock(Clock clock) {
+  EngineClock() = std::move(clock);
+}
 
 void CustomPlayerPrefes::Save(std::string_view key, std::string_view value) {
   const auto& cipher = Cipher();

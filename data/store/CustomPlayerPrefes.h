@@ -24,8 +24,8 @@ class CustomPlayerPrefes {
  public:
   static constexpr float AUTO_SAVE_TO_DISK_INTERVAL = 20.0f;
 
-  // Seconds of engine time since the game started; the flush interval is measured on it. The
-  // start-up installs the engine's; without one the time stays 0 and only forced saves flush.
+  // Seconds of engine time since the game started; the flush interval is measured on it. By
+  // default the running engine's (0 while none runs); nullptr restores that default.
   using Clock = std::function<double()>;
   static void SetEngineClock(Clock clock);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/engine.h"
 #include "shell/SceneLevelManager.h"
 
 namespace {
@@ -21,6 +22,8 @@ std::string LocalDataManager::GetKeyBySecene(std::string_view key) {
   std::string scene;
   if (ActiveSceneName()) {
     scene = ActiveSceneName()();
+  } else if (const engine::Engine* running = engine::Engine::CurrentOrNull()) {
+    scene = running->ActiveSceneName();
   }
   // Before the first scene is loaded there is no scene name; the game's one scene owns the data.
   if (scene.empty()) scene = SceneLevelManager::MAIN_SCENE_NAME;

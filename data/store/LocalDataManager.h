@@ -61,8 +61,8 @@ class LocalDataManager {
   // Writes the preferences to disk now.
   void ForceSave() { playPrefes_.SaveToDisk(true); }
 
-  // Where the active scene's name comes from; the start-up installs the engine's. Without one,
-  // or while no scene is loaded, it is the game's one scene, "MainScene".
+  // Replaces where the active scene's name comes from (nullptr: the running engine's active
+  // scene). While no scene is loaded it is the game's one scene, "MainScene".
   static void SetActiveSceneName(std::function<std::string()> name);
 
  private:

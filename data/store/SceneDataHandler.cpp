@@ -35,7 +35,9 @@ void SceneDataHandler::SetCurrentUserCoins(int64_t value) {
 int64_t SceneDataHandler::TotalUserCoins() const {
   return Get(SceneDataKey::UserTotalCoins, int64_t{0});
 }
-void SceneDataHandler::SetTotalUserCoins(int64_t value) { Save(SceneDataKey::UserTotalCoins, value); }
+void SceneDataHandler::SetTotalUserCoins(int64_t value) {
+  Save(SceneDataKey::UserTotalCoins, value);
+}
 std::string SceneDataHandler::UserBattlePosDic() const {
   return Get(SceneDataKey::UserBattlePosDic, "");
 }
@@ -63,9 +65,13 @@ std::string ToString(GuideDataKey key) {
 
 namespace {
 
-std::string GuideKey(std::string_view key) { return "Guide" + std::string(key); }
+std::string GuideKey(std::string_view key) {
+  return "Guide" + std::string(key);
+}
 
-std::string BlockKey(GuideDataKey key, GuideBlock block) { return ToString(key) + ToString(block); }
+std::string BlockKey(GuideDataKey key, GuideBlock block) {
+  return ToString(key) + ToString(block);
+}
 
 }  // namespace
 

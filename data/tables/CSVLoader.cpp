@@ -77,11 +77,12 @@ void CSVTable::AddHeaders(std::vector<std::string> headers) {
   for (auto& header : headers) Headers.push_back(std::move(header));
 }
 
-void CSVTable::AddRecord(CSVRecord record) { Records.push_back(std::move(record)); }
+void CSVTable::AddRecord(CSVRecord record) {
+  Records.push_back(std::move(record));
+}
 
 CSVRecord CSVLoader::CreateRecord(const std::vector<std::string>& t_headers,
-                                  const std::vector<std::string_view>& t_fields,
-                                  std::size_t line) {
+                                  const std::vector<std::string_view>& t_fields, std::size_t line) {
   CSVRecord record(line);
   for (std::size_t i = 0; i < t_headers.size(); ++i) {
     record.AddField(t_headers[i], std::string(t_fields[i]));
@@ -98,9 +99,9 @@ CSVTable CSVLoader::Parse(std::string_view text, std::string_view tableName) {
 
   std::vector<Line> lines = SplitLines(text);
   if (lines.size() < 2) {
-    throw CSVLoadError(table.Name, 0, "",
-                       "needs a header line and a second line, has " +
-                           std::to_string(lines.size()) + " line(s)");
+    throw CSVLoadError(
+        table.Name, 0, "",
+        "needs a header line and a second line, has " + std::to_string(lines.size()) + " line(s)");
   }
   std::vector<std::string> headers;
   for (std::string_view name : SplitFields(lines[0].text)) headers.emplace_back(name);
@@ -111,8 +112,8 @@ CSVTable CSVLoader::Parse(std::string_view text, std::string_view tableName) {
     std::vector<std::string_view> fields = SplitFields(lines[i].text);
     if (fields.size() < headers.size()) {
       throw CSVLoadError(table.Name, lines[i].number, headers[fields.size()],
-                         "the line has " + std::to_string(fields.size()) + " field(s), the header " +
-                             std::to_string(headers.size()));
+                         "the line has " + std::to_string(fields.size()) +
+                             " field(s), the header " + std::to_string(headers.size()));
     }
     table.AddRecord(CreateRecord(headers, fields, lines[i].number));
   }

@@ -1,14 +1,14 @@
 #pragma once
 // data/tables/CSVLoader.h — turns one comma-separated text resource into a table of field texts.
 //
-// Offers: `CSVLoader::LoadCSV` (resource path without extension -> `CSVTable`), the table and record
-// types the readers walk, and `CSVLoadError`, the one error of a failed table load, which names the
-// table, the line of the file and the column.
-// Format: first line = column names, second line never read, fields split at every comma (no
-// quoting, no trimming). Line-feed, carriage-return-line-feed and carriage-return files load alike;
-// blank lines are skipped wherever they stand. A data line with fewer fields than the header fails
-// the load; fields beyond the header are dropped.
-// Not here: conversions of field texts (the readers use ConvertUtil), any knowledge of a table.
+// Offers: `CSVLoader::LoadCSV` (resource path without extension -> `CSVTable`), the table and
+// record types the readers walk, and `CSVLoadError`, the one error of a failed table load, which
+// names the table, the line of the file and the column. Format: first line = column names, second
+// line never read, fields split at every comma (no quoting, no trimming). Line-feed,
+// carriage-return-line-feed and carriage-return files load alike; blank lines are skipped wherever
+// they stand. A data line with fewer fields than the header fails the load; fields beyond the
+// header are dropped. Not here: conversions of field texts (the readers use ConvertUtil), any
+// knowledge of a table.
 
 #include <cstddef>
 #include <optional>

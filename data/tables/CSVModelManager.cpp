@@ -1,38 +1,51 @@
 #include "data/tables/CSVModelManager.h"
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "data/managers/BigNumber.h"
+#include "data/managers/InstanceDataManager.h"
 #include "shell/Debugger.h"
 
 namespace {
 
-// The manager whose Units table BigNumber reads; the newest one made wins.
-CSVModelManager* unitsSource = nullptr;
+// Live managers, oldest first. BigNumber reads the unit suffixes of the current data container's
+// manager, or of the newest live one when no container is current (tools, tests).
+std::vector<CSVModelManager*>& LiveManagers() {
+  static std::vector<CSVModelManager*> live;
+  return live;
+}
+
+CSVModelManager* UnitsSource() {
+  if (CSVModelManager* current = InstanceDataManager::Instance().CSVModelManager()) return current;
+  return LiveManagers().empty() ? nullptr : LiveManagers().back();
+}
+
+std::optional<std::string> UnitSuffix(int row) {
+  CSVModelManager* source = UnitsSource();
+  if (!source || row < 1) return std::nullopt;
+  try {
+    auto units = source->UnitsList();
+    if (static_cast<std::size_t>(row) > units->size()) return std::nullopt;
+    return (*units)[row - 1].Units;
+  } catch (const std::exception& e) {
+    // The number is still shown, without its suffix; the broken table is named in the log.
+    Utils::Debugger::LogError(e.what());
+    return std::nullopt;
+  }
+}
 
 }  // namespace
 
 CSVModelManager::CSVModelManager() {
-  unitsSource = this;
-  BigNumber::SetUnitsLookup([](int row) -> std::optional<std::string> {
-    if (!unitsSource || row < 1) return std::nullopt;
-    try {
-      auto units = unitsSource->UnitsList();
-      if (static_cast<std::size_t>(row) > units->size()) return std::nullopt;
-      return (*units)[row - 1].Units;
-    } catch (const std::exception& e) {
-      // A number is still shown, without its suffix; the broken table is named in the log.
-      Utils::Debugger::LogError(e.what());
-      return std::nullopt;
-    }
-  });
+  BigNumber::SetUnitsLookup(UnitSuffix);
+  LiveManagers().push_back(this);
 }
 
 CSVModelManager::~CSVModelManager() {
-  if (unitsSource == this) {
-    unitsSource = nullptr;
-    BigNumber::SetUnitsLookup(nullptr);
-  }
+  std::erase(LiveManagers(), this);
 }
 
 CSVModelManager::Shared<TurretBaseInfoDic> CSVModelManager::TurretBaseInfoDic() {
@@ -79,8 +92,15 @@ CSVModelManager::Shared<ChapterCardsInfoDic> CSVModelManager::ChapterCardsInfo()
 }
 
 CSVModelManager::Shared<ChapterConfigDic> CSVModelManager::ChapterConfigDic(int themeId) {
-  auto fresh = std::make_shared<const ::ChapterConfigDic>(
-      ChapterCongfigReader().ChapterConfigDic(themeId));
+  auto fresh =
+      std::make_shared<const ::ChapterConfigDic>(ChapterCongfigReader().ChapterConfigDic(themeId));
+  chapterConfigDic_ = fresh;
+  return fresh;
+}
+
+CSVModelManager::Shared<ChapterConfigDic> CSVModelManager::ChapterConfigDic() {
+  auto fresh =
+      std::make_shared<const ::ChapterConfigDic>(ChapterCongfigReader().ChapterConfigDic());
   chapterConfigDic_ = fresh;
   return fresh;
 }
@@ -119,8 +139,7 @@ CSVModelManager::Shared<std::vector<MapBoxModel>> CSVModelManager::MapBoxRewardI
 }
 
 CSVModelManager::Shared<std::vector<CompensationModel>> CSVModelManager::CompensationModelList() {
-  return Cached(compensationModelList_,
-                [] { return CompensationReader().CompensationInfoList(); });
+  return Cached(compensationModelList_, [] { return CompensationReader().CompensationInfoList(); });
 }
 
 CSVModelManager::Shared<std::vector<ShopBrushModel>> CSVModelManager::ShopBrushModelList() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/store/CommonDataHanadler.h"
 #include "data/tables/ReaderSupport.h"
 
 using tables_detail::Column;
@@ -14,7 +15,7 @@ namespace {
 
 // --- ChapterInfo ---------------------------------------------------------------------------------
 void ReadWave(ChapterDataModel& row, const Field& field, EnemyOrder order) {
-  if (!row.EnemysDic.emplace(order, std::string(field.Text())).second) {
+  if (!row.EnemysDic.TryAdd(order, std::string(field.Text()))) {
     field.Fail("the wave column is repeated");
   }
 }
@@ -131,8 +132,7 @@ constexpr std::array<Column<ShopBoxRewardInfoModel>, 7> kRewardPoolColumns{{
     {"card_num_range",
      [](ShopBoxRewardInfoModel& r, const Field& f) { r.CardNumRange = std::string(f.Text()); }},
     {"card_weight", [](ShopBoxRewardInfoModel& r, const Field& f) { r.CardWeight = f.Int(); }},
-    {"map_condition",
-     [](ShopBoxRewardInfoModel& r, const Field& f) { r.MapCondition = f.Int(); }},
+    {"map_condition", [](ShopBoxRewardInfoModel& r, const Field& f) { r.MapCondition = f.Int(); }},
     {"tower_condition",
      [](ShopBoxRewardInfoModel& r, const Field& f) { r.TowerCondition = f.Int(); }},
 }};
@@ -230,6 +230,10 @@ ChapterConfigDic ChapterCongfigReader::ChapterConfigDic(int themeId) {
   return ReadChapters(LoadTable(ChapterTableName(themeId)));
 }
 
+ChapterConfigDic ChapterCongfigReader::ChapterConfigDic() {
+  return ChapterConfigDic(CommonDataHanadler::Instance().CurrentThemeId());
+}
+
 EnemyDataDic ChapterCongfigReader::ReadEnemies(const CSVTable& table) {
   ::EnemyDataDic dic;
   for (const CSVRecord& record : table.Records) {
@@ -241,7 +245,9 @@ EnemyDataDic ChapterCongfigReader::ReadEnemies(const CSVTable& table) {
   return dic;
 }
 
-EnemyDataDic ChapterCongfigReader::EnemyDataDic() { return ReadEnemies(LoadTable("MonsterInfo")); }
+EnemyDataDic ChapterCongfigReader::EnemyDataDic() {
+  return ReadEnemies(LoadTable("MonsterInfo"));
+}
 
 EnemySkillDic ChapterCongfigReader::ReadSkills(const CSVTable& table) {
   ::EnemySkillDic dic;
@@ -253,7 +259,9 @@ EnemySkillDic ChapterCongfigReader::ReadSkills(const CSVTable& table) {
   return dic;
 }
 
-EnemySkillDic ChapterCongfigReader::EnemySkillDic() { return ReadSkills(LoadTable("MonsterSkill")); }
+EnemySkillDic ChapterCongfigReader::EnemySkillDic() {
+  return ReadSkills(LoadTable("MonsterSkill"));
+}
 
 // --- AttributeCardReader -------------------------------------------------------------------------
 
@@ -276,7 +284,8 @@ AttributeCardNameDic AttributeCardReader::ReadNames(const CSVTable& table) {
   for (const CSVRecord& record : table.Records) {
     AttributeCardNameModel row = ReadRow(table, record, kCardNameColumns);
     int id = row.CardId;
-    if (!dic.TryAdd(id, std::move(row))) FailDuplicate(table, record, "card_ID", std::to_string(id));
+    if (!dic.TryAdd(id, std::move(row)))
+      FailDuplicate(table, record, "card_ID", std::to_string(id));
   }
   return dic;
 }
@@ -294,7 +303,9 @@ AttributeCardNameDic AttributeCardReader::AttributeCardNameModelDic() {
 std::vector<ShopBoxModel> BoxInfoReader::Read(const CSVTable& table) {
   return ReadList(table, kShopBoxColumns);
 }
-std::vector<ShopBoxModel> BoxInfoReader::BoxInfoList() { return Read(LoadTable("ShopBox")); }
+std::vector<ShopBoxModel> BoxInfoReader::BoxInfoList() {
+  return Read(LoadTable("ShopBox"));
+}
 
 std::vector<RewardInfoModel> BoxRewardReader::ReadRewardInfo(const CSVTable& table) {
   return ReadList(table, kRewardInfoColumns);

@@ -26,7 +26,9 @@ std::string_view Field::Text() const {
   return record_.GetField(header_).value_or(std::string_view());
 }
 
-int Field::Int() const { return IntOf(Text()); }
+int Field::Int() const {
+  return IntOf(Text());
+}
 
 int Field::IntOf(std::string_view piece) const {
   return Converted(*this, piece, [](std::string_view t) { return ConvertUtil::Str2Int(t); });
@@ -40,7 +42,9 @@ float Field::Float() const {
   return Converted(*this, Text(), [](std::string_view t) { return ConvertUtil::Str2Float(t); });
 }
 
-bool Field::Bool() const { return ConvertUtil::Str2Bool(Text()); }
+bool Field::Bool() const {
+  return ConvertUtil::Str2Bool(Text());
+}
 
 void Field::Fail(const std::string& reason) const {
   throw CSVLoadError(table_.Name, record_.Line(), header_, reason);
@@ -56,7 +60,9 @@ void FailDuplicate(const CSVTable& table, const CSVRecord& record, std::string_v
                      "duplicate key " + key + " (the table allows each key once)");
 }
 
-void LogTableError(const std::string& text) { Utils::Debugger::LogError(text); }
+void LogTableError(const std::string& text) {
+  Utils::Debugger::LogError(text);
+}
 
 CSVTable LoadTable(std::string_view name) {
   return CSVLoader().LoadCSV(std::string(CSVDataConst::DEFAULT_CSV_PATH) + std::string(name));

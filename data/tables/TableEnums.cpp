@@ -70,11 +70,21 @@ constexpr Names<EnemyOrder, 3> kEnemyOrders{{
 
 }  // namespace
 
-std::string ToString(TurretType value) { return NameOf(kTurretTypes, value); }
-std::string ToString(TurretRarity value) { return NameOf(kTurretRarities, value); }
-std::string ToString(CardType value) { return NameOf(kCardTypes, value); }
-std::string ToString(AttributeCardType value) { return NameOf(kAttributeCardTypes, value); }
-std::string ToString(EnemyOrder value) { return NameOf(kEnemyOrders, value); }
+std::string ToString(TurretType value) {
+  return NameOf(kTurretTypes, value);
+}
+std::string ToString(TurretRarity value) {
+  return NameOf(kTurretRarities, value);
+}
+std::string ToString(CardType value) {
+  return NameOf(kCardTypes, value);
+}
+std::string ToString(AttributeCardType value) {
+  return NameOf(kAttributeCardTypes, value);
+}
+std::string ToString(EnemyOrder value) {
+  return NameOf(kEnemyOrders, value);
+}
 
 template <>
 std::optional<TurretType> Parse<TurretType>(std::string_view text) {

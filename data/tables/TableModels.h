@@ -5,11 +5,11 @@
 // default (0, false, empty), which is also what a column missing from the file leaves. The tables
 // that hold them are built once and shared read-only by every holder (CSVModelManager).
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "data/managers/BigNumber.h"
+#include "data/tables/OrderedDictionary.h"
 #include "data/tables/TableEnums.h"
 
 // --- towers, builder, merge space, pedestals ---------------------------------------------------
@@ -108,8 +108,9 @@ struct ChapterDataModel {
   int UnlockPedesNum = 0;
   int TurretPrice = 0;
   bool IsBoss = false;
-  // Wave text per track; a track whose column the file lacks has no entry.
-  std::map<EnemyOrder, std::string> EnemysDic;
+  // Wave text per track, in the order the file's columns were read (the order the wave is made
+  // in); a track whose column the file lacks has no entry.
+  OrderedDictionary<EnemyOrder, std::string> EnemysDic;
   int PassRewardType = 0;
   std::string RewardId;
   std::string VipRewardId;

@@ -80,8 +80,7 @@ constexpr std::array<Column<TurretCardLevelUpModel>, 4> kCardLevelColumns{{
 
 constexpr std::array<Column<TurretNormalSpaceModel>, 5> kSpaceColumns{{
     {"ID", [](TurretNormalSpaceModel& r, const Field& f) { r.ID = f.Int(); }},
-    {"mergespace_level",
-     [](TurretNormalSpaceModel& r, const Field& f) { r.SpaceLevel = f.Int(); }},
+    {"mergespace_level", [](TurretNormalSpaceModel& r, const Field& f) { r.SpaceLevel = f.Int(); }},
     {"mergespace_num", [](TurretNormalSpaceModel& r, const Field& f) { r.SpaceNum = f.Int(); }},
     {"levelup_cost_card",
      [](TurretNormalSpaceModel& r, const Field& f) { r.LevelUpCostCard = f.Int(); }},
@@ -127,9 +126,8 @@ constexpr std::array<Column<ChapterCardsRow>, 2> kChapterCardsColumns{{
        std::size_t start = 0;
        while (true) {
          std::size_t cut = text.find(';', start);
-         std::string_view piece = text.substr(start, cut == std::string_view::npos
-                                                         ? std::string_view::npos
-                                                         : cut - start);
+         std::string_view piece = text.substr(
+             start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
          r.towers.push_back(f.IntOf(piece));
          if (cut == std::string_view::npos) break;
          start = cut + 1;
@@ -158,8 +156,8 @@ TurretAttributeDic TurretAttributeReader::Read(const CSVTable& table) {
   TurretAttributeDic dic;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     TurretAttributeLevelDic& levels = dic.GetOrAdd(rows[i].TowerID);
-    std::string key = "turret " + std::to_string(rows[i].TowerID) + " level " +
-                      std::to_string(rows[i].Level);
+    std::string key =
+        "turret " + std::to_string(rows[i].TowerID) + " level " + std::to_string(rows[i].Level);
     if (!levels.TryAdd(rows[i].Level, std::move(rows[i]))) {
       FailDuplicate(table, table.Records[i], "tower_level", key);
     }
@@ -186,7 +184,9 @@ TurretBaseInfoDic TurretBaseInfoReader::Read(const CSVTable& table) {
   return dic;
 }
 
-TurretBaseInfoDic TurretBaseInfoReader::TurretBaseInfo() { return Read(LoadTable("TowerBasicData")); }
+TurretBaseInfoDic TurretBaseInfoReader::TurretBaseInfo() {
+  return Read(LoadTable("TowerBasicData"));
+}
 
 // --- TurretBuilderReader -----------------------------------------------------------------------
 
@@ -219,9 +219,9 @@ TurretCardLevelUpDic TurretCardLevelUpReader::Read(const CSVTable& table) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TurretCardLevelUpModel& row = rows[i];
     if (!dic.GetOrAdd(row.CardRarity).TryAdd(row.CardLevel, row)) {
-      FailDuplicate(table, table.Records[i], "tower_level",
-                    "rarity " + std::to_string(row.CardRarity) + " level " +
-                        std::to_string(row.CardLevel));
+      FailDuplicate(
+          table, table.Records[i], "tower_level",
+          "rarity " + std::to_string(row.CardRarity) + " level " + std::to_string(row.CardLevel));
     }
   }
   return dic;
@@ -264,7 +264,9 @@ PedestalCostDic PedestalReader::Read(const CSVTable& table) {
   return dic;
 }
 
-PedestalCostDic PedestalReader::PedestalCostDic() { return Read(LoadTable("PedestalCost")); }
+PedestalCostDic PedestalReader::PedestalCostDic() {
+  return Read(LoadTable("PedestalCost"));
+}
 
 // --- UnitsCSVReader ----------------------------------------------------------------------------
 
@@ -277,7 +279,9 @@ UnitsList UnitsCSVReader::Read(const CSVTable& table) {
   return list;
 }
 
-UnitsList UnitsCSVReader::InitUnitsModelList() { return Read(LoadTable("Units")); }
+UnitsList UnitsCSVReader::InitUnitsModelList() {
+  return Read(LoadTable("Units"));
+}
 
 // --- ChapterCardsInfoReader ----------------------------------------------------------------------
 

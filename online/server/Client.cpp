@@ -12,7 +12,8 @@ std::shared_ptr<Client::Transport>& CurrentTransport() {
 }  // namespace
 
 void Client::SyncTime(SyncTimeSuccess success, Failure failure) {
-  if (auto transport = CurrentTransport()) transport->SyncTime(std::move(success), std::move(failure));
+  if (auto transport = CurrentTransport())
+    transport->SyncTime(std::move(success), std::move(failure));
 }
 
 void Client::SetTransport(std::shared_ptr<Transport> transport) {

@@ -187,18 +187,18 @@ def slack(level, boss):
 # --- monsters -------------------------------------------------------------------------------------
 # variant: (name, image, hp share, speed, coin share, skill kind)
 VARIANTS = {
-    1: ("walker", 1, 1.0, 0.100, 0.25, None),
-    2: ("runner", 2, 0.6, 0.150, 0.20, None),
-    3: ("brute", 3, 2.5, 0.070, 0.50, None),
-    4: ("stopper", 4, 1.2, 0.110, 0.30, "stop"),
-    5: ("blinker", 2, 0.9, 0.090, 0.30, "flash"),
-    6: ("splitter", 3, 1.4, 0.080, 0.30, "split"),
-    7: ("split child", 1, 0.35, 0.120, 0.10, None),
-    8: ("summoner", 4, 1.6, 0.075, 0.40, "summon"),
-    9: ("minion", 2, 0.3, 0.140, 0.05, None),
-    10: ("doll", 4, 1.3, 0.085, 0.30, "doll"),
-    11: ("doll child", 1, 0.45, 0.110, 0.10, None),
-    12: ("jammer", 4, 1.2, 0.090, 0.40, "disarm"),
+    1: ("walker", 1, 1.0, 0.100, 0.40, None),
+    2: ("runner", 2, 0.6, 0.150, 0.30, None),
+    3: ("brute", 3, 2.5, 0.070, 0.80, None),
+    4: ("stopper", 4, 1.2, 0.110, 0.50, "stop"),
+    5: ("blinker", 2, 0.9, 0.090, 0.50, "flash"),
+    6: ("splitter", 3, 1.4, 0.080, 0.50, "split"),
+    7: ("split child", 1, 0.35, 0.120, 0.15, None),
+    8: ("summoner", 4, 1.6, 0.075, 0.60, "summon"),
+    9: ("minion", 2, 0.3, 0.140, 0.08, None),
+    10: ("doll", 4, 1.3, 0.085, 0.50, "doll"),
+    11: ("doll child", 1, 0.45, 0.110, 0.15, None),
+    12: ("jammer", 4, 1.2, 0.090, 0.60, "disarm"),
 }
 CHILD_OF = {6: (7, 2), 8: (9, 2), 10: (11, 3)}  # parent variant: (child variant, count)
 SKILL_TYPE = {"stop": 1, "flash": 2, "split": 3, "summon": 4, "doll": 5, "disarm": 6}

@@ -22,6 +22,7 @@ struct StepCase {
   int fps;
   std::vector<int> firstFrames;  // fixed steps in each of the first frames
   int stepsPerSecond;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.fps << " fps"; }
 };
 
 class FixedSteps : public ::testing::TestWithParam<StepCase> {};
@@ -132,9 +133,9 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
   engine.RunFrames(1);  // 1/60 s: no fixed step yet
   journal.clear();
   engine.RunFrames(1);  // one fixed step
-  EXPECT_EQ(journal, (Journal{"input", "FixedUpdate", "fixed routine", "Update", "job",
-                              "frame routine", "LateUpdate", "tweens", "end-of-frame routine",
-                              "OnDestroy", "render"}));
+  EXPECT_EQ(journal,
+            (Journal{"input", "FixedUpdate", "fixed routine", "Update", "job", "frame routine",
+                     "LateUpdate", "tweens", "end-of-frame routine", "OnDestroy", "render"}));
 }
 
 // ==== exceptions ===============================================================================
@@ -234,10 +235,14 @@ TEST_F(EngineTest, FindByPathMatchesTheParentChain) {
     const char* path;
     engine::GameObject* expected;
   } cases[] = {
-      {"UIRoot/Panel/Button", button}, {"/UIRoot/Panel/Button", button},
-      {"Panel/Button", button},        {"/Panel/Button", looseButton},
-      {"/Panel", loose},               {"UIRoot/Button", nullptr},
-      {"Missing", nullptr},            {"", nullptr},
+      {"UIRoot/Panel/Button", button},
+      {"/UIRoot/Panel/Button", button},
+      {"Panel/Button", button},
+      {"/Panel/Button", looseButton},
+      {"/Panel", loose},
+      {"UIRoot/Button", nullptr},
+      {"Missing", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(engine.Find(c.path), c.expected) << c.path;
   panel->SetActive(false);  // finds see active objects only
@@ -255,9 +260,15 @@ TEST_F(EngineTest, LoadSceneKeepsOnlyWhatAskedToStay) {
   });
   EXPECT_TRUE(engine.LoadScene("MainScene"));
   EXPECT_EQ(engine.ActiveSceneName(), "MainScene");
+  engine::LogCapture log;
   auto* kept = engine.CreateObject("GameController");
-  engine.CreateObject("Child", kept);
+  auto* child = engine.CreateObject("Child", kept);
   engine.DontDestroyOnLoad(*kept);
+  engine.DontDestroyOnLoad(*child);  // kept with its root: nothing to say
+  auto* stray = engine.CreateObject("Stray", engine.Find("SceneThing"));
+  engine.DontDestroyOnLoad(*stray);  // a child of a scene object goes with the scene
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Warning);
   engine.RunFrames(1);
 
   // Asked for during a frame: the swap happens at the end of that frame.
@@ -273,7 +284,7 @@ TEST_F(EngineTest, LoadSceneKeepsOnlyWhatAskedToStay) {
   EXPECT_NE(engine.Find("GameController/Child"), nullptr);
   EXPECT_EQ(engine.FindGameObjectsWithTag("Untagged").size(), 3u);
 
-  engine::LogCapture log;
+  EXPECT_EQ(engine.Find("Stray"), nullptr);
   EXPECT_FALSE(engine.LoadScene("Nowhere"));
   EXPECT_TRUE(log.HasError("Nowhere"));
   EXPECT_EQ(engine.ActiveSceneName(), "MainScene");
@@ -291,8 +302,8 @@ TEST_F(EngineTest, AppNoticesReachEveryLiveWokenComponent) {
   engine.NotifyApplicationPause(true);
   engine.NotifyApplicationPause(false);
   engine.NotifyApplicationQuit();
-  EXPECT_EQ(journal, (Journal{"on.Pause", "off.Pause", "on.Resume", "off.Resume", "on.Quit",
-                              "off.Quit"}));
+  EXPECT_EQ(journal,
+            (Journal{"on.Pause", "off.Pause", "on.Resume", "off.Resume", "on.Quit", "off.Quit"}));
 }
 
 TEST_F(EngineTest, PostFromOtherThreadsRunsOnTheMainThreadOncePerFrame) {
@@ -304,6 +315,13 @@ TEST_F(EngineTest, PostFromOtherThreadsRunsOnTheMainThreadOncePerFrame) {
     });
   }
   for (auto& th : threads) th.join();
+  std::thread([&] {
+    engine.PostRoutine([](std::vector<int>* s) -> engine::Routine {
+      s->push_back(100);
+      co_await engine::NextFrame();
+      s->push_back(101);
+    }(&seen));
+  }).join();
   const auto mainThread = std::this_thread::get_id();
   bool onMain = true;
   engine.Post([&] {
@@ -311,10 +329,11 @@ TEST_F(EngineTest, PostFromOtherThreadsRunsOnTheMainThreadOncePerFrame) {
     engine.Post([&] { seen.push_back(-1); });  // waits for the next frame
   });
   engine.RunFrames(1);
-  EXPECT_EQ(seen.size(), 400u);
+  ASSERT_EQ(seen.size(), 401u);
+  EXPECT_EQ(seen.back(), 100);
   EXPECT_TRUE(onMain);
   engine.RunFrames(1);
-  EXPECT_EQ(seen.size(), 401u);
+  EXPECT_EQ(std::vector<int>(seen.end() - 2, seen.end()), (std::vector<int>{-1, 101}));
 }
 
 TEST(EngineLife, TeardownDestroysEverythingAndHandlesDoNotCrossEngines) {

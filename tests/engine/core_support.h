@@ -32,9 +32,7 @@ class Recorder : public engine::Component {
   void LateUpdate() override { Note("LateUpdate", onLateUpdate); }
   void OnDisable() override { Note("OnDisable", onDisable); }
   void OnDestroy() override { Note("OnDestroy", onDestroy); }
-  void OnApplicationPause(bool paused) override {
-    Note(paused ? "Pause" : "Resume", nullptr);
-  }
+  void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume", nullptr); }
   void OnApplicationQuit() override { Note("Quit", nullptr); }
 
  private:
@@ -55,7 +53,7 @@ inline int Count(const Journal& journal, const std::string& entry) {
 
 class EngineTest : public ::testing::Test {
  protected:
-  Journal journal;         // outlives the engine: teardown hooks still write to it
+  Journal journal;        // outlives the engine: teardown hooks still write to it
   engine::Engine engine;  // manual clock, 60 frames a second
   engine::ManualClock& clock = *engine.Manual();
 };

@@ -109,14 +109,53 @@ TEST(SqlitePrefs, ReopenHoldsSavedValuesOnly) {
   EXPECT_FALSE(p.HasKey("unsaved"));
 }
 
-TEST(SqlitePrefs, FolderIsCreatedPrivate) {
+// A second connection to the file, as another tool would open it.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
+  ~RawDb() { sqlite3_close(db_); }
+  std::string One(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+  }
+  int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST(SqlitePrefs, FolderIsPrivateAndFileUsesWal) {
   TempDir dir;
   fs::path data = dir.Path() / "a" / "mergetd";
   auto opened = MustOpen(data);
   struct stat info {};
   ASSERT_EQ(stat(data.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_TRUE(fs::exists(data / "prefs.db"));
+  EXPECT_EQ(RawDb(data / "prefs.db").One("PRAGMA journal_mode"), "wal");
+}
+
+TEST(SqlitePrefs, FailedSaveKeepsWritesForTheNextSave) {
+  TempDir dir;
+  auto opened = MustOpen(dir.Path());
+  auto& p = *opened.prefs;
+  p.SetString("coins", "100");
+  {
+    RawDb blocker(dir.Path() / "prefs.db");
+    ASSERT_EQ(blocker.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    engine::LogCapture log;
+    p.Save();
+    EXPECT_TRUE(log.HasError("saving the preferences failed"));
+    blocker.Exec("ROLLBACK");
+  }
+  p.Save();
+  EXPECT_EQ(RawDb(dir.Path() / "prefs.db").One("SELECT value FROM prefs WHERE key = 'coins'"),
+            "100");
 }
 
 TEST(SqlitePrefs, SecondInstanceIsRefusedUntilTheFirstCloses) {

@@ -38,12 +38,9 @@ TEST_F(BigNumberTest, SetNumberCarriesIntoRange) {
     Value in;
     Value out;
   } cases[] = {
-      {{2500000.0, 0}, {2.5, 2}},
-      {{1000.0, 0}, {1.0, 1}},  // an exact 1000 carries
-      {{1000.5, 0}, {1.0005, 1}},
-      {{999.0, 0}, {999.0, 0}},
-      {{-5.0, 0}, {5.0, 0}},
-      {{0.5, 1}, {0.5, 1}},  // setting never borrows
+      {{2500000.0, 0}, {2.5, 2}}, {{1000.0, 0}, {1.0, 1}},  // an exact 1000 carries
+      {{1000.5, 0}, {1.0005, 1}}, {{999.0, 0}, {999.0, 0}},
+      {{-5.0, 0}, {5.0, 0}},      {{0.5, 1}, {0.5, 1}},  // setting never borrows
       {{5.0, -1}, {0.005, 0}},
   };
   for (const auto& c : cases) {
@@ -98,11 +95,9 @@ TEST_F(BigNumberTest, MinusCases) {
     Value out;
     bool logsError;
   } cases[] = {
-      {{5.0, 2}, {5.0, 2}, {0.0, 0}, false},
-      {{2.0, 1}, {500.0, 0}, {1.5, 1}, false},
+      {{5.0, 2}, {5.0, 2}, {0.0, 0}, false},           {{2.0, 1}, {500.0, 0}, {1.5, 1}, false},
       {{1.0, 7}, {1.0, 1}, {1.0, 7}, false},  // six exponents apart: ignored
-      {{1.0, 6}, {1.0, 1}, {999.999999999, 5}, false},
-      {{3.0, 0}, {1.0, 1}, {3.0, 0}, true},
+      {{1.0, 6}, {1.0, 1}, {999.999999999, 5}, false}, {{3.0, 0}, {1.0, 1}, {3.0, 0}, true},
       {{3.0, 0}, {4.0, 0}, {0.0, 0}, false},  // never below zero
   };
   for (const auto& c : cases) {
@@ -165,9 +160,9 @@ TEST_F(BigNumberTest, Text) {
     Value in;
     const char* text;
   } cases[] = {
-      {{999.4, 0}, "999"},     {{2.5, 0}, "3"},          // halves round away from zero
-      {{12.5, 1}, "12.50K"},   {{12.125, 2}, "12.13M"},  //
-      {{1.0, 9}, "1.00"},      {{0.5, 1}, "500.00"},     // beyond the table; borrowed first
+      {{999.4, 0}, "999"},    {{2.5, 0}, "3"},          // halves round away from zero
+      {{12.5, 1}, "12.50K"},  {{12.125, 2}, "12.13M"},  //
+      {{1.0, 9}, "1.00"},     {{0.5, 1}, "500.00"},     // beyond the table; borrowed first
       {{1000.0, 0}, "1.00K"},
   };
   for (const auto& c : cases) {

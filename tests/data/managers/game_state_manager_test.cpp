@@ -39,9 +39,8 @@ TEST_F(GameStateTest, PauseRequestsCountAndNeverGoBelowNone) {
     bool pausedAfter;
   } steps[] = {
       {'-', false},  // a removal with none in force
-      {'+', true}, {'+', true}, {'-', true}, {'-', false},
-      {'+', true}, {'+', true}, {'+', true}, {'c', false},
-      {'-', false}, {'+', true},  // the count restarted from none
+      {'+', true},  {'+', true},  {'-', true},  {'-', false}, {'+', true}, {'+', true},
+      {'+', true},  {'c', false}, {'-', false}, {'+', true},  // the count restarted from none
   };
   for (const auto& s : steps) {
     if (s.op == '+') State().SetIsPauseGame(true);
@@ -129,8 +128,8 @@ TEST_F(GameStateTest, AnswersFromSavedData) {
     const char* install;
     bool exchanged;
     bool compensate;
-  } versions[] = {{"1.0.9", false, true}, {"1.1.0", false, false}, {"", false, true},
-                  {"1.0", true, false}};
+  } versions[] = {
+      {"1.0.9", false, true}, {"1.1.0", false, false}, {"", false, true}, {"1.0", true, false}};
   for (const auto& v : versions) {
     common.SetInstallVersion(v.install);
     common.SetExchangedOldUserLevel(v.exchanged);

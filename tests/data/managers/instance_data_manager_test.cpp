@@ -80,7 +80,7 @@ TEST_F(RegistryTest, ManagersAreMadeInOrderAndReachOnlyTheEarlierOnes) {
                      Slot::SpecialDealManager}) {
     EXPECT_FALSE(chapter.reachable[static_cast<int>(later)]) << static_cast<int>(later);
   }
-  EXPECT_NE(Registry().CSVModelManager(), nullptr);  // the table manager is built in
+  EXPECT_NE(Registry().CSVModelManager(), nullptr);    // the table manager is built in
   EXPECT_EQ(Registry().TurretDataManager(), nullptr);  // no factory installed
 }
 

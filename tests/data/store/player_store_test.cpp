@@ -12,6 +12,7 @@
 #include "data/store/CustomPlayerPrefes.h"
 #include "data/store/LocalDataManager.h"
 #include "engine/crypto.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "store_fixture.h"
@@ -52,7 +53,10 @@ TEST_F(StoreTest, EntryKeyIsMd5HexAndValueIsWholeBlocksOfBase64) {
     std::string plain;
     std::size_t base64Length;
   } cases[] = {
-      {"", 0}, {"0123456789abcdef", 24}, {"0123456789abcdefg", 44}, {"x", 24},
+      {"", 0},
+      {"0123456789abcdef", 24},
+      {"0123456789abcdefg", 44},
+      {"x", 24},
   };
   for (const auto& c : cases) {
     const std::string key = "k" + std::to_string(c.plain.size());
@@ -166,6 +170,29 @@ TEST_F(StoreTest, PerSceneKeysIncludeTheActiveSceneName) {
   EXPECT_EQ(StoredPlain("OtherScene/UserCurrentCoins"), "9");
 }
 
+// Without test hooks the store follows the running engine: its engine time and its active scene.
+TEST(StoreOnTheEngine, FlushesOnEngineTimeAndKeysByTheActiveScene) {
+  Utils::SingletonRegistry::ResetAll();
+  int saves = 0;
+  engine::SetPrefs(std::make_unique<store_test::CountingPrefs>(&saves));
+  {
+    engine::Engine game;
+    game.RegisterScene("ArenaScene", [] {});
+    LocalDataManager data;
+    data.SaveDataByScene<int64_t>(SceneDataKey::UserTotalCoins, int64_t{1});  // before any scene
+    ASSERT_TRUE(game.LoadScene("ArenaScene"));
+    game.RunFrames(60 * 20);  // 20 s: not yet more than the interval
+    data.SaveDataByScene<int64_t>(SceneDataKey::UserTotalCoins, int64_t{2});
+    EXPECT_EQ(saves, 0);
+    game.RunFrames(60);
+    data.SaveDataByScene<int64_t>(SceneDataKey::UserTotalCoins, int64_t{3});
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(StoredPlain("MainScene/UserTotalCoins"), "1");
+    EXPECT_EQ(StoredPlain("ArenaScene/UserTotalCoins"), "3");
+  }
+  engine::SetPrefs(nullptr);
+}
+
 TEST(AESUtils, RefusesAnEmptyKeyOrIvWithTheFixedTexts) {
   const std::string iv = engine::Base64Encode(std::string(16, 'i'));
   const std::string key(32, 'k');
@@ -198,8 +225,8 @@ TEST(AESUtils, RefusesAnEmptyKeyOrIvWithTheFixedTexts) {
 // The store file of a process that wrote and forced its values, then ended without any clean-up,
 // holds every forced value when the next process opens it.
 TEST(StoreFile, ForcedValuesSurviveTheEndOfTheProcess) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("mergetd-store-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("mergetd-store-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
 
   const pid_t child = ::fork();

@@ -21,8 +21,8 @@ TEST_F(StoreTest, FreshInstallReadsTheDefaultsAndWritesNothing) {
                   c.CurrentThemeId(), c.TurretBuilderLevel(), c.TurretNormalSpaceLevel()}) {
     EXPECT_EQ(one, 1);
   }
-  for (bool on : {c.CurrentMusicState(), c.CurrentSoundState(), c.FirstFailed(),
-                  c.FirstToOpenShopBox()}) {
+  for (bool on :
+       {c.CurrentMusicState(), c.CurrentSoundState(), c.FirstFailed(), c.FirstToOpenShopBox()}) {
     EXPECT_TRUE(on);
   }
   EXPECT_FALSE(c.IsFirstLaunch());

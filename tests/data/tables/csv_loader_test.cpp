@@ -20,7 +20,8 @@ std::vector<std::string> FieldsOf(const CSVTable& table, std::string_view header
 }  // namespace
 
 // The same table in every line-end style, with blank lines in the data and at the end, loads to the
-// same records; a blank line never becomes a record (it used to in carriage-return-line-feed files).
+// same records; a blank line never becomes a record (it used to in carriage-return-line-feed
+// files).
 TEST(CSVLoader, LineEndStylesAndBlankLinesLoadAlike) {
   struct Case {
     const char* name;

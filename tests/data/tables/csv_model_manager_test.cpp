@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/store/CommonDataHanadler.h"
+#include "engine/prefs.h"
+#include "shell/Singleton.h"
 #include "tests/data/tables/table_fixture.h"
 
 namespace {
@@ -27,7 +30,8 @@ TEST(CSVModelManager, CachedTableIsReadOnceAndShared) {
 
 TEST(CSVModelManager, ChapterTableIsReadAfreshAndEarlierResultsStay) {
   TableFolder folder;
-  folder.Write("ChapterInfo1", std::string(kChapterHeader) + "1,1,1,1,10,0,101\n2,1,1,2,11,1,101\n");
+  folder.Write("ChapterInfo1",
+               std::string(kChapterHeader) + "1,1,1,1,10,0,101\n2,1,1,2,11,1,101\n");
   folder.Write("ChapterInfo2", std::string(kChapterHeader) + "1,2,4,3,50,0,401\n");
   CSVModelManager manager;
   auto theme1 = manager.ChapterConfigDic(1);
@@ -55,4 +59,26 @@ TEST(CSVModelManager, UnitsTableGivesBigNumberSuffixes) {
   CSVModelManager manager;
   EXPECT_EQ(BigNumber(2500000.0).ToString(), "2.50M");
   EXPECT_EQ(BigNumber(5.0, 3).GetDanWei(), "");  // beyond the table
+}
+
+TEST(CSVModelManager, ChapterTableFollowsTheSavedTheme) {
+  Utils::SingletonRegistry::ResetAll();
+  engine::SetPrefs(engine::MakeMemoryPreferences());
+  CommonDataHanadler::Instance().SetCurrentThemeId(1);
+  {
+    TableFolder folder;
+    folder.Write("ChapterInfo1", std::string(kChapterHeader) + "1,1,1,1,10,0,101\n");
+    folder.Write("ChapterInfo2", std::string(kChapterHeader) + "1,2,4,2,50,0,401\n");
+    CSVModelManager manager;
+    auto before = manager.ChapterConfigDic();
+    EXPECT_TRUE(before->Contains(1));
+    CommonDataHanadler::Instance().SetCurrentThemeId(2);
+    auto after = manager.ChapterConfigDic();
+    EXPECT_TRUE(after->Contains(2));
+    EXPECT_FALSE(after->Contains(1));
+    EXPECT_TRUE(before->Contains(1));  // what an earlier call handed out is unchanged
+    EXPECT_EQ(before->Size(), 1u);
+  }
+  Utils::SingletonRegistry::ResetAll();
+  engine::SetPrefs(nullptr);
 }

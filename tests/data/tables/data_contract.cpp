@@ -49,7 +49,8 @@ class Contract {
   // Every table loads through its reader; a failed load is the only problem then reported.
   bool Load() {
     try {
-      for (int theme = 1; theme <= kThemes; ++theme) themes_.push_back(tables_.ChapterConfigDic(theme));
+      for (int theme = 1; theme <= kThemes; ++theme)
+        themes_.push_back(tables_.ChapterConfigDic(theme));
       tables_.TurretBaseInfoDic();
       tables_.TurretAttributeModelDic();
       tables_.TurretBuilderDic();
@@ -100,7 +101,8 @@ class Contract {
         lastChapter = std::max(lastChapter, row.ChapterId);
         if (row.IsBoss && row.RewardId.empty()) Problem(where + ": boss level without reward_ID");
         if (!tables_.TurretBuilderDic()->Contains(row.TurretBuilderLevel)) {
-          Problem(where + ": builder level " + std::to_string(row.TurretBuilderLevel) + " has no row");
+          Problem(where + ": builder level " + std::to_string(row.TurretBuilderLevel) +
+                  " has no row");
         }
         if (!tables_.TurretNormalSpaceDic()->Contains(row.NormalSpaceLevel)) {
           Problem(where + ": merge-space level " + std::to_string(row.NormalSpaceLevel) +
@@ -108,8 +110,9 @@ class Contract {
         }
         if (row.TurretPrice <= 0) Problem(where + ": tower price must be positive");
         auto next = dic.Find(level + 1);
-        const ChapterDataModel* after = next ? next : theme < kThemes ? themes_[theme]->Find(level + 1)
-                                                                      : nullptr;
+        const ChapterDataModel* after = next              ? next
+                                        : theme < kThemes ? themes_[theme]->Find(level + 1)
+                                                          : nullptr;
         if ((!after || after->ChapterId != row.ChapterId) && !row.IsBoss) {
           Problem(where + ": the last level of chapter " + std::to_string(row.ChapterId) +
                   " must be a boss level");
@@ -140,8 +143,8 @@ class Contract {
     for (int theme = 1; theme <= kThemes; ++theme) {
       for (const auto& [level, row] : *themes_[theme - 1]) {
         for (const auto& [order, text] : row.EnemysDic) {
-          WaveText("ChapterInfo" + std::to_string(theme) + " level " + std::to_string(level) +
-                       " " + ToString(order),
+          WaveText("ChapterInfo" + std::to_string(theme) + " level " + std::to_string(level) + " " +
+                       ToString(order),
                    text);
         }
       }
@@ -158,7 +161,8 @@ class Contract {
     for (const auto& [id, monster] : *tables_.EnemyDataModelDic()) {
       std::string where = "MonsterInfo " + std::to_string(id);
       if (monster.EnemySkillId != 0 && !skills.Contains(monster.EnemySkillId)) {
-        Problem(where + ": skill " + std::to_string(monster.EnemySkillId) + " is not in MonsterSkill");
+        Problem(where + ": skill " + std::to_string(monster.EnemySkillId) +
+                " is not in MonsterSkill");
       }
       if (monster.MoveSpeed <= 0.0f || monster.MoveSpeed >= 1.0f) {
         // A step longer than 0.02 per fixed step could pass a waypoint.
@@ -193,7 +197,8 @@ class Contract {
       }
     }
     for (const auto& [chapter, turrets] : *tables_.ChapterCardsInfo()) {
-      if (chapter < 1 || chapter > 6) Problem("ChapterUserTower: chapter " + std::to_string(chapter));
+      if (chapter < 1 || chapter > 6)
+        Problem("ChapterUserTower: chapter " + std::to_string(chapter));
       for (int turret : turrets) {
         if (!basics.Contains(turret)) {
           Problem("ChapterUserTower chapter " + std::to_string(chapter) + ": turret " +
@@ -301,8 +306,9 @@ class Contract {
     }
     for (int theme = 1; theme <= kThemes; ++theme) {
       for (const auto& [level, row] : *themes_[theme - 1]) {
-        if (row.IsBoss) RewardText("ChapterInfo" + std::to_string(theme) + " level " +
-                                       std::to_string(level), row.RewardId);
+        if (row.IsBoss)
+          RewardText("ChapterInfo" + std::to_string(theme) + " level " + std::to_string(level),
+                     row.RewardId);
       }
     }
     for (const auto& box : *tables_.MapBoxRewardInfoList()) {

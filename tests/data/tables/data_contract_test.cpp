@@ -46,7 +46,7 @@ TEST(DataContract, BrokenFixturesAreReported) {
   struct Case {
     const char* name;
     const char* table;
-    std::string text;  // the broken table
+    std::string text;     // the broken table
     const char* message;  // a fragment of the report
   };
   const std::vector<Case> cases = {

@@ -10,7 +10,9 @@
 
 namespace {
 
-CSVTable T(std::string_view text) { return CSVLoader::Parse(text, "CSVData/Main/Fixture"); }
+CSVTable T(std::string_view text) {
+  return CSVLoader::Parse(text, "CSVData/Main/Fixture");
+}
 
 double ValueOf(const BigNumber& n) {
   double v = n.Number();
@@ -33,37 +35,50 @@ TEST(TableReaders, FirstRowWinsOrDuplicateFails) {
       {"TowerBasicData", "ID,tower_ID,tower_type\nn\n1,1001,1\n2,1001,5\n",
        [](const CSVTable& t) {
          return std::to_string(static_cast<int>(TurretBaseInfoReader::Read(t).At(1001).TowerType));
-       }, "1"},
+       },
+       "1"},
       {"BaseTowerLevelup", "basetower_level,buy_tower_level\nn\n2,3\n2,9\n",
-       [](const CSVTable& t) { return std::to_string(TurretBuilderReader::Read(t).At(2).TurretLevel); }, "3"},
+       [](const CSVTable& t) {
+         return std::to_string(TurretBuilderReader::Read(t).At(2).TurretLevel);
+       },
+       "3"},
       {"MergeSpaceLevelup", "mergespace_level,mergespace_num\nn\n1,6\n1,9\n",
        [](const CSVTable& t) {
          return std::to_string(TurretNormalSpaceReader::Read(t).At(1).SpaceNum);
-       }, "6"},
+       },
+       "6"},
       {"MonsterInfo", "monster_ID,monster_coins\nn\n101,3\n101,9\n",
        [](const CSVTable& t) {
          return std::to_string(ChapterCongfigReader::ReadEnemies(t).At(101).EnemyCoins);
-       }, "3"},
+       },
+       "3"},
       {"MonsterSkill", "monster_skill_ID,skill_type\nn\n1,1\n1,4\n",
        [](const CSVTable& t) {
          return std::to_string(ChapterCongfigReader::ReadSkills(t).At(1).SkillType);
-       }, "1"},
+       },
+       "1"},
       {"ChapterInfo", "level_ID,buy_tower_cost\nn\n5,10\n5,99\n",
        [](const CSVTable& t) {
          return std::to_string(ChapterCongfigReader::ReadChapters(t).At(5).TurretPrice);
-       }, "10"},
+       },
+       "10"},
       {"TowerQuality", "tower_ID,tower_level\nn\n1001,3\n1001,3\n",
-       [](const CSVTable& t) { return std::to_string(TurretAttributeReader::Read(t).Size()); }, nullptr},
+       [](const CSVTable& t) { return std::to_string(TurretAttributeReader::Read(t).Size()); },
+       nullptr},
       {"TowerLevelup", "tower_rare,tower_level\nn\n1,2\n1,2\n",
-       [](const CSVTable& t) { return std::to_string(TurretCardLevelUpReader::Read(t).Size()); }, nullptr},
+       [](const CSVTable& t) { return std::to_string(TurretCardLevelUpReader::Read(t).Size()); },
+       nullptr},
       {"PedestalCost", "pedestal_ID,unlock_cost\nn\n1,0\n1,5\n",
        [](const CSVTable& t) { return std::to_string(PedestalReader::Read(t).Size()); }, nullptr},
       {"ChapterUserTower", "chapter_ID,tower_ID\nn\n1,1001\n1,1002\n",
-       [](const CSVTable& t) { return std::to_string(ChapterCardsInfoReader::Read(t).Size()); }, nullptr},
+       [](const CSVTable& t) { return std::to_string(ChapterCardsInfoReader::Read(t).Size()); },
+       nullptr},
       {"CardInfo", "card_ID,card_level\nn\n2001,1\n2001,1\n",
-       [](const CSVTable& t) { return std::to_string(AttributeCardReader::ReadCards(t).Size()); }, nullptr},
+       [](const CSVTable& t) { return std::to_string(AttributeCardReader::ReadCards(t).Size()); },
+       nullptr},
       {"CardName", "card_ID,card_name\nn\n2001,A\n2001,B\n",
-       [](const CSVTable& t) { return std::to_string(AttributeCardReader::ReadNames(t).Size()); }, nullptr},
+       [](const CSVTable& t) { return std::to_string(AttributeCardReader::ReadNames(t).Size()); },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +124,8 @@ TEST(TableReaders, KeysAndTextColumns) {
   EXPECT_EQ(units.at(1).Units, "ab");
   EXPECT_EQ(UnitsCSVReader::Read(T("id,first_part\nn\n1,M\n")).at(0).Units, "M");
 
-  auto attribute = AttributeCardReader::ReadCards(T("card_ID,card_level,effect_sd\nn\n2003,4,0.2\n"));
+  auto attribute =
+      AttributeCardReader::ReadCards(T("card_ID,card_level,effect_sd\nn\n2003,4,0.2\n"));
   ASSERT_NE(attribute.Find("2003_4"), nullptr);
   EXPECT_FLOAT_EQ(attribute.Find("2003_4")->Sd, 0.2f);
   EXPECT_EQ(attribute.Size(), 1u);
@@ -128,10 +144,16 @@ TEST(TableReaders, ChapterRowsAndWaveColumns) {
   const ChapterDataModel& boss = chapters.At(2);
   EXPECT_TRUE(boss.IsBoss);
   EXPECT_EQ(boss.RewardId, "11;12");
-  EXPECT_EQ(boss.EnemysDic.size(), 2u);  // no monster_order2 column: no third track
-  EXPECT_EQ(boss.EnemysDic.at(EnemyOrder::Order_Middle), "101;1.5#102");
-  EXPECT_EQ(boss.EnemysDic.at(EnemyOrder::Order_1), "");
+  EXPECT_EQ(boss.EnemysDic.Size(), 2u);  // no monster_order2 column: no third track
+  EXPECT_EQ(boss.EnemysDic.At(EnemyOrder::Order_Middle), "101;1.5#102");
+  EXPECT_EQ(boss.EnemysDic.At(EnemyOrder::Order_1), "");
   EXPECT_FALSE(chapters.At(1).IsBoss);
+
+  // The tracks keep the order of the columns, which is the order the wave is made in.
+  auto swapped = ChapterCongfigReader::ReadChapters(
+      T("level_ID,monster_order2,monster_order0\nn\n1,201,101\n"));
+  EXPECT_EQ(swapped.At(1).EnemysDic.EntryAt(0).first, EnemyOrder::Order_2);
+  EXPECT_EQ(swapped.At(1).EnemysDic.EntryAt(1).first, EnemyOrder::Order_Middle);
 
   EXPECT_THROW(ChapterCongfigReader::ReadChapters(
                    T("level_ID,monster_order1,monster_order1\nn\n1,101,102\n")),
@@ -147,8 +169,8 @@ TEST(TableReaders, BadFieldNamesTableLineAndColumn) {
     std::string column;
   };
   const std::vector<Case> cases = {
-      {"not a number",
-       [] { TurretBaseInfoReader::Read(T("ID,tower_ID\nn\n1,1001\n2,10x1\n")); }, 4, "tower_ID"},
+      {"not a number", [] { TurretBaseInfoReader::Read(T("ID,tower_ID\nn\n1,1001\n2,10x1\n")); }, 4,
+       "tower_ID"},
       {"exponent",
        [] { ChapterCongfigReader::ReadEnemies(T("monster_ID,monster_hp\nn\n1,1e5\n")); }, 3,
        "monster_hp"},

@@ -1,0 +1,200 @@
+#include "engine/component.h"
+
+#include <gtest/gtest.h>
+
+#include "core_support.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace {
+
+using coretest::Count;
+using coretest::EngineTest;
+using coretest::Journal;
+using coretest::Recorder;
+using engine::Engine;
+
+// ==== hooks over a component's life ============================================================
+
+TEST_F(EngineTest, HooksFollowALifeFromAwakeToOnDestroy) {
+  auto* r = engine.CreateObject("Obj")->AddComponent<Recorder>(&journal);
+  EXPECT_EQ(journal, (Journal{"Awake", "OnEnable"}));  // at once, inside AddComponent
+  journal.clear();
+  engine.RunFrames(2);  // frame 1: no fixed step; frame 2: one
+  EXPECT_EQ(journal,
+            (Journal{"Start", "Update", "LateUpdate", "FixedUpdate", "Update", "LateUpdate"}));
+  journal.clear();
+  r->SetEnabled(false);
+  engine.RunFrames(2);
+  r->SetEnabled(true);
+  engine.Destroy(&r->Owner());
+  EXPECT_EQ(journal, (Journal{"OnDisable", "OnEnable"}));
+  engine.RunFrames(1);
+  EXPECT_EQ(journal, (Journal{"OnDisable", "OnEnable", "OnDisable", "OnDestroy"}));
+}
+
+TEST_F(EngineTest, StartComesBeforeTheFirstFixedStepAndOnlyOnce) {
+  engine.RunFrames(1);
+  auto* r = engine.CreateObject("Late")->AddComponent<Recorder>(&journal);
+  journal.clear();
+  engine.RunFrames(1);  // this frame has a fixed step
+  EXPECT_EQ(journal, (Journal{"Start", "FixedUpdate", "Update", "LateUpdate"}));
+  r->SetEnabled(false);
+  r->SetEnabled(true);
+  engine.RunFrames(1);
+  EXPECT_EQ(Count(journal, "Start"), 1);
+}
+
+TEST_F(EngineTest, InactiveObjectsWakeTheirComponentsWhenFirstActivated) {
+  auto* parent = engine.CreateObject("Parent");
+  parent->SetActive(false);
+  auto* child = engine.CreateObject("Child", parent);
+  auto* r = child->AddComponent<Recorder>(&journal);
+  engine.RunFrames(2);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_FALSE(r->IsActiveAndEnabled());
+
+  parent->SetActive(true);
+  EXPECT_EQ(journal, (Journal{"Awake", "OnEnable"}));
+  child->SetActive(false);
+  child->SetActive(false);  // no change, no hook
+  parent->SetActive(false);
+  child->SetActive(true);  // still under an inactive parent
+  EXPECT_EQ(journal, (Journal{"Awake", "OnEnable", "OnDisable"}));
+  EXPECT_FALSE(child->ActiveInHierarchy());
+}
+
+TEST_F(EngineTest, ADestroyedComponentLeavesItsObjectAtOnce) {
+  auto* obj = engine.CreateObject("Obj");
+  auto* first = obj->AddComponent<Recorder>(&journal, "first");
+  auto* second = obj->AddComponent<Recorder>(&journal, "second");
+  engine.RunFrames(1);
+  engine.Destroy(first);
+  EXPECT_EQ(obj->GetComponent<Recorder>(), second);
+  EXPECT_EQ(obj->GetComponents<Recorder>().size(), 1u);
+  EXPECT_EQ(engine.FindObjectOfType<Recorder>(), second);
+  journal.clear();
+  engine.RunFrames(1);
+  EXPECT_EQ(Count(journal, "first.Update"), 0);
+  EXPECT_EQ(Count(journal, "first.OnDestroy"), 1);
+  EXPECT_EQ(obj->Components().size(), 1u);
+}
+
+TEST_F(EngineTest, DestroyingAComponentAndItsObjectInOneFrameEndsItOnce) {
+  auto* obj = engine.CreateObject("Obj");
+  auto* alone = obj->AddComponent<Recorder>(&journal, "alone");
+  obj->AddComponent<Recorder>(&journal, "other");
+  auto* chained = engine.CreateObject("Chained")->AddComponent<Recorder>(&journal, "chained");
+  // OnDestroy may destroy more: that goes in a later round of the same flush.
+  alone->onDestroy = [&] { Engine::Current().Destroy(&chained->Owner()); };
+  engine.RunFrames(1);
+  engine.Destroy(alone);
+  engine.Destroy(obj);
+  engine.Destroy(alone);
+  journal.clear();
+  engine.RunFrames(1);
+  for (const char* name : {"alone", "other", "chained"}) {
+    EXPECT_EQ(Count(journal, std::string(name) + ".OnDestroy"), 1) << name;
+  }
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+// Throws from the one hook it is told.
+class HookThrower : public engine::Component {
+ public:
+  explicit HookThrower(std::string hook) : hook_(std::move(hook)) {}
+
+ protected:
+  void Awake() override { Maybe("Awake"); }
+  void OnEnable() override { Maybe("OnEnable"); }
+  void Start() override { Maybe("Start"); }
+  void FixedUpdate() override { Maybe("FixedUpdate"); }
+  void Update() override { Maybe("Update"); }
+  void LateUpdate() override { Maybe("LateUpdate"); }
+  void OnDisable() override { Maybe("OnDisable"); }
+  void OnDestroy() override { Maybe("OnDestroy"); }
+  void OnApplicationQuit() override { Maybe("OnApplicationQuit"); }
+
+ private:
+  void Maybe(const char* hook) {
+    if (hook_ == hook) throw std::runtime_error("broke in " + hook_);
+  }
+  std::string hook_;
+};
+
+TEST_F(EngineTest, AnExceptionFromAnyHookIsLoggedAndTheComponentGoesOn) {
+  for (const char* hook : {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
+                           "OnDisable", "OnDestroy", "OnApplicationQuit"}) {
+    engine::LogCapture log;
+    auto* obj = engine.CreateObject("Bad");
+    obj->AddComponent<HookThrower>(hook);
+    obj->AddComponent<Recorder>(&journal);  // its hooks show the object went on
+    journal.clear();
+    engine.RunFrames(3);
+    engine.NotifyApplicationQuit();
+    engine.Destroy(obj);
+    engine.RunFrames(1);
+    const std::string expected = std::string(hook) + " of 'Bad': broke in " + hook;
+    ASSERT_FALSE(log.Errors().empty()) << hook;
+    for (const std::string& line : log.Errors()) EXPECT_EQ(line, expected);
+    EXPECT_EQ(Count(journal, "Update"), 3) << hook;
+    EXPECT_EQ(Count(journal, "OnDestroy"), 1) << hook;
+  }
+}
+
+// ==== delayed calls by name ====================================================================
+
+class Flash : public engine::Component {
+ public:
+  Journal* journal = nullptr;
+  void PlayOnceAgain() { journal->push_back("PlayOnceAgain@" + std::to_string(Frame())); }
+  void Hide() { journal->push_back("Hide@" + std::to_string(Frame())); }
+  void Fail() { throw std::runtime_error("no material"); }
+
+ protected:
+  std::span<const engine::InvokeMethod> InvokeMethods() const override {
+    static constexpr engine::InvokeMethod kMethods[] = {
+        engine::InvokeEntry<&Flash::PlayOnceAgain>("PlayOnceAgain"),
+        engine::InvokeEntry<&Flash::Hide>("Hide"),
+        engine::InvokeEntry<&Flash::Fail>("Fail"),
+    };
+    return kMethods;
+  }
+
+ private:
+  static std::uint64_t Frame() { return Engine::Current().FrameCount(); }
+};
+
+TEST_F(EngineTest, InvokeCallsTheNamedMethodAfterItsDelay) {
+  engine::LogCapture log;
+  auto* flash = engine.CreateObject("Light")->AddComponent<Flash>();
+  flash->journal = &journal;
+  flash->Invoke("PlayOnceAgain", 1.5f);  // 90 frames
+  flash->Invoke("Hide", 0.0f);           // next frame
+  flash->Invoke("Hide", 0.5f);
+  flash->Invoke("Missing", 0.1f);
+  EXPECT_TRUE(log.HasError("Invoke: 'Light' has no method named 'Missing'"));
+  EXPECT_TRUE(flash->IsInvoking("Hide"));
+  EXPECT_FALSE(flash->IsInvoking("Missing"));
+  flash->SetEnabled(false);  // delayed calls still come while disabled
+  engine.RunFrames(10);
+  flash->CancelInvoke("Hide");
+  EXPECT_FALSE(flash->IsInvoking("Hide"));
+  EXPECT_TRUE(flash->IsInvoking());
+  flash->Invoke("Fail", 0.0f);
+  engine.RunFrames(100);
+  EXPECT_EQ(journal, (Journal{"Hide@1", "PlayOnceAgain@90"}));
+  EXPECT_TRUE(log.HasError("Fail of 'Light': no material"));
+  EXPECT_FALSE(flash->IsInvoking());
+}
+
+TEST_F(EngineTest, InvokeOnADestroyedComponentNeverFires) {
+  auto* flash = engine.CreateObject("Light")->AddComponent<Flash>();
+  flash->journal = &journal;
+  flash->Invoke("Hide", 0.1f);
+  engine.Destroy(&flash->Owner());
+  engine.RunFrames(20);
+  EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "engine/snapshot_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::SnapshotList;
+
+TEST(SnapshotList, APassSkipsTheRemovedAndLeavesTheAddedForTheNextPass) {
+  SnapshotList<int> list;
+  for (int i = 1; i <= 4; ++i) list.Add(i);
+  std::vector<int> seen;
+  list.ForEach([&](int& v) {
+    seen.push_back(v);
+    if (v == 1) {
+      list.Remove(3);  // later in this pass: skipped
+      list.Add(5);     // waits for the next pass
+    }
+    if (v == 2) list.Remove(1);  // already visited: nothing to undo
+  });
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(list.Size(), 3u);
+  seen.clear();
+  list.ForEach([&](int& v) { seen.push_back(v); });
+  EXPECT_EQ(seen, (std::vector<int>{2, 4, 5}));
+}
+
+TEST(SnapshotList, NestedPassesSeeRemovalsOfEachOther) {
+  SnapshotList<int> list;
+  for (int i = 1; i <= 3; ++i) list.Add(i);
+  std::vector<int> outer;
+  std::vector<int> inner;
+  list.ForEach([&](int& v) {
+    outer.push_back(v);
+    if (v == 1) {
+      list.Add(4);  // the inner pass starts later, so it sees this one
+      list.ForEach([&](int& w) {
+        inner.push_back(w);
+        if (w == 2) list.Remove(3);
+      });
+    }
+  });
+  EXPECT_EQ(inner, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(outer, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(list.Iterating());
+  EXPECT_EQ(list.Size(), 3u);
+}
+
+TEST(SnapshotList, ReferencesSurviveAdditionsDuringAPass) {
+  SnapshotList<std::vector<int>> list;
+  list.Add({1, 2, 3});
+  list.ForEach([&](std::vector<int>& first) {
+    for (int i = 0; i < 1000; ++i) list.Add({i});
+    first.push_back(4);  // still the same entry
+  });
+  std::size_t sizeOfFirst = 0;
+  list.ForEach([&](std::vector<int>& v) {
+    if (sizeOfFirst == 0) sizeOfFirst = v.size();
+  });
+  EXPECT_EQ(sizeOfFirst, 4u);
+  EXPECT_EQ(list.RemoveIf([](const std::vector<int>& v) { return v.size() == 1; }), 1000u);
+  EXPECT_EQ(list.Size(), 1u);
+}
+
+}  // namespace
