@@ -76,11 +76,13 @@ struct Walker {
 UiSystem::UiSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
     : engine_(engine),
       renderer_(renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>()),
-      input_([this](float x, float y, const GameObject* exclude) { return HitTest(x, y, exclude); }) {
+      input_(
+          [this](float x, float y, const GameObject* exclude) { return HitTest(x, y, exclude); }) {
   if (current_ != nullptr) throw std::logic_error("UiSystem: another one is running");
   current_ = this;
   systemIds_.push_back(engine_.AddSystem(SystemPhase::Input, "ui input", [this] { PumpInput(); }));
-  systemIds_.push_back(engine_.AddSystem(SystemPhase::Animate, "ui animation", [this] { Animate(); }));
+  systemIds_.push_back(
+      engine_.AddSystem(SystemPhase::Animate, "ui animation", [this] { Animate(); }));
   systemIds_.push_back(engine_.AddSystem(SystemPhase::Render, "ui render", [this] { Render(); }));
 }
 
