@@ -191,6 +191,21 @@ GameObject* UiSystem::HitTest(float x, float y, const GameObject* exclude) {
   return all.empty() ? nullptr : all.front();
 }
 
+bool UiSystem::IsOnScreen(const GameObject& object) {
+  if (object.IsDestroyed() || !object.ActiveInHierarchy()) return false;
+  const ScreenRect screen{0.0f, 0.0f, kScreenWidth, kScreenHeight};
+  for (const Widget* w : object.GetComponentsInChildren<Widget>()) {
+    if (!w->IsActiveAndEnabled() || w->FinalAlpha() <= 0.0f) continue;
+    auto visible = w->ScreenBounds().Intersect(screen);
+    if (!visible) continue;
+    if (const Panel* panel = w->OwnerPanel()) {
+      if (auto clip = panel->ScreenClip()) visible = visible->Intersect(*clip);
+    }
+    if (visible) return true;
+  }
+  return false;
+}
+
 Vec3 UiSystem::ScreenPointOf(const GameObject& object) {
   return Screen::WorldToScreen(object.Position());
 }
