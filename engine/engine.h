@@ -22,7 +22,7 @@
 // loop goes on.
 // Tests: `engine::Engine engine;` makes a fresh engine on a ManualClock; its destructor destroys
 // every object (OnDisable / OnDestroy run) and frees everything.
-// Not thread-safe except Post(); everything else is main thread only.
+// Not thread-safe except Post() and PostRoutine(); everything else is main thread only.
 // Not here: windows, input devices, drawing (the widgets layer registers systems for them).
 
 #include <cstddef>
