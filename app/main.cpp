@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -195,6 +196,8 @@ int RunGame(const Options& options) {
       window = made.get();
       renderer = std::move(made);
       SDL_DisableScreenSaver();
+      // Without an audio device the game stays silent on the null backend.
+      if (auto audio = engine::MakeSdlAudio()) engine::SetAudio(std::move(audio));
     }
     engine::UiSystem ui(engine, std::move(renderer));
     FocusWatch focus;
@@ -240,6 +243,7 @@ int RunGame(const Options& options) {
   engine::Prefs().Save();
   engine::Http::Shutdown();
   Utils::SingletonRegistry::ResetAll();
+  engine::SetAudio(nullptr);
   engine::SetPrefs(nullptr);
   engine::Log::CloseFile();
   return status;

@@ -1,5 +1,6 @@
 #include "shell/GameStart.h"
 
+#include "battle/BattleSetup.h"
 #include "data/managers/EconomyManagers.h"
 #include "engine/engine.h"
 #include "shell/GameManager.h"
@@ -7,12 +8,13 @@
 
 void InstallDataManagerFactories() {
   EconomyManagers::InstallFactories();
+  BattleSetup::InstallFactories();
+  BattleSetup::RegisterComponents();
 }
 
 void BuildMainScene() {
   BuildShellSceneObjects();
   engine::Engine& engine = engine::Engine::Current();
-  engine::GameObject* object = engine.Find("GameController");
-  if (object == nullptr) object = engine.CreateObject("GameController");
-  object->AddComponent<GameExcution::GameController>();
+  // Every load of the scene brings its own controller; only the process's first one proceeds.
+  engine.CreateObject("GameController")->AddComponent<GameExcution::GameController>();
 }
