@@ -149,7 +149,11 @@ void OfflineManager::StartCheck(std::shared_ptr<SyncWait> wait) {
   }
   if (!IsActiveAndEnabled()) return;
   isInCheckOfflineState_ = true;
-  if (StartRoutine(CheckRoutine(std::move(wait))).Empty()) isInCheckOfflineState_ = false;
+  syncWait_ = std::move(wait);
+  if (StartRoutine(CheckRoutine()).Empty()) {
+    isInCheckOfflineState_ = false;
+    syncWait_ = nullptr;
+  }
 }
 
 void OfflineManager::SaveLeaveTime() {
@@ -176,13 +180,15 @@ void OfflineManager::SaveRecord(bool force) {
   if (force) localDataManager_->ForceSave();
 }
 
-engine::Routine OfflineManager::CheckRoutine(std::shared_ptr<SyncWait> wait) {
+engine::Routine OfflineManager::CheckRoutine() {
   co_await engine::WaitSeconds(CHECK_DELAY);
-  if (wait != nullptr && !wait->done) {
-    const float limit = engine::Engine::Current().UnscaledTime() + SYNC_WAIT_LIMIT;
-    co_await engine::WaitWhile(
-        [wait, limit] { return !wait->done && engine::Engine::Current().UnscaledTime() < limit; });
+  if (syncWait_ != nullptr && !syncWait_->done) {
+    syncWaitLimit_ = engine::Engine::Current().UnscaledTime() + SYNC_WAIT_LIMIT;
+    co_await engine::WaitWhile([this] {
+      return !syncWait_->done && engine::Engine::Current().UnscaledTime() < syncWaitLimit_;
+    });
   }
+  const std::shared_ptr<SyncWait> wait = std::exchange(syncWait_, nullptr);
   GameStateManager& state = GameStateManager::Instance();
   if (offlineSaveModel_.UserLeaveGameTime > 0) {
     const int64_t now = wait != nullptr && wait->answered

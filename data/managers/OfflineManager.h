@@ -68,7 +68,7 @@ class OfflineManager : public engine::Component {
   struct SyncWait;
 
   void StartCheck(std::shared_ptr<SyncWait> wait);
-  engine::Routine CheckRoutine(std::shared_ptr<SyncWait> wait);
+  engine::Routine CheckRoutine();
   void SaveLeaveTime();
   void SaveRecord(bool force);
   void PayDirectly(int64_t coins);
@@ -79,6 +79,9 @@ class OfflineManager : public engine::Component {
   bool isInCheckOfflineState_ = false;
   bool leftForVideo_ = false;
   bool started_ = false;
+  // The resume's clock request the running check waits for; none for the first-sync check.
+  std::shared_ptr<SyncWait> syncWait_;
+  float syncWaitLimit_ = 0.0f;
   // The clock's notice and the server answers hold this weakly.
   std::shared_ptr<OfflineManager*> self_;
 };
