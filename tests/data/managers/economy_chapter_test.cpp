@@ -6,6 +6,8 @@
 
 #include "economy_fixture.h"
 #include "online/events/QeEnMethodHelper.h"
+#include "screens/BuilderLevelUpViewModel.h"
+#include "shell/UIPopWindowsDefine.h"
 
 namespace economy_test {
 namespace {
@@ -518,6 +520,28 @@ TEST_F(LevelStatistics, SavedListsGrowOnlyByMissingLevels) {
     }
     EXPECT_EQ(Chapter().LevelSaveModelList()[0].CompleteTimes, c.logged ? 0 : 2);
   }
+}
+
+}  // namespace
+}  // namespace economy_test
+
+namespace economy_test {
+namespace {
+
+class ChapterDefaultWindows : public EconomyTest {};
+
+TEST_F(ChapterDefaultWindows, BuilderNoticeWaitsInThePopUpQueue) {
+  ChapterWindows::Install(nullptr);
+  ChapterWindows& windows = ChapterWindows::Current();
+  EXPECT_FALSE(windows.IsPopUpQueued());
+  windows.ShowBuilderLevelUp(3);
+  ASSERT_TRUE(windows.IsPopUpQueued());
+  const auto entries = UIPopWindowsDefine::Instance().Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].windowID, WindowID::BuilderLevelUpView);
+  auto model = std::dynamic_pointer_cast<BuilderLevelUpViewModel>(entries[0].contextData);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->TargetBuilderLevel, 3);
 }
 
 }  // namespace
