@@ -75,7 +75,7 @@ void ChapterItem::UpdateUI() {
     return;
   }
   ShowBody(true);
-  const ChapterDataModel* row = chapters->ChapterConfigDic().Find(ShownLevel());
+  const ChapterDataModel* row = chapters->ChapterConfigDic()->Find(ShownLevel());
   if (row == nullptr) return;
   ScreenUtils::SetShown(_BossObj, row->IsBoss);
   if (engine::Label* label = _LevelLabel.Get()) {
