@@ -1,15 +1,20 @@
 #include "shell/GameStart.h"
 
+#include "battle/BattlePlaySetup.h"
 #include "battle/BattleSetup.h"
 #include "data/managers/EconomyManagers.h"
 #include "engine/engine.h"
+#include "screens/ScreenComponents.h"
 #include "shell/GameManager.h"
 #include "shell/ShellScene.h"
 
 void InstallDataManagerFactories() {
   EconomyManagers::InstallFactories();
   BattleSetup::InstallFactories();
+  // Every layout type the game builds: shell windows, screens, the battle field and the fight.
+  RegisterScreenComponents();
   BattleSetup::RegisterComponents();
+  BattlePlaySetup::RegisterComponents();
 }
 
 void BuildMainScene() {

@@ -3,8 +3,8 @@
 // game scene.
 //
 // InstallDataManagerFactories tells InstanceDataManager how to make every data manager that
-// exists so far (the table manager's factory is built in) and registers the battle's layout
-// components; call it once before the first scene.
+// exists so far (the table manager's factory is built in) and registers every layout component
+// (shell, screens, battle); call it once before the first scene.
 // BuildMainScene is the builder of "MainScene": the shell's scene objects (UI root, pools, sound)
 // and then the object "GameController" with its controller, whose creation starts the game.
 

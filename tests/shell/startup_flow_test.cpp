@@ -32,7 +32,7 @@ namespace {
 
 using GameExcution::GameController;
 using GameExcution::GameManager;
-using GameExcution::OfflineManager;
+using ::OfflineManager;
 using Slot = InstanceDataManager::Slot;
 
 // ==== what start-up builds
