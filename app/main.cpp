@@ -164,6 +164,9 @@ bool WriteReport(const std::string& path, const RunReport& report) {
 }
 
 int RunGame(const Options& options) {
+  // From the start on, a stop request ends the run through the normal quit path.
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   OpenLog();
   if (!OpenPreferences(options)) {
     engine::Log::CloseFile();
@@ -209,8 +212,6 @@ int RunGame(const Options& options) {
     RunReport report;
     report.Begin();
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     // As on the phone, the game hears one resume notice once it is up.
     engine.RunFrames(1);
     engine.NotifyApplicationPause(false);
