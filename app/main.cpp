@@ -30,6 +30,7 @@
 #include "engine/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
+#include "shell/DevelopmentBuild.h"
 #include "shell/GameStart.h"
 #include "shell/RunReport.h"
 #include "shell/SceneLevelManager.h"
@@ -172,6 +173,7 @@ int RunGame(const Options& options) {
     engine::Log::CloseFile();
     return 1;
   }
+  DevelopmentBuild::SetEnabled(options.dev);
   if (options.dev) engine::Log::Info("development build");
   // The device id lives in the preferences just opened.
   engine::Device();
