@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 
@@ -21,7 +22,9 @@ namespace engine {
 namespace {
 
 SDL_Color ToSdl(const Color& c) {
-  auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto byte = [](float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -40,7 +43,8 @@ class TextCache {
       if (cache_.size() > 1024) Clear();
       TTF_Font* font = fonts_.Get(size);
       if (!font) return nullptr;
-      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* surface =
+          TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
       if (!surface) return nullptr;
       SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
       Entry entry{texture, surface->w, surface->h};
@@ -87,12 +91,15 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
   if (rect.w <= 0.0f || rect.h <= 0.0f) return;
   const SDL_Color col = ToSdl(item.color);
   if (col.a == 0) return;
+  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   scratch.clear();
   const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
   std::vector<SDL_FPoint> outline;
   switch (item.shape) {
     case PlaceholderShape::Rect:
-      outline = {{rect.x, rect.y}, {rect.x + rect.w, rect.y}, {rect.x + rect.w, rect.y + rect.h},
+      outline = {{rect.x, rect.y},
+                 {rect.x + rect.w, rect.y},
+                 {rect.x + rect.w, rect.y + rect.h},
                  {rect.x, rect.y + rect.h}};
       break;
     case PlaceholderShape::Diamond:
@@ -114,7 +121,8 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
         for (int i = 0; i <= 6; ++i) {
           const float a = (static_cast<float>(c) * 90.0f - 90.0f + static_cast<float>(i) * 15.0f) *
                           3.14159265f / 180.0f;
-          outline.push_back({corners[c].x + std::cos(a) * radius, corners[c].y + std::sin(a) * radius});
+          outline.push_back(
+              {corners[c].x + std::cos(a) * radius, corners[c].y + std::sin(a) * radius});
         }
       }
       break;
@@ -163,12 +171,14 @@ void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCac
   }
 }
 
-void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts, TextCache& cache) {
+void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts,
+               TextCache& cache) {
   const SDL_Color clear = ToSdl(list.clear);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);  // the letterbox bars
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  // Opaque fills need no blending; a software surface draws them many times faster.
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
   SDL_FRect screen{0, 0, kScreenWidth, kScreenHeight};
   SDL_RenderFillRectF(r, &screen);
@@ -201,8 +211,9 @@ struct Offscreen {
   Offscreen(int w, int h) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-    if (renderer) SDL_RenderSetLogicalSize(renderer, static_cast<int>(kScreenWidth),
-                                           static_cast<int>(kScreenHeight));
+    if (renderer)
+      SDL_RenderSetLogicalSize(renderer, static_cast<int>(kScreenWidth),
+                               static_cast<int>(kScreenHeight));
   }
   ~Offscreen() {
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -238,6 +249,27 @@ bool WriteListPng(const engine::DrawList& list, const std::filesystem::path& fil
 
 }  // namespace
 
+std::optional<WindowPlacement> LoadWindowPlacement(const Preferences& prefs) {
+  if (!prefs.HasKey("window.width") || !prefs.HasKey("window.height")) return std::nullopt;
+  WindowPlacement p;
+  p.x = prefs.GetInt("window.x", 0);
+  p.y = prefs.GetInt("window.y", 0);
+  p.width = prefs.GetInt("window.width", 0);
+  p.height = prefs.GetInt("window.height", 0);
+  p.fullscreen = prefs.GetInt("window.fullscreen", 0) != 0;
+  // A corrupt or absurd size is ignored rather than opening an unusable window.
+  if (p.width < 90 || p.height < 160 || p.width > 16384 || p.height > 16384) return std::nullopt;
+  return p;
+}
+
+void SaveWindowPlacement(Preferences& prefs, const WindowPlacement& placement) {
+  prefs.SetInt("window.x", placement.x);
+  prefs.SetInt("window.y", placement.y);
+  prefs.SetInt("window.width", placement.width);
+  prefs.SetInt("window.height", placement.height);
+  prefs.SetInt("window.fullscreen", placement.fullscreen ? 1 : 0);
+}
+
 bool HeadlessRenderer::SaveScreenshot(const std::filesystem::path& file) {
   // Headless frames are not drawn, but the last one can still be pictured.
   return WriteListPng(last_, file, FontLibrary::Shared());
@@ -257,6 +289,16 @@ struct SdlRenderer::Impl {
   bool vsync = false;
   Uint64 lastPresent = 0;
   bool hasFrame = false;
+  SDL_Rect windowed{0, 0, 0, 0};  // last size and place while not fullscreen
+
+  bool Fullscreen() const {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  void RememberWindowed() {
+    if (!window || Fullscreen()) return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+  }
 
   SDL_Renderer* Target() const { return offscreen ? offscreen->renderer : windowRenderer; }
 
@@ -275,8 +317,8 @@ SdlRenderer::~SdlRenderer() = default;
 std::unique_ptr<SdlRenderer> MakeSdlRenderer(const SdlRendererOptions& options) {
   std::unique_ptr<SdlRenderer> result(new SdlRenderer());
   SdlRenderer::Impl& impl = *result->impl_;
-  impl.fonts = std::make_unique<FontLibrary>(options.fontPath.empty() ? kDefaultFontPath
-                                                                      : options.fontPath);
+  impl.fonts =
+      std::make_unique<FontLibrary>(options.fontPath.empty() ? kDefaultFontPath : options.fontPath);
   if (options.offscreen) {
     // A software surface needs no video driver at all.
     impl.offscreen = std::make_unique<Offscreen>(std::max(1, options.surfaceWidth),
@@ -313,7 +355,15 @@ std::unique_ptr<SdlRenderer> MakeSdlRenderer(const SdlRendererOptions& options) 
       Log::Error(std::string("renderer: no window: ") + SDL_GetError());
       return nullptr;
     }
+    impl.windowed = {x, y, w, h};
+    impl.RememberWindowed();
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+      // No screen to accelerate: the software renderer, and no GL stack loaded for nothing.
+      rflags = SDL_RENDERER_SOFTWARE;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     impl.windowRenderer = SDL_CreateRenderer(impl.window, -1, rflags);
     if (!impl.windowRenderer) impl.windowRenderer = SDL_CreateRenderer(impl.window, -1, 0);
     if (!impl.windowRenderer) {
@@ -366,19 +416,26 @@ bool SdlRenderer::HandleWindowEvent(const void* sdlEvent) {
   if (!impl_->window || !sdlEvent) return false;
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
-    const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    impl_->RememberWindowed();
+    SDL_SetWindowFullscreen(impl_->window, impl_->Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return true;
+  }
+  if (e.type == SDL_WINDOWEVENT &&
+      (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    impl_->RememberWindowed();
   }
   return false;
 }
 
 std::optional<WindowPlacement> SdlRenderer::Placement() const {
   if (!impl_->window) return std::nullopt;
+  impl_->RememberWindowed();
   WindowPlacement p;
-  p.fullscreen = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
-  SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+  p.fullscreen = impl_->Fullscreen();
+  p.x = impl_->windowed.x;
+  p.y = impl_->windowed.y;
+  p.width = impl_->windowed.w;
+  p.height = impl_->windowed.h;
   return p;
 }
 
@@ -388,10 +445,13 @@ bool SdlRenderer::WindowToScreen(float wx, float wy, float* sx, float* sy) const
     *sy = wy;
     return true;
   }
-  SDL_RenderWindowToLogical(impl_->windowRenderer, static_cast<int>(wx), static_cast<int>(wy), sx, sy);
+  SDL_RenderWindowToLogical(impl_->windowRenderer, static_cast<int>(wx), static_cast<int>(wy), sx,
+                            sy);
   return *sx >= 0 && *sy >= 0 && *sx < kScreenWidth && *sy < kScreenHeight;
 }
 
-void* SdlRenderer::Window() const { return impl_->window; }
+void* SdlRenderer::Window() const {
+  return impl_->window;
+}
 
 }  // namespace engine

@@ -204,10 +204,10 @@ TEST_F(StartupTest, APlayerAlreadyCompensatedIsNotCompensatedAgain) {
 
 TEST_F(StartupTest, AFailedSignInStartsVideoWithoutConfigurationOnly) {
   Start();
-  EXPECT_FALSE(VideoAdsManager::Instance().Started()) << "the answer comes on a later turn";
+  EXPECT_FALSE(VideoAdsManager::Instance().IsStarted()) << "the answer comes on a later turn";
   RunSeconds(0.1);
-  EXPECT_TRUE(VideoAdsManager::Instance().Started());
-  EXPECT_FALSE(VideoAdsManager::Instance().Config().has_value());
+  EXPECT_TRUE(VideoAdsManager::Instance().IsStarted());
+  EXPECT_FALSE(VideoAdsManager::Instance().StartedConfig().has_value());
   EXPECT_FALSE(InterstitialAdManager::Instance().Started());
   EXPECT_TRUE(Events("QeBehaviorEventTracker").empty());
 }
@@ -234,7 +234,7 @@ TEST_F(StartupTest, EachStepOfTheSignInAnswerRunsWhenAnEarlierOneFails) {
   EXPECT_TRUE(QeEventHelper::Instance().Configured());
   EXPECT_EQ(Count("QeBehaviorEventTracker", "app_launch"), 1);
   EXPECT_EQ(TrackedEvents::Instance().All().back().Value("from"), "origin");
-  EXPECT_EQ(VideoAdsManager::Instance().Config(), std::optional<std::string>(R"({"a":1})"));
+  EXPECT_EQ(VideoAdsManager::Instance().StartedConfig(), std::optional<std::string>(R"({"a":1})"));
   EXPECT_TRUE(InterstitialAdManager::Instance().Started());
 }
 
