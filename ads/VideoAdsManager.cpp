@@ -6,77 +6,61 @@
 #include "data/managers/GameStateManager.h"
 
 namespace {
-constexpr std::array<std::string_view, 9> kPlaceNames{"unknown",     "loading",  "free_bonus",
-                                                      "offline",     "speed_up", "money_up",
-                                                      "weaken_boss", "shop_box", "replace_card"};
-
-constexpr const char* kStandInNetwork = "stand_in";
-constexpr const char* kStandInPlacement = "stand_in_placement_id";
-}  // namespace
-
-std::string ToString(AdPlaceName place) {
-  const int value = static_cast<int>(place);
-  if (value >= 0 && value < static_cast<int>(kPlaceNames.size())) {
-    return std::string(kPlaceNames[static_cast<std::size_t>(value)]);
-  }
-  return std::to_string(value);
+constexpr std::size_t kPlaceCount = 9;
 }
 
-std::string ToString(AdResult result) {
-  switch (result) {
-    case AdResult::AD_SUCCESS:
-      return "AD_SUCCESS";
-    case AdResult::AD_FAILED:
-      return "AD_FAILED";
-    case AdResult::AD_Interstitial_SUCCESS:
-      return "AD_Interstitial_SUCCESS";
-  }
-  return std::to_string(static_cast<int>(result));
+std::string ToString(AdPlaceName place) {
+  static constexpr std::array<const char*, kPlaceCount> names{
+      "unknown",  "loading",     "free_bonus", "offline",     "speed_up",
+      "money_up", "weaken_boss", "shop_box",   "replace_card"};
+  const auto i = static_cast<std::size_t>(place);
+  return i < names.size() ? names[i] : std::to_string(static_cast<int>(place));
 }
 
 void VideoAdsManager::StartVideo(std::optional<std::string> adsConfigStr) {
-  startedConfig_ = std::move(adsConfigStr);
   started_ = true;
+  config_ = std::move(adsConfigStr);
 }
 
 bool VideoAdsManager::CanShowVideoAd(AdPlaceName place, bool isLogEvent) {
-  const int value = static_cast<int>(place);
-  if (isLogEvent && value >= 0 && value < static_cast<int>(kPlaceNames.size())) {
-    ++loggedAsks_[value];
-  }
+  const auto i = static_cast<std::size_t>(place);
+  if (isLogEvent && i < kPlaceCount) ++loggedAsks_[i];
   return standIn_.ready;
 }
 
 int VideoAdsManager::LoggedAsks(AdPlaceName place) const {
-  const int value = static_cast<int>(place);
-  if (value < 0 || value >= static_cast<int>(kPlaceNames.size())) return 0;
-  return loggedAsks_[value];
+  const auto i = static_cast<std::size_t>(place);
+  return i < kPlaceCount ? loggedAsks_[i] : 0;
 }
 
-void VideoAdsManager::ShowVideo(AdCallback callback, AdPlaceName place, StartAction startAction) {
-  currentPlace_ = ToString(place);
+void VideoAdsManager::ShowVideo(AdPlaceName place, std::function<void(AdResult)> callback) {
+  (void)place;
   callback_ = std::move(callback);
+  if (!CanShowVideoAd(AdPlaceName::unknown, false)) {
+    // No video to play: the window hears at once that there is no reward.
+    if (auto done = std::exchange(callback_, nullptr)) done(AdResult::AD_FAILED);
+    return;
+  }
+  playing_ = true;
   if (standIn_.finishAtOnce) {
-    playing_ = true;
-    if (startAction) startAction(kStandInNetwork, kStandInPlacement);
     FinishVideo(standIn_.rewarded);
     return;
   }
-  if (!CanShowVideoAd(AdPlaceName::unknown, false)) return;
   GameStateManager::Instance().IsInAdPlayTime = true;
-  playing_ = true;
-  if (startAction) startAction(kStandInNetwork, kStandInPlacement);
 }
 
 void VideoAdsManager::FinishVideo(bool rewarded) {
   if (!playing_) return;
   playing_ = false;
-  // The video is over: the app is no longer away for an ad.
+  // The video is over, so the app is no longer away for it.
   GameStateManager::Instance().IsInAdPlayTime = false;
-  AdCallback callback = std::exchange(callback_, nullptr);
-  const std::string place = std::exchange(currentPlace_, std::string());
-  if (callback) {
-    callback(rewarded ? AdResult::AD_SUCCESS : AdResult::AD_FAILED, kStandInNetwork, place,
-             kStandInPlacement);
+  if (auto done = std::exchange(callback_, nullptr)) {
+    done(rewarded ? AdResult::AD_SUCCESS : AdResult::AD_FAILED);
   }
+}
+
+void InterstitialAdManager::StartInterstitial(std::optional<std::string> interstitialConfig) {
+  if (!interstitialConfig) return;
+  started_ = true;
+  config_ = std::move(interstitialConfig);
 }
