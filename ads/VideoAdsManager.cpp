@@ -6,42 +6,60 @@
 #include "data/managers/GameStateManager.h"
 
 namespace {
-constexpr std::size_t kPlaceCount = 9;
-}
+constexpr std::array<std::string_view, 9> kPlaceNames{"unknown",     "loading",  "free_bonus",
+                                                      "offline",     "speed_up", "money_up",
+                                                      "weaken_boss", "shop_box", "replace_card"};
+
+constexpr const char* kStandInNetwork = "stand_in";
+constexpr const char* kStandInPlacement = "stand_in_placement_id";
+}  // namespace
 
 std::string ToString(AdPlaceName place) {
-  static constexpr std::array<const char*, kPlaceCount> names{
-      "unknown",  "loading",     "free_bonus", "offline",     "speed_up",
-      "money_up", "weaken_boss", "shop_box",   "replace_card"};
-  const auto i = static_cast<std::size_t>(place);
-  return i < names.size() ? names[i] : std::to_string(static_cast<int>(place));
+  const int value = static_cast<int>(place);
+  if (value >= 0 && value < static_cast<int>(kPlaceNames.size())) {
+    return std::string(kPlaceNames[static_cast<std::size_t>(value)]);
+  }
+  return std::to_string(value);
+}
+
+std::string ToString(AdResult result) {
+  switch (result) {
+    case AdResult::AD_SUCCESS:
+      return "AD_SUCCESS";
+    case AdResult::AD_FAILED:
+      return "AD_FAILED";
+    case AdResult::AD_Interstitial_SUCCESS:
+      return "AD_Interstitial_SUCCESS";
+  }
+  return std::to_string(static_cast<int>(result));
 }
 
 void VideoAdsManager::StartVideo(std::optional<std::string> adsConfigStr) {
+  startedConfig_ = std::move(adsConfigStr);
   started_ = true;
-  config_ = std::move(adsConfigStr);
 }
 
 bool VideoAdsManager::CanShowVideoAd(AdPlaceName place, bool isLogEvent) {
-  const auto i = static_cast<std::size_t>(place);
-  if (isLogEvent && i < kPlaceCount) ++loggedAsks_[i];
+  const int value = static_cast<int>(place);
+  if (isLogEvent && value >= 0 && value < static_cast<int>(kPlaceNames.size())) {
+    ++loggedAsks_[value];
+  }
   return standIn_.ready;
 }
 
 int VideoAdsManager::LoggedAsks(AdPlaceName place) const {
-  const auto i = static_cast<std::size_t>(place);
-  return i < kPlaceCount ? loggedAsks_[i] : 0;
+  const int value = static_cast<int>(place);
+  if (value < 0 || value >= static_cast<int>(kPlaceNames.size())) return 0;
+  return loggedAsks_[value];
 }
 
-void VideoAdsManager::ShowVideo(AdPlaceName place, std::function<void(AdResult)> callback) {
-  (void)place;
+void VideoAdsManager::ShowVideo(AdCallback callback, AdPlaceName place, StartAction startAction) {
+  currentPlace_ = ToString(place);
   callback_ = std::move(callback);
-  if (!CanShowVideoAd(AdPlaceName::unknown, false)) {
-    // No video to play: the window hears at once that there is no reward.
-    if (auto done = std::exchange(callback_, nullptr)) done(AdResult::AD_FAILED);
-    return;
-  }
+  // Without a ready video nothing plays; the callback stays held.
+  if (!CanShowVideoAd(AdPlaceName::unknown, false)) return;
   playing_ = true;
+  if (startAction) startAction(kStandInNetwork, kStandInPlacement);
   if (standIn_.finishAtOnce) {
     FinishVideo(standIn_.rewarded);
     return;
@@ -52,10 +70,13 @@ void VideoAdsManager::ShowVideo(AdPlaceName place, std::function<void(AdResult)>
 void VideoAdsManager::FinishVideo(bool rewarded) {
   if (!playing_) return;
   playing_ = false;
-  // The video is over, so the app is no longer away for it.
+  // The video is over: the app is no longer away for an ad.
   GameStateManager::Instance().IsInAdPlayTime = false;
-  if (auto done = std::exchange(callback_, nullptr)) {
-    done(rewarded ? AdResult::AD_SUCCESS : AdResult::AD_FAILED);
+  AdCallback callback = std::exchange(callback_, nullptr);
+  const std::string place = std::exchange(currentPlace_, std::string());
+  if (callback) {
+    callback(rewarded ? AdResult::AD_SUCCESS : AdResult::AD_FAILED, kStandInNetwork, place,
+             kStandInPlacement);
   }
 }
 

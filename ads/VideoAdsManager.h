@@ -1,23 +1,24 @@
 #pragma once
-// ads/VideoAdsManager.h — the game's rewarded-video and interstitial managers (stand-ins until
-// the ad mediation is built).
+// ads/VideoAdsManager.h — rewarded video and interstitials as the game sees them (stand-ins
+// until the ad mediation is built).
 //
-// StartVideo and StartInterstitial keep the configuration they were started with (none after a
-// failed sign-in; a missing interstitial configuration starts nothing). No ad network is served
-// yet: readiness and the outcome of a video are scripted (SetStandIn). By default no video is
-// ever ready: CanShowVideoAd answers false and ShowVideo reports AD_FAILED at once. A ready video
-// finishes at once with the scripted outcome (as a desktop build would), or, with `finishAtOnce`
-// off, plays until FinishVideo as on a phone: while it plays GameStateManager::IsInAdPlayTime is
-// set, and its result clears the flag again before the callback runs.
-// VungleSdk stands for the one network told about app pauses. Main thread only.
+// Offers the ad places, the video result, readiness (CanShowVideoAd), playing a video for a
+// window (ShowVideo) and the start with the remote configuration (StartVideo). Behind it there is
+// no ad network yet: readiness and the outcome of a video are scripted (SetStandIn). By default a
+// video is always ready and finishes at once with its reward, as on a desktop build. With
+// `finishAtOnce` off a started video plays until FinishVideo is called, as on a phone: while it
+// plays GameStateManager::IsInAdPlayTime is set, and the result clears it again.
+// Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/Singleton.h"
 
-enum class AdPlaceName {
+enum class AdPlaceName : int {
   unknown = 0,
   loading = 1,
   free_bonus = 2,
@@ -29,45 +30,56 @@ enum class AdPlaceName {
   replace_card = 8,
 };
 
-enum class AdResult { AD_SUCCESS = 1, AD_FAILED = 2, AD_Interstitial_SUCCESS = 3 };
+enum class AdResult : int { AD_SUCCESS = 1, AD_FAILED = 2, AD_Interstitial_SUCCESS = 3 };
 
-// The member name; a value without a member prints as its number.
+// The member names; a value without a member prints as its number.
 std::string ToString(AdPlaceName place);
+std::string ToString(AdResult result);
 
 class VideoAdsManager : public Utils::Singleton<VideoAdsManager> {
  public:
+  // (result, network name, place name, placement id).
+  using AdCallback =
+      std::function<void(AdResult, const std::string&, const std::string&, const std::string&)>;
+  // (network name, placement id), called when a video starts.
+  using StartAction = std::function<void(const std::string&, const std::string&)>;
+
   // How the stand-in behaves.
   struct StandIn {
-    bool ready = false;        // CanShowVideoAd's answer
-    bool finishAtOnce = true;  // a shown video ends at once, or plays until FinishVideo
-    bool rewarded = true;      // the outcome of a video that ends at once
+    bool ready = true;         // CanShowVideoAd's answer
+    bool finishAtOnce = true;  // ShowVideo finishes at once (desktop) or waits for FinishVideo
+    bool rewarded = true;      // the outcome of a video finished at once
   };
   void SetStandIn(const StandIn& standIn) { standIn_ = standIn; }
   const StandIn& GetStandIn() const { return standIn_; }
 
+  // Configures rewarded video from the remote text; none after a failed sign-in.
   void StartVideo(std::optional<std::string> adsConfigStr);
+  const std::optional<std::string>& StartedConfig() const { return startedConfig_; }
+  bool IsStarted() const { return started_; }
+
+  // Whether a video is ready. With `isLogEvent` the answer is counted per place (LoggedAsks).
   bool CanShowVideoAd(AdPlaceName place, bool isLogEvent);
-  // How often a place asked with logging on (the ready / not-ready event of the mediation).
   int LoggedAsks(AdPlaceName place) const;
-  // Plays a video for `place`; the callback gets its result. An earlier unfinished callback is
-  // dropped.
-  void ShowVideo(AdPlaceName place, std::function<void(AdResult)> callback);
-  // The playing video closes, with or without its reward.
+
+  // Plays a video for `place`; the callback gets the result. An earlier unfinished callback is
+  // dropped. Without a ready video nothing plays and the callback stays held.
+  void ShowVideo(AdCallback callback, AdPlaceName place, StartAction startAction = {});
+  // The playing video closes, with or without its reward: clears IsInAdPlayTime, then the held
+  // callback (if any) gets the result and is released.
   void FinishVideo(bool rewarded);
   bool IsPlaying() const { return playing_; }
-
-  bool Started() const { return started_; }
-  const std::optional<std::string>& Config() const { return config_; }
 
  protected:
   VideoAdsManager() = default;
 
  private:
   StandIn standIn_;
+  std::optional<std::string> startedConfig_;
   bool started_ = false;
-  std::optional<std::string> config_;
   bool playing_ = false;
-  std::function<void(AdResult)> callback_;
+  std::string currentPlace_;
+  AdCallback callback_;
   int loggedAsks_[9] = {};
 };
 

@@ -112,7 +112,7 @@ TEST_F(Offline, PaymentPathsOnResume) {
     Seconds(1.2);  // the start-up check: nothing recorded
 
     VideoAdsManager::Instance().SetStandIn({true, false, true});
-    if (c.leftForVideo) VideoAdsManager::Instance().ShowVideo(AdPlaceName::offline, nullptr);
+    if (c.leftForVideo) VideoAdsManager::Instance().ShowVideo(nullptr, AdPlaceName::offline);
     Pause();
     // The video's result arrives before the app is back.
     if (c.leftForVideo) VideoAdsManager::Instance().FinishVideo(true);

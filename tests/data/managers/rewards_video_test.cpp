@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ads/VideoAdsManager.h"
@@ -17,10 +18,16 @@ class VideoStandIn : public ::testing::Test {
   VideoAdsManager& Ads() { return VideoAdsManager::Instance(); }
   bool InAd() { return GameStateManager::Instance().IsInAdPlayTime; }
   void Show() {
-    Ads().ShowVideo(AdPlaceName::free_bonus, [this](AdResult r) { results.push_back(r); });
+    Ads().ShowVideo(
+        [this](AdResult r, const std::string&, const std::string& place, const std::string&) {
+          results.push_back(r);
+          places.push_back(place);
+        },
+        AdPlaceName::free_bonus);
   }
 
   std::vector<AdResult> results;
+  std::vector<std::string> places;
 };
 
 TEST_F(VideoStandIn, ScriptedOutcomes) {
@@ -28,7 +35,7 @@ TEST_F(VideoStandIn, ScriptedOutcomes) {
     VideoAdsManager::StandIn standIn;
     std::optional<AdResult> result;
   } cases[] = {
-      {{false, true, true}, AdResult::AD_FAILED},  // nothing ready: no reward, at once
+      {{false, true, true}, std::nullopt},  // nothing ready: nothing plays, nothing is reported
       {{true, true, true}, AdResult::AD_SUCCESS},
       {{true, true, false}, AdResult::AD_FAILED},
   };
@@ -37,8 +44,11 @@ TEST_F(VideoStandIn, ScriptedOutcomes) {
     Ads().SetStandIn(c.standIn);
     EXPECT_EQ(Ads().CanShowVideoAd(AdPlaceName::free_bonus, true), c.standIn.ready);
     Show();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0], *c.result);
+    ASSERT_EQ(results.size(), c.result ? 1u : 0u);
+    if (c.result) {
+      EXPECT_EQ(results[0], *c.result);
+      EXPECT_EQ(places[0], "free_bonus");
+    }
     EXPECT_FALSE(InAd());
     EXPECT_FALSE(Ads().IsPlaying());
   }
