@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ads/VideoAdsManager.h"
+#include "battle/TurretDataManager.h"
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/GameStateManager.h"
@@ -163,7 +164,9 @@ void GameManager::CompensateOldUser() {
   data.SetTurretBuilderLevel(row.BuilderLevel);
   needCompensationOldUser = true;
   data.SetExchangedOldUserLevel(true);
-  // The owned towers take the builder level once the tower manager is registered.
+  if (TurretDataManager* towers = registry.TurretDataManager()) {
+    towers->ChangeOldUserTurretLevel(row.BuilderLevel);
+  }
   if (CoinsDataManager* coins = registry.CoinsDataManager()) coins->CompensationUserCoins();
 }
 

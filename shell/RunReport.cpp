@@ -22,7 +22,11 @@ RunReport::~RunReport() {
 }
 
 void RunReport::Counter::Handle(const Message::MessageBody& body) {
-  if (body.name == MessageName::AddTurret) ++towersBought;
+  // Bought towers come without the free-bonus flag; presents and free-bonus towers carry it.
+  if (body.name == MessageName::AddTurret) {
+    const bool* given = body.Get<bool>(1);
+    if (given == nullptr || !*given) ++towersBought;
+  }
   if (body.name == MessageName::MergeTurret) ++merges;
 }
 
