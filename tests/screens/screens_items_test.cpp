@@ -12,7 +12,7 @@
 #include "screens/main/BottomContent.h"
 #include "screens/main/OperationContent.h"
 #include "screens/main/TopContent.h"
-#include "shell/BuildFlags.h"
+#include "shell/DevelopmentBuild.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace screens_test {
@@ -45,7 +45,7 @@ TEST_F(MainViewItems, ChapterChangeMakesExactlyOneNewEnemyCounterAndShowsItsBack
 TEST_F(MainViewItems, GmButtonExistsOnlyInADevelopmentBuild) {
   for (const bool dev : {false, true}) {
     SCOPED_TRACE(dev);
-    Utils::BuildFlags::SetDevelopmentBuild(dev);
+    DevelopmentBuild::SetEnabled(dev);
     GameUIUtils::CloseWindow(WindowID::MainView);
     Frames(3);
     ShowMain();
@@ -56,7 +56,7 @@ TEST_F(MainViewItems, GmButtonExistsOnlyInADevelopmentBuild) {
     EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::GMView), dev);
     GameUIUtils::CloseWindow(WindowID::GMView);
   }
-  Utils::BuildFlags::SetDevelopmentBuild(false);
+  DevelopmentBuild::SetEnabled(false);
 }
 
 TEST_F(MainViewItems, BoostButtonsShowTheirTimeLeftOrTheirOffer) {
