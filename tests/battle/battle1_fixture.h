@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattlePlaySetup.h"
 #include "battle/BattleSetup.h"
+#include "battle/DragTowerItem.h"
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/PositionManager.h"
@@ -83,6 +85,7 @@ struct World {
     EconomyManagers::InstallFactories();
     BattleSetup::InstallFactories();
     BattleSetup::RegisterComponents();
+    BattlePlaySetup::RegisterComponents();
     InstanceDataManager::Instance().InitGameData(1);
     GameUIUtils::ShowWindow(WindowID::MainView);
     UIWindowBase* main = GameUIUtils::GetShownWindowBase(WindowID::MainView);
