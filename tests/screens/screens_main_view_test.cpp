@@ -27,7 +27,7 @@ TEST_F(ScreenTest, FreshMainViewShowsEveryHeadUpItemWithoutErrors) {
 // all drawn where the layout puts them. MERGETD_SCREENS_PNG keeps the picture at that path.
 TEST_F(ScreenTest, FreshMainViewPictureShowsBarsCountersStripBuyButtonAndField) {
   ShowMain();
-  Seconds(1.0);
+  Seconds(8.0);  // the first enemies are on their way, the start toast has gone
   const char* keep = std::getenv("MERGETD_SCREENS_PNG");
   const std::filesystem::path file =
       keep != nullptr ? std::filesystem::path(keep)
