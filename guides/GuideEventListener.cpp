@@ -12,8 +12,9 @@ void GuideEventListener::RemoveListener(GuideTrigger trigger, int id) {
   auto it = listeners_.find(trigger);
   if (it == listeners_.end()) return;
   auto& slots = it->second;
-  slots.erase(std::remove_if(slots.begin(), slots.end(), [id](const Slot& s) { return s.id == id; }),
-              slots.end());
+  slots.erase(
+      std::remove_if(slots.begin(), slots.end(), [id](const Slot& s) { return s.id == id; }),
+      slots.end());
   if (slots.empty()) listeners_.erase(it);
 }
 

@@ -44,9 +44,11 @@ constexpr std::array<std::string_view, 36> kTriggers{
 };
 
 constexpr std::array<std::string_view, 14> kBlocks{
-    "FirstGame",    "UnlockEmplacement", "BuilderLevelUp",      "DragTowerShot", "RetryBoss",
-    "NewMap",       "AutoMergeTower",    "LevelUpCard",         "ChangeSelecetCard",
-    "ShopFreeBox",  "BuilderLevelUpIntro", "SpeedUp",           "NewMapIntro",   "UnlockAttackPos",
+    "FirstGame",      "UnlockEmplacement",   "BuilderLevelUp",
+    "DragTowerShot",  "RetryBoss",           "NewMap",
+    "AutoMergeTower", "LevelUpCard",         "ChangeSelecetCard",
+    "ShopFreeBox",    "BuilderLevelUpIntro", "SpeedUp",
+    "NewMapIntro",    "UnlockAttackPos",
 };
 
 template <std::size_t N>
@@ -67,8 +69,12 @@ std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::st
 
 }  // namespace
 
-std::string ToString(GuideTrigger trigger) { return NameOf(kTriggers, static_cast<int>(trigger)); }
-std::string ToString(GuideBlock block) { return NameOf(kBlocks, static_cast<int>(block)); }
+std::string ToString(GuideTrigger trigger) {
+  return NameOf(kTriggers, static_cast<int>(trigger));
+}
+std::string ToString(GuideBlock block) {
+  return NameOf(kBlocks, static_cast<int>(block));
+}
 
 template <>
 std::optional<GuideTrigger> Parse<GuideTrigger>(std::string_view text) {

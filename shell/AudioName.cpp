@@ -4,9 +4,9 @@
 
 namespace {
 constexpr std::array<std::string_view, 16> kNames{
-    "BGM_Normal",   "BGM_Up",        "AtkEnemy_1", "AtkEnemyCrit", "Button",    "CardLevelUp",
-    "ConsumeCard",  "GetBoxReward",  "GetEnemyCoins", "MergeTower", "OpenBox",  "UnlockMap",
-    "UpgradeCard",  "QuickBuy",      "Vectory",    "Defeated",
+    "BGM_Normal",  "BGM_Up",       "AtkEnemy_1",    "AtkEnemyCrit", "Button",  "CardLevelUp",
+    "ConsumeCard", "GetBoxReward", "GetEnemyCoins", "MergeTower",   "OpenBox", "UnlockMap",
+    "UpgradeCard", "QuickBuy",     "Vectory",       "Defeated",
 };
 }  // namespace
 

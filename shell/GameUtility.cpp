@@ -20,7 +20,8 @@ void GameUtility::ChangeChildLayer(engine::GameObject& object, int layer) {
 int GameUtility::GetMaxTargetDepth(const engine::GameObject& object, bool includeInactive) {
   int highest = -1;
   bool any = false;
-  for (const engine::Panel* panel : object.GetComponentsInChildren<engine::Panel>(includeInactive)) {
+  for (const engine::Panel* panel :
+       object.GetComponentsInChildren<engine::Panel>(includeInactive)) {
     highest = any ? std::max(highest, panel->depth) : panel->depth;
     any = true;
   }
@@ -30,7 +31,8 @@ int GameUtility::GetMaxTargetDepth(const engine::GameObject& object, bool includ
 int GameUtility::GetMaxTargetSortOrder(const engine::GameObject& object, bool includeInactive) {
   int highest = -1;
   bool any = false;
-  for (const engine::Panel* panel : object.GetComponentsInChildren<engine::Panel>(includeInactive)) {
+  for (const engine::Panel* panel :
+       object.GetComponentsInChildren<engine::Panel>(includeInactive)) {
     highest = any ? std::max(highest, panel->sortingOrder) : panel->sortingOrder;
     any = true;
   }
@@ -39,8 +41,9 @@ int GameUtility::GetMaxTargetSortOrder(const engine::GameObject& object, bool in
 
 void GameUtility::SetTargetMinPanelDepth(engine::GameObject& object, int depth) {
   auto panels = object.GetComponentsInChildren<engine::Panel>(true);
-  std::stable_sort(panels.begin(), panels.end(),
-                   [](const engine::Panel* a, const engine::Panel* b) { return a->depth < b->depth; });
+  std::stable_sort(
+      panels.begin(), panels.end(),
+      [](const engine::Panel* a, const engine::Panel* b) { return a->depth < b->depth; });
   for (engine::Panel* panel : panels) panel->depth = depth++;
 }
 

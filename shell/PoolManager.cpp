@@ -180,10 +180,11 @@ std::optional<nlohmann::ordered_json> PoolManager::LoadPostionInfoConfig(
     std::string_view name) const {
   std::optional<nlohmann::ordered_json> asset;
   if (auto chapter = CurrentChapterId()) {
-    asset = engine::Resources::LoadJson("Config/" + std::string(name) + "/" +
-                                        std::to_string(*chapter));
+    asset =
+        engine::Resources::LoadJson("Config/" + std::string(name) + "/" + std::to_string(*chapter));
   }
-  if (!asset) Utils::Debugger::LogError(std::string(name) + " this PositionInfoListModel doesn't exit");
+  if (!asset)
+    Utils::Debugger::LogError(std::string(name) + " this PositionInfoListModel doesn't exit");
   return asset;
 }
 
@@ -199,7 +200,7 @@ std::optional<nlohmann::ordered_json> PoolManager::LoadPathPosConfig(
 }
 
 std::shared_ptr<const engine::SkeletonData> PoolManager::LoadEnemySkeleton(int enemyType,
-                                                                    int /*chapterId*/) {
+                                                                           int /*chapterId*/) {
   const std::string folder = enemyType >= 100 ? "Boss_RJX/" : "Enemy_RJX/";
   return LoadSkeleton(folder + std::to_string(enemyType));
 }

@@ -33,7 +33,7 @@
 namespace engine {
 class Material;
 struct SkeletonData;
-}
+}  // namespace engine
 
 using LayoutAsset = std::shared_ptr<const nlohmann::ordered_json>;
 
@@ -41,7 +41,6 @@ using LayoutAsset = std::shared_ptr<const nlohmann::ordered_json>;
 struct AudioClip {
   std::string name;
 };
-
 
 enum class PoolType { Bullet = 0, FuncLabel = 1, CoinsAnim = 2 };
 enum class FuncLabelType { DamageLabel = 0, CoinsLabel = 1 };

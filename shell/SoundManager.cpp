@@ -25,7 +25,8 @@ void SoundSource::PlayOneShot(const AudioClip& effect, float volumeScale) const 
 
 void SoundManager::Awake() {
   if (!startClip.empty()) {
-    if (auto name = Parse<AudioName>(startClip)) _AudioSource.clip = GetAudioClipByName(*name, true);
+    if (auto name = Parse<AudioName>(startClip))
+      _AudioSource.clip = GetAudioClipByName(*name, true);
   }
   const CommonDataHanadler& saved = CommonDataHanadler::Instance();
   musicOpen = saved.CurrentMusicState();

@@ -10,7 +10,9 @@
 
 engine::Handle<UICenterMasterManager> UICenterMasterManager::instance_;
 
-UICenterMasterManager* UICenterMasterManager::Instance() { return instance_.Get(); }
+UICenterMasterManager* UICenterMasterManager::Instance() {
+  return instance_.Get();
+}
 
 // ==== creation ==================================================================================
 
@@ -43,9 +45,8 @@ void UICenterMasterManager::Awake() {
 }
 
 void UICenterMasterManager::OnDestroy() {
-  if (instance_.Get() == nullptr || instance_ == engine::Handle<UICenterMasterManager>(this)) {
-    instance_.Reset();
-  }
+  // Only the manager that is the instance gives it up (a handle keeps naming a destroyed one).
+  if (instance_ == engine::Handle<UICenterMasterManager>(this)) instance_.Reset();
 }
 
 void UICenterMasterManager::InitWindowManager() {
@@ -118,8 +119,9 @@ UIWindowBase* UICenterMasterManager::MakeWindow(WindowID id, bool& failedLogged)
     engine::Engine::Current().Destroy(instance);
     return nullptr;
   }
-  if (window->ID() != id) {
-    Utils::Debugger::LogError("<color=cyan>[BaseWindowId :" + ToString(window->ID()) +
+  const WindowID ownId = window->ID();
+  if (ownId != id) {
+    Utils::Debugger::LogError("<color=cyan>[BaseWindowId :" + ToString(ownId) +
                               " != shownWindowId :" + ToString(id) + "]</color>");
     // Nothing refers to the stray instance: it goes instead of lingering unattached.
     engine::Engine::Current().Destroy(instance);

@@ -67,6 +67,6 @@ class UICenterMasterManager : public engine::Component {
   std::map<int, engine::Handle<UIWindowBase>> dicShownWindows_;
   std::set<int> managedWindowIds_;
   bool isNeedWaitHideOver_ = false;
-  std::set<int> inShowStep_;     // ids whose show step is running
+  std::set<int> inShowStep_;      // ids whose show step is running
   std::set<int> closeAfterShow_;  // closes asked for during their own show step
 };

@@ -8,9 +8,12 @@
 
 const std::map<WindowID, int>& UIPopWindowsDefine::PopUpWindowDic() {
   static const std::map<WindowID, int> dic{
-      {WindowID::RewardView, 2},         {WindowID::BossCutView, 4},
-      {WindowID::LevelToastView, 10},    {WindowID::UnlockTurretView, 11},
-      {WindowID::UnlockAttributeCardView, 12}, {WindowID::CardLevelUpView, 13},
+      {WindowID::RewardView, 2},
+      {WindowID::BossCutView, 4},
+      {WindowID::LevelToastView, 10},
+      {WindowID::UnlockTurretView, 11},
+      {WindowID::UnlockAttributeCardView, 12},
+      {WindowID::CardLevelUpView, 13},
       {WindowID::BuilderLevelUpView, 14},
   };
   return dic;
@@ -74,9 +77,8 @@ std::vector<WindowIDAndDataModel> UIPopWindowsDefine::Entries() const {
 
 void UIPopWindowsDefine::DropBossOfferDuringSpeedUp() {
   // One boss offer per check; the speed-up lesson replaces the boss fight with a lost level.
-  auto it = std::find_if(windowsQueue_.begin(), windowsQueue_.end(), [](const Entry& e) {
-    return e.model.windowID == WindowID::BossCutView;
-  });
+  auto it = std::find_if(windowsQueue_.begin(), windowsQueue_.end(),
+                         [](const Entry& e) { return e.model.windowID == WindowID::BossCutView; });
   if (it == windowsQueue_.end()) return;
   windowsQueue_.erase(it);
   Message::MessageManager::Instance().SendMessage(Message::MessageName::FailThisLevel);

@@ -70,7 +70,9 @@ Message::MessageDelegate WindowBase::Listener() {
                                         [self] { return self.Alive(); });
 }
 
-void WindowBase::DestroyWindow() { BeforeDestroyWindow(false); }
+void WindowBase::DestroyWindow() {
+  BeforeDestroyWindow(false);
+}
 
 void WindowBase::BeforeDestroyWindow(bool /*immediately*/) {
   if (closing_) return;
@@ -82,6 +84,15 @@ void WindowBase::BeforeDestroyWindow(bool /*immediately*/) {
   StopAllRoutines();
   ShowCloseWindowAnima();
   // The pause ends when the fade begins.
+  if (holdsPause_) {
+    holdsPause_ = false;
+    GameStateManager::Instance().SetIsPauseGame(false);
+  }
+}
+
+void WindowBase::OnDestroy() {
+  // Destroyed without its close (its object taken down with a scene or by hand): the pause it
+  // held must not outlive it, or the game would stay paused for good.
   if (holdsPause_) {
     holdsPause_ = false;
     GameStateManager::Instance().SetIsPauseGame(false);

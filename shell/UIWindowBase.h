@@ -83,6 +83,7 @@ class WindowBase : public UIWindowBase {
   void RealShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) override;
   void BeforeDestroyWindow(bool immediately) override;
   void Update() override;
+  void OnDestroy() override;
 
   // --- the hooks of each window ---
   virtual void OnCreatWindow() = 0;

@@ -35,8 +35,12 @@ std::optional<E> ValueOf(const std::array<std::pair<E, std::string_view>, N>& ta
 
 }  // namespace
 
-std::string ToString(UIWindowType type) { return NameOf(kTypes, type); }
-std::string ToString(UIWindowColliderMode mode) { return NameOf(kColliderModes, mode); }
+std::string ToString(UIWindowType type) {
+  return NameOf(kTypes, type);
+}
+std::string ToString(UIWindowColliderMode mode) {
+  return NameOf(kColliderModes, mode);
+}
 
 template <>
 std::optional<UIWindowType> Parse<UIWindowType>(std::string_view text) {

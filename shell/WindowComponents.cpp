@@ -1,5 +1,6 @@
 #include "shell/WindowComponents.h"
 
+#include "shell/AnimCurveUtil.h"
 #include "shell/PoolManager.h"
 #include "shell/SoundManager.h"
 #include "shell/SplashView.h"
@@ -70,6 +71,11 @@ std::vector<std::pair<std::string, WindowID>> WindowIdNames() {
 void RegisterShellComponents() {
   auto& registry = engine::ComponentRegistry::Instance();
   if (registry.Find("UICenterMasterManager") != nullptr) return;
+  // Curves named in layouts ("curve": "Bomb") come from the game's curve table.
+  if (!registry.GetCurveLookup()) {
+    registry.SetCurveLookup(
+        [](std::string_view name) { return AnimCurveUtil::Instance().GetAnimCurveByName(name); });
+  }
 
   registry.Register<UICenterMasterManager>("UICenterMasterManager")
       .Field("UIRoot", &UICenterMasterManager::UIRoot)
@@ -84,7 +90,8 @@ void RegisterShellComponents() {
       .Field("_Progress", &SplashView::_Progress)
       .Field("_BossSkeletonAnim", &SplashView::_BossSkeletonAnim)
       .Field("flashShowTime", &SplashView::flashShowTime);
-  WindowComponents::RegisterWindow<ToastView>("ToastView").Field("_DesLanel", &ToastView::_DesLanel);
+  WindowComponents::RegisterWindow<ToastView>("ToastView")
+      .Field("_DesLanel", &ToastView::_DesLanel);
 
   registry.Register<SoundManager>("SoundManager")
       .Field("volume", &SoundManager::volume)

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/tween.h"
+#include "shell/AnimCurveUtil.h"
 
 namespace {
 
@@ -28,21 +29,19 @@ T* AddTween(engine::GameObject& object, const WindowTweenModel& model,
 
 }  // namespace
 
-void WindowTweenModel::Init(
-    const std::function<std::optional<engine::AnimationCurve>(std::string_view)>& curveByName) {
+void WindowTweenModel::Init() {
   duration = 0.3f;
   if (animType == TweenType::Scale) {
-    if (curveByName) curve = curveByName("Bomb");
+    curve = AnimCurveUtil::Instance().GetAnimCurveByName(AnimCurveType::Bomb);
     scaleTo = {1.0f, 1.0f};
   } else if (animType == TweenType::Alpha) {
-    if (curveByName) curve = curveByName("Line");
+    curve = AnimCurveUtil::Instance().GetAnimCurveByName(AnimCurveType::Line);
     alphaTo = 1.0f;
   }
 }
 
-void WindowTweenAnim::Init(
-    const std::function<std::optional<engine::AnimationCurve>(std::string_view)>& curveByName) {
-  for (WindowTweenModel& model : models) model.Init(curveByName);
+void WindowTweenAnim::Init() {
+  for (WindowTweenModel& model : models) model.Init();
 }
 
 void WindowTweenAnim::Play() {

@@ -39,9 +39,8 @@ struct WindowTweenModel {
   engine::Vec3 positionTo;
 
   // The standard values of an authoring tool: 0.3 s; scale on the "Bomb" curve to (1, 1); alpha
-  // on the "Line" curve to 1. `curveByName` gives the named curve (the game's curve table).
-  void Init(const std::function<std::optional<engine::AnimationCurve>(std::string_view)>&
-                curveByName);
+  // on the "Line" curve to 1 (curves from the game's curve table).
+  void Init();
 };
 
 class WindowTweenAnim : public engine::Component {
@@ -51,6 +50,6 @@ class WindowTweenAnim : public engine::Component {
   std::map<int, std::function<void()>> callbacks;
 
   void Play();
-  void Init(const std::function<std::optional<engine::AnimationCurve>(std::string_view)>&
-                curveByName);
+  // Init of every model, in order.
+  void Init();
 };

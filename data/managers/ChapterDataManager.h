@@ -59,11 +59,13 @@ class ChapterDataManager {
   void GetMapBoxReward(int curChapterId);
 
   // --- answers -----------------------------------------------------------------------------
-  // The row of the current level; nullptr when the loaded table lacks it.
+  // The row of the current level; nullptr when the loaded table lacks it. Row pointers are for
+  // use within the current call (a theme change replaces the table).
   const ::ChapterDataModel* ChapterDataModel() const;
   // The row of the level before; nullptr at level 1 and at a theme boundary.
   const ::ChapterDataModel* LastChapterDataModel() const;
-  const ::ChapterConfigDic& ChapterConfigDic() const { return *chapterConfigDic_; }
+  // Shared: a table handed out stays valid after a theme change replaces it here.
+  std::shared_ptr<const ::ChapterConfigDic> ChapterConfigDic() const { return chapterConfigDic_; }
   int CurrentLevel() const { return currentLevel_; }
   int MaxChapterLevel() const { return maxLevel_; }
   bool ToShowBossFlight() const;

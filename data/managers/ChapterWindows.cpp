@@ -1,20 +1,30 @@
 #include "data/managers/ChapterWindows.h"
 
 #include "engine/log.h"
+#include "screens/BuilderLevelUpViewModel.h"
+#include "screens/MapViewModel.h"
+#include "shell/GameUIUtils.h"
+#include "shell/UIPopWindowsDefine.h"
 
 namespace {
 
-class LoggingChapterWindows : public ChapterWindows {
+class GameChapterWindows : public ChapterWindows {
  public:
   void ShowBuilderLevelUp(int targetBuilderLevel) override {
-    engine::Log::Warning("No window framework: BuilderLevelUpView (builder level " +
-                         std::to_string(targetBuilderLevel) + ") not shown");
+    auto model = std::make_shared<BuilderLevelUpViewModel>();
+    model->TargetBuilderLevel = targetBuilderLevel;
+    GameUIUtils::ShowWindow(WindowID::BuilderLevelUpView, std::move(model), false);
   }
-  void ShowMap() override { engine::Log::Warning("No window framework: MapView not shown"); }
+  void ShowMap() override {
+    auto model = std::make_shared<MapViewModel>();
+    model->isUnlockChapter = true;
+    GameUIUtils::ShowWindow(WindowID::MapView, std::move(model), false);
+  }
   void ShowOpenBox(const PassBox& box) override {
-    engine::Log::Warning("No window framework: OpenBoxView (" + box.rewardStr + ") not shown");
+    engine::Log::Warning("No box-reward builder: the box \"" + box.rewardStr +
+                         "\" cannot be filled and is not shown");
   }
-  bool IsPopUpQueued() const override { return false; }
+  bool IsPopUpQueued() const override { return UIPopWindowsDefine::Instance().IsReadyShowWindow(); }
 };
 
 std::shared_ptr<ChapterWindows>& Installed() {
@@ -25,7 +35,7 @@ std::shared_ptr<ChapterWindows>& Installed() {
 }  // namespace
 
 ChapterWindows& ChapterWindows::Current() {
-  static LoggingChapterWindows fallback;
+  static GameChapterWindows fallback;
   return Installed() ? *Installed() : fallback;
 }
 

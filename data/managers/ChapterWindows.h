@@ -4,10 +4,11 @@
 // The chapter flow shows three windows: the builder level-up notice (a queued pop-up), the
 // chapter map after a chapter change and the box-opening window of a boss level or a map box
 // (both at once), and it waits while the pop-up queue holds an entry. It reaches them only
-// through the installed ChapterWindows. Until the window framework is built in, the default one
-// logs a warning per request and shows nothing; tests install a recorder. The round trips back
-// into the flow (the box window advancing the level, the map calling CheckBuilder) are the
-// windows' part.
+// through the installed ChapterWindows; tests install a recorder. The default goes through
+// GameUIUtils and the pop-up queue. It cannot fill a box yet: the box contents come from the
+// box-reward builder, which is not part of the economy, so until that is installed the default
+// logs the box it could not show. The round trips back into the flow (the box window advancing
+// the level, the map calling CheckBuilder) are the windows' part.
 
 #include <memory>
 #include <string>

@@ -96,7 +96,8 @@ class TurretCardDataManager {
   void AddCurrency(int count, bool isBuyFromShop);
 
   // --- tower cards -------------------------------------------------------------------------------
-  // The card's record; a missing one is inserted at level 0 (saved with the next save).
+  // The card's record; a missing one is inserted at level 0 (saved with the next save). The
+  // reference is for use within the current call: a later insert may move the records.
   TurretCardDataModel& GetTurretCardDataState(TurretType type, TurretRarity rarity);
   TurretCardDataModel& GetTurretCardDataState(int turretId);
   int GetTurretCardLevel(TurretType type, TurretRarity rarity);

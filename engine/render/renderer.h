@@ -46,6 +46,12 @@ struct WindowPlacement {
   bool fullscreen = false;
 };
 
+class Preferences;
+// The placement kept in the preferences ("window.x", "window.y", "window.width",
+// "window.height", "window.fullscreen"); none when nothing usable was saved.
+std::optional<WindowPlacement> LoadWindowPlacement(const Preferences& prefs);
+void SaveWindowPlacement(Preferences& prefs, const WindowPlacement& placement);
+
 struct SdlRendererOptions {
   bool offscreen = true;
   // Offscreen: the surface size (default the whole virtual screen). Window: ignored.
@@ -71,7 +77,7 @@ class SdlRenderer : public Renderer {
 
   // Window only: F11 toggles desktop fullscreen; call with each SDL event. True when handled.
   bool HandleWindowEvent(const void* sdlEvent);
-  // Window only: the current placement, to remember.
+  // Window only: the placement to remember (the windowed size and place, even while fullscreen).
   std::optional<WindowPlacement> Placement() const;
   // Window: turns window pixels into virtual screen units (letterbox removed).
   bool WindowToScreen(float wx, float wy, float* sx, float* sy) const;

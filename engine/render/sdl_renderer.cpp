@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 
@@ -87,6 +88,7 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
   if (rect.w <= 0.0f || rect.h <= 0.0f) return;
   const SDL_Color col = ToSdl(item.color);
   if (col.a == 0) return;
+  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   scratch.clear();
   const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
   std::vector<SDL_FPoint> outline;
@@ -168,7 +170,8 @@ void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);  // the letterbox bars
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  // Opaque fills need no blending; a software surface draws them many times faster.
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
   SDL_FRect screen{0, 0, kScreenWidth, kScreenHeight};
   SDL_RenderFillRectF(r, &screen);
@@ -238,6 +241,27 @@ bool WriteListPng(const engine::DrawList& list, const std::filesystem::path& fil
 
 }  // namespace
 
+std::optional<WindowPlacement> LoadWindowPlacement(const Preferences& prefs) {
+  if (!prefs.HasKey("window.width") || !prefs.HasKey("window.height")) return std::nullopt;
+  WindowPlacement p;
+  p.x = prefs.GetInt("window.x", 0);
+  p.y = prefs.GetInt("window.y", 0);
+  p.width = prefs.GetInt("window.width", 0);
+  p.height = prefs.GetInt("window.height", 0);
+  p.fullscreen = prefs.GetInt("window.fullscreen", 0) != 0;
+  // A corrupt or absurd size is ignored rather than opening an unusable window.
+  if (p.width < 90 || p.height < 160 || p.width > 16384 || p.height > 16384) return std::nullopt;
+  return p;
+}
+
+void SaveWindowPlacement(Preferences& prefs, const WindowPlacement& placement) {
+  prefs.SetInt("window.x", placement.x);
+  prefs.SetInt("window.y", placement.y);
+  prefs.SetInt("window.width", placement.width);
+  prefs.SetInt("window.height", placement.height);
+  prefs.SetInt("window.fullscreen", placement.fullscreen ? 1 : 0);
+}
+
 bool HeadlessRenderer::SaveScreenshot(const std::filesystem::path& file) {
   // Headless frames are not drawn, but the last one can still be pictured.
   return WriteListPng(last_, file, FontLibrary::Shared());
@@ -257,6 +281,16 @@ struct SdlRenderer::Impl {
   bool vsync = false;
   Uint64 lastPresent = 0;
   bool hasFrame = false;
+  SDL_Rect windowed{0, 0, 0, 0};  // last size and place while not fullscreen
+
+  bool Fullscreen() const {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  void RememberWindowed() {
+    if (!window || Fullscreen()) return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+  }
 
   SDL_Renderer* Target() const { return offscreen ? offscreen->renderer : windowRenderer; }
 
@@ -313,7 +347,15 @@ std::unique_ptr<SdlRenderer> MakeSdlRenderer(const SdlRendererOptions& options) 
       Log::Error(std::string("renderer: no window: ") + SDL_GetError());
       return nullptr;
     }
+    impl.windowed = {x, y, w, h};
+    impl.RememberWindowed();
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+      // No screen to accelerate: the software renderer, and no GL stack loaded for nothing.
+      rflags = SDL_RENDERER_SOFTWARE;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     impl.windowRenderer = SDL_CreateRenderer(impl.window, -1, rflags);
     if (!impl.windowRenderer) impl.windowRenderer = SDL_CreateRenderer(impl.window, -1, 0);
     if (!impl.windowRenderer) {
@@ -366,19 +408,26 @@ bool SdlRenderer::HandleWindowEvent(const void* sdlEvent) {
   if (!impl_->window || !sdlEvent) return false;
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
-    const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    impl_->RememberWindowed();
+    SDL_SetWindowFullscreen(impl_->window, impl_->Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return true;
+  }
+  if (e.type == SDL_WINDOWEVENT &&
+      (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    impl_->RememberWindowed();
   }
   return false;
 }
 
 std::optional<WindowPlacement> SdlRenderer::Placement() const {
   if (!impl_->window) return std::nullopt;
+  impl_->RememberWindowed();
   WindowPlacement p;
-  p.fullscreen = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
-  SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+  p.fullscreen = impl_->Fullscreen();
+  p.x = impl_->windowed.x;
+  p.y = impl_->windowed.y;
+  p.width = impl_->windowed.w;
+  p.height = impl_->windowed.h;
   return p;
 }
 

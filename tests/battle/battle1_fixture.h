@@ -23,7 +23,6 @@
 #include "data/managers/EconomyManagers.h"
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
-#include "data/store/SceneDataHandler.h"
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -43,6 +42,11 @@ namespace battle_test {
 
 using Json = nlohmann::ordered_json;
 using Message::MessageName;
+
+// The saved owned-tower text (kept out of this header: the store's guide ids and the tutorial's
+// trigger header both declare GuideBlock).
+std::string SavedTowersText();
+void SetSavedTowersText(const std::string& text);
 
 inline Json LoadFixture(const char* name) {
   std::ifstream in(std::filesystem::path(MERGETD_TEST_DIR) / "battle" / "fixtures" / name);

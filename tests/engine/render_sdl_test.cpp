@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -107,6 +108,53 @@ TEST(Placeholder, SameNameSameLookAndNamesDiffer) {
   EXPECT_EQ(PlaceholderFor("icon_coin").shape, PlaceholderFor("icon_coin").shape);
   EXPECT_NE(PlaceholderFor("icon_coin").color, PlaceholderFor("icon_gem").color);
   EXPECT_EQ(PlaceholderFor("").color, Color{});
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(SdlWindow, LetterboxedWindowMapsPointsAndPicturesTheScreen) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a window without a display
+  SdlRendererOptions options;
+  options.offscreen = false;
+  options.vsync = false;
+  options.placement = WindowPlacement{10, 20, 540, 600, false};  // wider than 9:16: bars left/right
+  auto renderer = MakeSdlRenderer(options);
+  if (!renderer) GTEST_SKIP() << "no SDL video driver here";
+  float sx = 0, sy = 0;
+  // 600 high shows 1920 units: 0.3125 px per unit; the picture is 337.5 px wide, centred.
+  EXPECT_TRUE(renderer->WindowToScreen(270, 300, &sx, &sy));
+  EXPECT_NEAR(sx, 540.0f, 4.0f);
+  EXPECT_NEAR(sy, 960.0f, 4.0f);
+  EXPECT_FALSE(renderer->WindowToScreen(10, 300, &sx, &sy));  // on the left bar
+  DrawList list;
+  list.items.push_back(Shape({0, 0, 1080, 960}, Color::FromRgb24(0x336699)));
+  renderer->Present(list);
+  const auto file = TempPng("window");
+  ASSERT_TRUE(renderer->SaveScreenshot(file));
+  EXPECT_EQ(PixelAt(file, 540, 100), 0x336699u);
+  EXPECT_EQ(PixelAt(file, 540, 1800), Rgb(list.clear));
+  std::filesystem::remove(file);
+  auto placement = renderer->Placement();
+  ASSERT_TRUE(placement);
+  EXPECT_EQ(placement->width, 540);
+  EXPECT_EQ(placement->height, 600);
+}
+
+TEST(SdlWindow, PlacementIsKeptInThePreferences) {
+  auto prefs = MakeMemoryPreferences();
+  EXPECT_FALSE(LoadWindowPlacement(*prefs));
+  SaveWindowPlacement(*prefs, {30, 40, 608, 1080, true});
+  auto back = LoadWindowPlacement(*prefs);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->x, 30);
+  EXPECT_EQ(back->height, 1080);
+  EXPECT_TRUE(back->fullscreen);
+  prefs->SetInt("window.width", 3);  // corrupt: ignored, the first-run size is used
+  EXPECT_FALSE(LoadWindowPlacement(*prefs));
 }
 
 }  // namespace

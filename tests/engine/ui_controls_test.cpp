@@ -149,3 +149,28 @@ TEST_F(ControlsTest, ScrollViewSlidesContentUnderAFixedWindow) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(UiLabel, ResizingLabelTakesTheHeightOfItsWrappedText) {
+  Engine engine;
+  GameObject* o = engine.CreateObject("Toast");
+  auto* label = o->AddComponent<Label>();
+  label->overflow = Label::Overflow::ResizeHeight;
+  label->fontSize = 40;
+  label->width = 300;
+  label->SetText("one line");
+  const float oneLine = label->height;
+  EXPECT_GT(oneLine, 0.0f);
+  label->SetText("No enough money. [FF0000]Watch a video[-] to get more coins now");
+  EXPECT_GE(label->height, 3 * oneLine);
+  EXPECT_EQ(label->height, static_cast<float>(label->MeasuredHeight()));
+  label->overflow = Label::Overflow::ResizeFreely;
+  label->SetText("wide text on one line");
+  EXPECT_EQ(label->height, oneLine);
+  EXPECT_GT(label->width, 300.0f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -49,6 +49,16 @@ TEST_F(WindowBaseTest, PausingWindowsHoldOneCountEachFromShowToClose) {
   EXPECT_FALSE(Paused());
 }
 
+TEST_F(WindowBaseTest, APausingWindowDestroyedWithoutItsCloseReleasesItsPause) {
+  WriteWindow(W::OfflineView, UIWindowType::PopUp, {{"IsNeedPauseGame", true}});
+  GameUIUtils::ShowWindow(W::OfflineView);
+  ASSERT_TRUE(Paused());
+  engine.Destroy(&Shown(W::OfflineView)->Owner());
+  Frame();
+  EXPECT_FALSE(Paused());
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(W::OfflineView));
+}
+
 TEST_F(WindowBaseTest, ListenersLiveFromAfterTheFirstShowUntilTheClose) {
   WriteWindow(W::MainView);
   auto& script = TestWindow::Scripts()[W::MainView];

@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "data/managers/GameStateManager.h"
-#include "engine/engine.h"
 #include "engine/audio/audio.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "shell/GameUIUtils.h"
-#include "shell/ShellScene.h"
 #include "shell/MessageManager.h"
+#include "shell/ShellScene.h"
 #include "shell/Singleton.h"
 #include "shell/UICenterMasterManager.h"
 #include "shell/UIPopWindowsDefine.h"
@@ -142,13 +142,14 @@ class WindowsTest : public ::testing::Test {
                       {"_WindowType", ToString(windowType)},
                       {"IsNeedWindowAnima", false}};
     for (auto& [key, value] : window.items()) component[key] = value;
-    Json rootNode = {{"name", ToString(id)},
-                     {"components", Json::array({{{"type", "Panel"}, {"depth", depths.at(0)}},
-                                                 component})}};
+    Json rootNode = {
+        {"name", ToString(id)},
+        {"components", Json::array({{{"type", "Panel"}, {"depth", depths.at(0)}}, component})}};
     Json children = Json::array();
     for (std::size_t i = 1; i < depths.size(); ++i) {
-      children.push_back({{"name", "Panel" + std::to_string(i)},
-                          {"components", Json::array({{{"type", "Panel"}, {"depth", depths[i]}}})}});
+      children.push_back(
+          {{"name", "Panel" + std::to_string(i)},
+           {"components", Json::array({{{"type", "Panel"}, {"depth", depths[i]}}})}});
     }
     rootNode["children"] = children;
     WriteResource("UIPrefab/" + std::string(*UIResourceDefine::PrefabName(id)), rootNode);

@@ -41,8 +41,9 @@ TEST_F(WindowManager, RefusedShowsAndClosesAreLoggedOrIgnoredAsFixed) {
   WriteWindow(W::ShopView);
   // The shop layout carrying the settings window's id.
   WriteWindow(W::FeedbackView);
-  WriteResource("UIPrefab/SettingView",
-                {{"components", Json::array({{{"type", "TestWindow"}, {"_WindowID", "ShopView"}}})}});
+  WriteResource(
+      "UIPrefab/SettingView",
+      {{"components", Json::array({{{"type", "TestWindow"}, {"_WindowID", "ShopView"}}})}});
 
   GameUIUtils::ShowWindow(W::MapView);  // no layout
   GameUIUtils::ShowWindow(W::SettingView);
@@ -64,8 +65,9 @@ TEST_F(WindowManager, RefusedShowsAndClosesAreLoggedOrIgnoredAsFixed) {
 }
 
 TEST_F(WindowManager, AWindowWithTheInvalidIdLogsItsIdAndIsRefused) {
-  WriteResource("UIPrefab/ShopView",
-                {{"components", Json::array({{{"type", "TestWindow"}, {"_WindowID", "Invaild"}}})}});
+  WriteResource(
+      "UIPrefab/ShopView",
+      {{"components", Json::array({{{"type", "TestWindow"}, {"_WindowID", "Invaild"}}})}});
   GameUIUtils::ShowWindow(W::ShopView);
   EXPECT_TRUE(log.HasError("window id is Invaild"));
   EXPECT_TRUE(log.HasError("[BaseWindowId :Invaild != shownWindowId :ShopView]"));
@@ -84,8 +86,12 @@ TEST_F(WindowManager, WindowsGoUnderTheRootOfTheirTypeAboveWhatIsThere) {
   // Shown in order, each staying open.
   const std::vector<Case> cases{
       {"first normal window: floor 2", W::MainView, UIWindowType::Normal, {0, 1}, {2, 3}, 2},
-      {"above the main window, in depth order", W::ShopView, UIWindowType::Normal, {1, 0},
-       {5, 4}, 4},
+      {"above the main window, in depth order",
+       W::ShopView,
+       UIWindowType::Normal,
+       {1, 0},
+       {5, 4},
+       4},
       {"fixed root: floor 100", W::GMView, UIWindowType::Fixed, {0}, {100}, 100},
       {"above its own authored depth", W::DebugView, UIWindowType::Fixed, {120}, {121}, 121},
       {"first pop-up: floor 150", W::OfflineView, UIWindowType::PopUp, {0}, {150}, 150},
@@ -110,15 +116,16 @@ TEST_F(WindowManager, WindowsGoUnderTheRootOfTheirTypeAboveWhatIsThere) {
 
 TEST_F(WindowManager, PopUpsAddTheirSortingOrderAboveTheOpenPopUps) {
   WriteWindow(W::OfflineView, UIWindowType::PopUp);
-  WriteResource("UIPrefab/FreeBonusView",
-                {{"components", Json::array({{{"type", "Panel"}, {"sortingOrder", 0}},
-                                             {{"type", "TestWindow"},
-                                              {"_WindowID", "FreeBonusView"},
-                                              {"_WindowType", "PopUp"}}})},
-                 {"children", Json::array({{{"name", "Inner"},
-                                            {"components", Json::array({{{"type", "Panel"},
-                                                                         {"depth", 1},
-                                                                         {"sortingOrder", 2}}})}}})}});
+  WriteResource(
+      "UIPrefab/FreeBonusView",
+      {{"components",
+        Json::array(
+            {{{"type", "Panel"}, {"sortingOrder", 0}},
+             {{"type", "TestWindow"}, {"_WindowID", "FreeBonusView"}, {"_WindowType", "PopUp"}}})},
+       {"children",
+        Json::array({{{"name", "Inner"},
+                      {"components",
+                       Json::array({{{"type", "Panel"}, {"depth", 1}, {"sortingOrder", 2}}})}}})}});
 
   EXPECT_FALSE(GameUIUtils::IsHasPopUpWindow());
   GameUIUtils::ShowWindow(W::OfflineView);

@@ -15,17 +15,21 @@ class OpenAnimation : public WindowsTest {
     Json models = Json::array({
         {{"tweenObj", {{"ref", "Box"}}}, {"animType", "Alpha"}, {"duration", 0.3}},
         {{"tweenObj", {{"ref", ""}}}, {"animType", "Scale"}, {"duration", 0.3}},
-        {{"tweenObj", {{"ref", "Bare"}}}, {"animType", "Position"}, {"duration", 0.3},
-         {"startDelay", 0.2}, {"positionFrom", {0, -50}}, {"positionTo", {0, 100}}},
+        {{"tweenObj", {{"ref", "Bare"}}},
+         {"animType", "Position"},
+         {"duration", 0.3},
+         {"startDelay", 0.2},
+         {"positionFrom", {0, -50}},
+         {"positionTo", {0, 100}}},
         {{"tweenObj", {{"ref", "Bare"}}}, {"animType", "Alpha"}, {"duration", 0.3}},
     });
     WriteResource(
         "UIPrefab/RewardView",
-        {{"components",
-          Json::array({{{"type", "Panel"}},
-                       {{"type", "TestWindow"}, {"_WindowID", "RewardView"},
-                        {"IsNeedWindowAnima", withAnima}},
-                       {{"type", "WindowTweenAnim"}, {"models", models}}})},
+        {{"components", Json::array({{{"type", "Panel"}},
+                                     {{"type", "TestWindow"},
+                                      {"_WindowID", "RewardView"},
+                                      {"IsNeedWindowAnima", withAnima}},
+                                     {{"type", "WindowTweenAnim"}, {"models", models}}})},
          {"children",
           Json::array({{{"name", "Box"}, {"components", Json::array({{{"type", "Sprite"}}})}},
                        {{"name", "Bare"}, {"position", {7, 7}}}})}});

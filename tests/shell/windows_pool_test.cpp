@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "shell/PoolManager.h"
 #include "engine/ui/animation.h"
+#include "shell/PoolManager.h"
 #include "tests/shell/windows_fixture.h"
 
 namespace windows_test {
@@ -68,9 +68,9 @@ TEST_F(Pools, APoolWhoseLayoutWasMissingLoadsItOnALaterTake) {
 TEST_F(Pools, ABulletWithoutItsTypeIsRefusedWithALog) {
   EXPECT_EQ(Pool().SpwanPoolGo(PoolType::Bullet, {}), nullptr);
   Pool().RecyclePoolGo(nullptr, PoolType::Bullet, {});
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "PoolManager.SpwanPoolGo 'Bullet' is need a BulletType!",
-                              "PoolManager.RecyclePoolGo 'Bullet' is need a BulletType!"}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"PoolManager.SpwanPoolGo 'Bullet' is need a BulletType!",
+                                      "PoolManager.RecyclePoolGo 'Bullet' is need a BulletType!"}));
 }
 
 TEST_F(Pools, ClipsSkeletonsAndChapterAssetsAreLookedUpByTheirNames) {
@@ -102,9 +102,10 @@ TEST_F(Pools, ClipsSkeletonsAndChapterAssetsAreLookedUpByTheirNames) {
   EXPECT_FALSE(Pool().LoadPathPosConfig("Order_2").has_value());
   PoolManager::SetCurrentChapterIdSource(nullptr);
 
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Clip_Vectory this AudioClip doesn't exit",
-                                                    "Enemy_RJX/1 this SkeletonDataAsset doesn't exit",
-                                                    "this PathPointListModel doesn't exit"}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"Clip_Vectory this AudioClip doesn't exit",
+                                      "Enemy_RJX/1 this SkeletonDataAsset doesn't exit",
+                                      "this PathPointListModel doesn't exit"}));
 }
 
 TEST(PoolManagerMaking, FailsWithoutTheResourcePoolObject) {

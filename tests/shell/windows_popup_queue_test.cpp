@@ -65,8 +65,8 @@ TEST_F(PopUpQueue, CheckListRemovesOnlyAMatchingHead) {
   queue.CheckList(WindowID::CardLevelUpView);  // queued, but not the head
   EXPECT_EQ(Ids().size(), 3u);
   queue.CheckList(WindowID::LevelToastView);
-  EXPECT_EQ(Ids(), (std::vector<WindowID>{WindowID::CardLevelUpView,
-                                          WindowID::BuilderLevelUpView}));
+  EXPECT_EQ(Ids(),
+            (std::vector<WindowID>{WindowID::CardLevelUpView, WindowID::BuilderLevelUpView}));
   queue.CheckList(WindowID::CardLevelUpView);
   queue.CheckList(WindowID::BuilderLevelUpView);
   EXPECT_FALSE(queue.IsReadyShowWindow());
@@ -158,6 +158,14 @@ TEST_F(PopUpWindows, NothingOpensWhileATutorialBlockRuns) {
   EXPECT_TRUE(IsShown(W::LevelToastView));
 }
 
+TEST_F(PopUpWindows, AGuideWindowWithoutABlockIsClosedAndDoesNotHoldTheQueue) {
+  GameUIUtils::ShowWindow(W::GuideView);
+  GameUIUtils::ShowWindow(W::LevelToastView);
+  Frame();
+  EXPECT_FALSE(IsShown(W::GuideView));
+  EXPECT_TRUE(IsShown(W::LevelToastView));
+}
+
 TEST_F(PopUpWindows, TheSpeedUpLessonDropsOneBossOfferPerFrameAsALostLevel) {
   int failed = 0;
   struct Counter {
@@ -165,8 +173,7 @@ TEST_F(PopUpWindows, TheSpeedUpLessonDropsOneBossOfferPerFrameAsALostLevel) {
     void On(const Message::MessageBody&) { ++*n; }
   } counter{&failed};
   Message::MessageManager::Instance().RegisterMessage(
-      Message::MessageName::FailThisLevel,
-      Message::MessageDelegate::Bind(&counter, &Counter::On));
+      Message::MessageName::FailThisLevel, Message::MessageDelegate::Bind(&counter, &Counter::On));
   StartGuide(GuideBlock::SpeedUp);
   GameUIUtils::ShowWindow(W::LevelToastView);
   GameUIUtils::ShowWindow(W::BossCutView);

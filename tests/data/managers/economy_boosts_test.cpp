@@ -100,6 +100,21 @@ TEST_F(Boosts, CountOnTheClockAcrossAClosedGame) {
   EXPECT_EQ(FireRate().FireUpLeftTime(), 0);
 }
 
+TEST_F(Boosts, CountOnTheClockAcrossPauseAndResume) {
+  SetClock(1'700'000'000);
+  MakeManagers();
+  FireRate().AddFireRateUpTime(false);
+  Profit().AddProfitUpTime();
+  for (int second = 1; second <= 10; ++second) {  // the bottom bar reads both once a second
+    SetClock(1'700'000'000 + second);
+    FireRate().FireUpLeftTime();
+    Profit().ProfitUpLeftTime();
+  }
+  SetClock(1'700'000'000 + 10 + 3600);  // an hour in the background, nothing reads
+  EXPECT_EQ(FireRate().FireUpLeftTime(), 14400 - 3610);
+  EXPECT_EQ(Profit().ProfitUpLeftTime(), 14400 - 3610);
+}
+
 TEST_F(Boosts, CoinBoostRunningOutDuringPlayAnnouncesResetProfit) {
   SetClock(1'700'000'000);
   MakeManagers();

@@ -122,7 +122,7 @@ inline std::map<std::string, std::string> DefaultTables() {
       {"Compensation",
        "Edition,levelID,basetowetlevel,mergespacelevel,diamond,cardcurrency,card1001,card1002,"
        "card1003,card1004,card1007,card1008\nu,n,b,m,d,c,1,2,3,4,7,8\n"
-       "1,1,1,1,0,0,0,0,0,0,0,0\n1,2,1,1,0,0,0,0,0,0,0,0\n"},
+       "1,1,1,1,0,0,0,0,0,0,0,0\n2,5,1,1,0,0,0,0,0,0,0,0\n"},
   };
 }
 

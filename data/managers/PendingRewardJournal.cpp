@@ -1,0 +1,294 @@
+#include "data/managers/PendingRewardJournal.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <utility>
+
+#include "data/managers/AttributeCardManager.h"
+#include "data/managers/BoxRewardModel.h"
+#include "data/managers/CoinsDataManager.h"
+#include "data/managers/GemsChangeReason.h"
+#include "data/managers/InstanceDataManager.h"
+#include "data/managers/TurretCardDataManager.h"
+#include "data/store/LocalDataManager.h"
+#include "engine/json.h"
+#include "screens/OpenBoxModel.h"
+#include "shell/Debugger.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+int ClampToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
+}
+
+Json ToJson(const PendingRewardEntry& entry) {
+  Json rewards = Json::array();
+  for (const PendingReward& r : entry.Rewards) {
+    rewards.push_back({{"RewardType", r.RewardType},
+                       {"RewardChildType", r.RewardChildType},
+                       {"RewardNum", r.RewardNum},
+                       {"Reason", r.Reason},
+                       {"FromShop", r.FromShop}});
+  }
+  return {{"Id", entry.Id}, {"Source", entry.Source}, {"Rewards", std::move(rewards)}};
+}
+
+template <typename T>
+bool Read(const Json& object, const char* key, T& out) {
+  auto it = object.find(key);
+  if (it == object.end()) return false;
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!it->is_boolean()) return false;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!it->is_string()) return false;
+  } else {
+    if (!it->is_number_integer()) return false;
+  }
+  out = it->template get<T>();
+  return true;
+}
+
+std::optional<PendingRewardEntry> EntryFromJson(const Json& json) {
+  if (!json.is_object()) return std::nullopt;
+  PendingRewardEntry entry;
+  auto rewards = json.find("Rewards");
+  if (!Read(json, "Id", entry.Id) || !Read(json, "Source", entry.Source) ||
+      rewards == json.end() || !rewards->is_array()) {
+    return std::nullopt;
+  }
+  for (const Json& item : *rewards) {
+    PendingReward r;
+    if (!item.is_object() || !Read(item, "RewardType", r.RewardType) ||
+        !Read(item, "RewardChildType", r.RewardChildType) ||
+        !Read(item, "RewardNum", r.RewardNum)) {
+      return std::nullopt;
+    }
+    Read(item, "Reason", r.Reason);
+    Read(item, "FromShop", r.FromShop);
+    entry.Rewards.push_back(r);
+  }
+  return entry;
+}
+
+bool Settled(const PendingRewardEntry& entry) {
+  return std::all_of(entry.Rewards.begin(), entry.Rewards.end(),
+                     [](const PendingReward& r) { return r.RewardNum <= 0; });
+}
+
+}  // namespace
+
+PendingRewardJournal::PendingRewardJournal()
+    : localDataManager_(std::make_unique<LocalDataManager>()) {
+  Load();
+}
+
+PendingRewardJournal::~PendingRewardJournal() = default;
+
+// --- writing -------------------------------------------------------------------------------------
+
+int64_t PendingRewardJournal::Add(std::string_view source, std::vector<PendingReward> rewards) {
+  PendingRewardEntry entry;
+  entry.Id = nextId_++;
+  entry.Source = std::string(source);
+  entry.Rewards = std::move(rewards);
+  const int64_t id = entry.Id;
+  entries_.push_back(std::move(entry));
+  Save();
+  return id;
+}
+
+int64_t PendingRewardJournal::AddBox(const OpenBoxModel& box, int openingBoxId,
+                                     std::string_view source) {
+  const int boxId = openingBoxId;
+  const GemsChangeReason reason = boxId == static_cast<int>(BoxType::wave_box)
+                                      ? GemsChangeReason::wave_up
+                                  : boxId == static_cast<int>(BoxType::stage_box)
+                                      ? GemsChangeReason::stage_up
+                                      : GemsChangeReason::box_reward;
+  std::vector<PendingReward> rewards;
+  rewards.reserve(box.RewardModels.size());
+  for (const BoxRewardModel& model : box.RewardModels) {
+    rewards.push_back({model.RewardType, model.RewardChildType, model.RewardNum,
+                       static_cast<int>(reason), false});
+  }
+  return Add(source, std::move(rewards));
+}
+
+int64_t PendingRewardJournal::AddCoins(std::string_view source, int64_t coins) {
+  return Add(source, {PendingReward{static_cast<int>(PropType::Currency),
+                                    static_cast<int>(CurrencyType::Coins), coins, 0, false}});
+}
+
+// --- crediting -----------------------------------------------------------------------------------
+
+bool PendingRewardJournal::PayCoins(int64_t coins) {
+  CoinsDataManager* manager = InstanceDataManager::Instance().CoinsDataManager();
+  if (manager == nullptr) {
+    Utils::Debugger::LogError("PendingRewardJournal: no coin manager, coins stay pending");
+    return false;
+  }
+  while (coins > 0) {
+    const int part = ClampToInt(coins);
+    manager->AddUserCoins(part);
+    coins -= part;
+  }
+  return true;
+}
+
+bool PendingRewardJournal::Credit(const PendingReward& reward) {
+  if (reward.RewardNum <= 0) return true;
+  InstanceDataManager& managers = InstanceDataManager::Instance();
+  const int amount = ClampToInt(reward.RewardNum);
+  switch (static_cast<PropType>(reward.RewardType)) {
+    case PropType::Currency:
+      switch (static_cast<CurrencyType>(reward.RewardChildType)) {
+        case CurrencyType::Coins:
+          return PayCoins(reward.RewardNum);
+        case CurrencyType::Diamonds:
+          DiamondDataManager::Instance().AddUserDiamond(
+              static_cast<GemsChangeReason>(reward.Reason), amount, reward.FromShop);
+          return true;
+        case CurrencyType::Brush:
+          if (TurretCardDataManager* cards = managers.TurretCardDataManager()) {
+            cards->AddCurrency(amount, reward.FromShop);
+            return true;
+          }
+          Utils::Debugger::LogError("PendingRewardJournal: no card manager, currency stays pending");
+          return false;
+      }
+      return true;  // other currencies credit nothing
+    case PropType::Card:
+      if (TurretCardDataManager* cards = managers.TurretCardDataManager()) {
+        try {
+          cards->AddCard(reward.RewardChildType, amount);
+        } catch (const std::invalid_argument& error) {
+          Utils::Debugger::LogError("PendingRewardJournal: card " +
+                                    std::to_string(reward.RewardChildType) +
+                                    " cannot be credited: " + error.what());
+        }
+        return true;
+      }
+      Utils::Debugger::LogError("PendingRewardJournal: no card manager, card stays pending");
+      return false;
+    case PropType::AttributeCard:
+      if (AttributeCardManager* attributes = managers.AttributeCardManager()) {
+        attributes->AddCard(std::to_string(reward.RewardChildType), amount);
+        return true;
+      }
+      Utils::Debugger::LogError(
+          "PendingRewardJournal: no attribute card manager, card stays pending");
+      return false;
+  }
+  return true;  // a record of no known kind has nothing to credit
+}
+
+bool PendingRewardJournal::CreditRecord(int64_t id, std::size_t index) {
+  PendingRewardEntry* entry = FindMutable(id);
+  if (entry == nullptr || index >= entry->Rewards.size()) return false;
+  PendingReward& reward = entry->Rewards[index];
+  if (reward.RewardNum <= 0) return false;
+  // Credit first, then clear: a stop in between credits twice rather than never.
+  if (!Credit(reward)) return false;
+  reward.RewardNum = 0;
+  RemoveSettled();
+  Save();
+  return true;
+}
+
+void PendingRewardJournal::CreditEntry(int64_t id) {
+  PendingRewardEntry* entry = FindMutable(id);
+  if (entry == nullptr) return;
+  CreditAllOf(*entry);
+  RemoveSettled();
+  Save();
+}
+
+int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
+  if (coins <= 0) return 0;
+  if (!PayCoins(coins)) return 0;
+  if (PendingRewardEntry* entry = FindMutable(id)) {
+    int64_t left = coins;
+    for (PendingReward& reward : entry->Rewards) {
+      if (left <= 0) break;
+      if (reward.RewardType != static_cast<int>(PropType::Currency) ||
+          reward.RewardChildType != static_cast<int>(CurrencyType::Coins)) {
+        continue;
+      }
+      const int64_t taken = std::min(left, reward.RewardNum);
+      reward.RewardNum -= taken;
+      left -= taken;
+    }
+    RemoveSettled();
+    Save();
+  }
+  return coins;
+}
+
+int PendingRewardJournal::CreditPendingAtStart() {
+  int settled = 0;
+  for (PendingRewardEntry& entry : entries_) {
+    if (CreditAllOf(entry)) ++settled;
+  }
+  RemoveSettled();
+  Save();
+  return settled;
+}
+
+bool PendingRewardJournal::CreditAllOf(PendingRewardEntry& entry) {
+  for (PendingReward& reward : entry.Rewards) {
+    if (reward.RewardNum <= 0) continue;
+    if (Credit(reward)) reward.RewardNum = 0;
+  }
+  return Settled(entry);
+}
+
+// --- lookup and storage --------------------------------------------------------------------------
+
+const PendingRewardEntry* PendingRewardJournal::Find(int64_t id) const {
+  for (const PendingRewardEntry& entry : entries_) {
+    if (entry.Id == id) return &entry;
+  }
+  return nullptr;
+}
+
+PendingRewardEntry* PendingRewardJournal::FindMutable(int64_t id) {
+  return const_cast<PendingRewardEntry*>(Find(id));
+}
+
+void PendingRewardJournal::RemoveSettled() {
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), Settled), entries_.end());
+}
+
+void PendingRewardJournal::Load() {
+  const std::string text = localDataManager_->GetValue<std::string>(KEY, std::string(), true);
+  if (text.empty()) return;
+  auto json = engine::ParseJson(text);
+  if (!json || !json->is_object() || !json->contains("Entries") ||
+      !(*json)["Entries"].is_array()) {
+    Utils::Debugger::LogError("PendingRewardJournal: the saved journal is not valid, ignored");
+    return;
+  }
+  for (const Json& item : (*json)["Entries"]) {
+    auto entry = EntryFromJson(item);
+    if (!entry) {
+      Utils::Debugger::LogError("PendingRewardJournal: a saved entry is not valid, skipped");
+      continue;
+    }
+    nextId_ = std::max(nextId_, entry->Id + 1);
+    entries_.push_back(std::move(*entry));
+  }
+  int64_t savedNext = 0;
+  if (Read(*json, "NextId", savedNext)) nextId_ = std::max(nextId_, savedNext);
+}
+
+void PendingRewardJournal::Save() {
+  Json entries = Json::array();
+  for (const PendingRewardEntry& entry : entries_) entries.push_back(ToJson(entry));
+  const Json json = {{"NextId", nextId_}, {"Entries", std::move(entries)}};
+  localDataManager_->SaveValue<std::string>(KEY, json.dump(), true);
+  // Journal writes go to disk at once, together with the payment or credit written just before.
+  localDataManager_->ForceSave();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// data/managers/PendingRewardJournal.h — rewards earned or paid for but not yet credited.
+//
+// Several rewards reach the player only when a window or an animation credits them: a box when its
+// window lays out the cards, special-deal gems when the collect particles land, offline and
+// free-bonus coins when the flying coins land. So that nothing paid for is ever lost, each of these
+// is written here at the moment the player earns or pays for it, and the store is forced to disk.
+// The window or animation credits through the journal (CreditRecord, CreditCoins, CreditEntry),
+// which applies the reward through the economy managers and clears what it credited. Whatever is
+// still here at the next start is credited once by CreditPendingAtStart, which the start-up calls
+// after the data managers of the first scene level exist.
+// A reward that cannot be credited now (its manager is not made) stays pending; one that can never
+// be credited (an unknown card id) is logged and dropped. Stored as one JSON text under the key
+// text "PendingRewardJournal" in the player store, with its own store instance.
+// Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/Singleton.h"
+
+class LocalDataManager;
+struct OpenBoxModel;
+
+// One reward to credit: a box record's kind, child and amount, plus how gems and card currency
+// are credited.
+struct PendingReward {
+  int RewardType = 0;       // PropType number
+  int RewardChildType = 0;  // CurrencyType number, CardType number or attribute card id
+  int64_t RewardNum = 0;    // what is left to credit; 0 once credited
+  int Reason = 0;           // GemsChangeReason number, for gems
+  bool FromShop = false;    // gems and card currency credited as bought (the collect window)
+};
+
+struct PendingRewardEntry {
+  int64_t Id = 0;
+  std::string Source;  // "box", "special_deal", "offline", "free_bonus"
+  std::vector<PendingReward> Rewards;
+};
+
+class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
+ public:
+  static constexpr std::string_view KEY = "PendingRewardJournal";
+
+  ~PendingRewardJournal();
+
+  // Writes a new entry and forces the store to disk; returns its id (above 0).
+  int64_t Add(std::string_view source, std::vector<PendingReward> rewards);
+  // The records of a box in their order; gems get the reason of the box kind `openingBoxId`
+  // (GameStateManager::CurOpeningBoxId: wave_up for 3, stage_up for 4, box_reward otherwise).
+  int64_t AddBox(const OpenBoxModel& box, int openingBoxId, std::string_view source = "box");
+  int64_t AddCoins(std::string_view source, int64_t coins);
+
+  // Credits record `index` of entry `id` when it is still pending. False when there was nothing
+  // to credit or it could not be credited now.
+  bool CreditRecord(int64_t id, std::size_t index);
+  // Credits everything still pending of entry `id`.
+  void CreditEntry(int64_t id);
+  // Pays `coins` now and lowers the entry's coins by as much (an entry already paid in full, or
+  // none, still pays: a doubled reward pays more than was journaled). Returns the coins paid.
+  int64_t CreditCoins(int64_t id, int64_t coins);
+  // Credits every entry left from an earlier run; returns how many entries were settled.
+  int CreditPendingAtStart();
+
+  const std::vector<PendingRewardEntry>& Entries() const { return entries_; }
+  const PendingRewardEntry* Find(int64_t id) const;
+
+  // Applies one reward through the economy managers (the box window's rules). False when it
+  // cannot be credited now.
+  static bool Credit(const PendingReward& reward);
+  // Adds coins in int-sized parts; false without a coin manager.
+  static bool PayCoins(int64_t coins);
+
+ protected:
+  PendingRewardJournal();
+
+ private:
+  PendingRewardEntry* FindMutable(int64_t id);
+  // Credits what is pending in `entry`; true when nothing is left.
+  bool CreditAllOf(PendingRewardEntry& entry);
+  void RemoveSettled();
+  void Load();
+  void Save();
+
+  std::unique_ptr<LocalDataManager> localDataManager_;
+  std::vector<PendingRewardEntry> entries_;
+  int64_t nextId_ = 1;
+};

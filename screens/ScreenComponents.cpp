@@ -1,0 +1,145 @@
+#include "screens/ScreenComponents.h"
+
+#include "engine/ui/layout.h"
+#include "screens/level/BossCutView.h"
+#include "screens/level/BossToastView.h"
+#include "screens/level/LevelToastView.h"
+#include "screens/main/BossBoxContent.h"
+#include "screens/main/BottomContent.h"
+#include "screens/main/FailTagPlay.h"
+#include "screens/main/ReTryTip.h"
+#include "screens/main/SpecialDealContent.h"
+#include "screens/main/ChapterContent.h"
+#include "screens/main/ChapterItem.h"
+#include "screens/main/CoinAnimItem.h"
+#include "screens/main/CurrencyContent.h"
+#include "screens/main/CurrentCoinContent.h"
+#include "screens/main/TopContent.h"
+#include "shell/AnimCurveUtil.h"
+#include "shell/EffectComponents.h"
+#include "shell/WindowComponents.h"
+
+namespace {
+
+template <class T>
+engine::ComponentBinder<T> Item(const char* name) {
+  return engine::ComponentRegistry::Instance().Register<T>(name);
+}
+
+void RegisterMainItems() {
+  Item<TopContent>("TopContent")
+      .Field("_SettingBtn", &TopContent::_SettingBtn)
+      .Field("_GMBtn", &TopContent::_GMBtn);
+  Item<BottomContent>("BottomContent")
+      .Field("_AttributeCardViewBtn", &BottomContent::_AttributeCardViewBtn)
+      .Field("_SpeedUpBtn", &BottomContent::_SpeedUpBtn)
+      .Field("_ProfitBtn", &BottomContent::_ProfitBtn)
+      .Field("_TowerBtn", &BottomContent::_TowerBtn)
+      .Field("_InvalidBtn4", &BottomContent::_InvalidBtn4)
+      .Field("_ShopIcon", &BottomContent::_ShopIcon)
+      .Field("_ShopRedDot", &BottomContent::_ShopRedDot)
+      .Field("_CoinEffect", &BottomContent::_CoinEffect)
+      .Field("_SpeedUpLabel", &BottomContent::_SpeedUpLabel)
+      .Field("_ProfitUpLabel", &BottomContent::_ProfitUpLabel)
+      .Field("_SpeedUpFlow", &BottomContent::_SpeedUpFlow)
+      .Field("_ProfitFlow", &BottomContent::_ProfitFlow)
+      .Field("_CardTagSprite", &BottomContent::_CardTagSprite)
+      .Field("_CardTagLabel", &BottomContent::_CardTagLabel)
+      .Field("_BtnList", &BottomContent::_BtnList);
+  Item<CurrentCoinContent>("CurrentCoinContent")
+      .Field("_CoinsTransform", &CurrentCoinContent::_CoinsTransform)
+      .Field("_CoinsAnimation", &CurrentCoinContent::_CoinsAnimation)
+      .Field("_CurentCoinsLabel", &CurrentCoinContent::_CurentCoinsLabel)
+      .Field("_AddCoinsLabel", &CurrentCoinContent::_AddCoinsLabel)
+      .Field("_CoinsAnim", &CurrentCoinContent::_CoinsAnim)
+      .Field("_CoinAnchor", &CurrentCoinContent::_CoinAnchor);
+  Item<CurrencyContent>("CurrencyContent")
+      .Field("_GemsNumber", &CurrencyContent::_GemsNumber)
+      .Field("_BrsuhNumber", &CurrencyContent::_BrsuhNumber)
+      .Field("_GemsAdd", &CurrencyContent::_GemsAdd)
+      .Field("_BrushAdd", &CurrencyContent::_BrushAdd)
+      .Field("_GemScale", &CurrencyContent::_GemScale)
+      .Field("_BrushScale", &CurrencyContent::_BrushScale);
+  Item<CoinAnimItem>("CoinAnimItem")
+      .Field("_TweenPosX", &CoinAnimItem::_TweenPosX)
+      .Field("_TweenPosY", &CoinAnimItem::_TweenPosY)
+      .Field("_TweenPos", &CoinAnimItem::_TweenPos)
+      .Field("_TweenScale", &CoinAnimItem::_TweenScale)
+      .Field("_TweenRotation", &CoinAnimItem::_TweenRotation)
+      .Field("_CoinSprite", &CoinAnimItem::_CoinSprite);
+  Item<ChapterContent>("ChapterContent")
+      .Field("_ChapterLabel", &ChapterContent::_ChapterLabel)
+      .Field("_ChapterLevelRange", &ChapterContent::_ChapterLevelRange)
+      .Field("_ChapterItems", &ChapterContent::_ChapterItems)
+      .Field("_MapBtn", &ChapterContent::_MapBtn)
+      .Field("_BossFightBtn", &ChapterContent::_BossFightBtn);
+  Item<ChapterItem>("ChapterItem")
+      .Field("_LevelLabel", &ChapterItem::_LevelLabel)
+      .Field("_EnemySpr", &ChapterItem::_EnemySpr)
+      .Field("_LeftDots", &ChapterItem::_LeftDots)
+      .Field("_RightDots", &ChapterItem::_RightDots)
+      .Field("_ItemObj", &ChapterItem::_ItemObj)
+      .Field("_TweenPosObj", &ChapterItem::_TweenPosObj)
+      .Field("_TweenScaleObj", &ChapterItem::_TweenScaleObj)
+      .Field("_BossObj", &ChapterItem::_BossObj);
+}
+
+void RegisterNotices() {
+  Item<ReTryTip>("ReTryTip")
+      .Field("_Dialog", &ReTryTip::_Dialog)
+      .Field("_ScaleAnim", &ReTryTip::_ScaleAnim)
+      .Field("_AlphaAnim", &ReTryTip::_AlphaAnim);
+  Item<FailTagPlay>("FailTagPlay")
+      .Field("_Dialog", &FailTagPlay::_Dialog)
+      .Field("_OpenCloseAnim", &FailTagPlay::_OpenCloseAnim)
+      .Field("_PositionAnim", &FailTagPlay::_PositionAnim);
+  Item<SpecialDealContent>("SpecialDealContent")
+      .Field("_CountDownLabel", &SpecialDealContent::_CountDownLabel)
+      .Field("_DealBtn", &SpecialDealContent::_DealBtn)
+      .Field("_BoxSpr", &SpecialDealContent::_BoxSpr);
+  Item<BossBoxContent>("BossBoxContent")
+      .Field("skeletonAnimation", &BossBoxContent::skeletonAnimation)
+      .Field("_SmokeAnim", &BossBoxContent::_SmokeAnim)
+      .Field("_BoxAnimCtr", &BossBoxContent::_BoxAnimCtr);
+  Item<MainBoxAnimCtr>("MainBoxAnimCtr")
+      .Field("_PositionAnim", &MainBoxAnimCtr::_PositionAnim)
+      .Field("_WhiteAlhpaAnim", &MainBoxAnimCtr::_WhiteAlhpaAnim)
+      .Field("_WhitePanelAlhpaAnim", &MainBoxAnimCtr::_WhitePanelAlhpaAnim)
+      .Field("_ScaleAnim", &MainBoxAnimCtr::_ScaleAnim);
+}
+
+void RegisterLevelWindows() {
+  WindowComponents::RegisterWindow<LevelToastView>("LevelToastView")
+      .Field("_NormalToast", &LevelToastView::_NormalToast)
+      .Field("_ToastAnimation", &LevelToastView::_ToastAnimation)
+      .Field("_BossToast", &LevelToastView::_BossToast)
+      .Field("_VictoryToast", &LevelToastView::_VictoryToast)
+      .Field("_FailToast", &LevelToastView::_FailToast)
+      .Field("_LevelTable", &LevelToastView::_LevelTable)
+      .Field("_BG", &LevelToastView::_BG)
+      .Field("_Mask", &LevelToastView::_Mask)
+      .Field("_LevelSprList", &LevelToastView::_LevelSprList);
+  WindowComponents::RegisterWindow<BossToastView>("BossToastView")
+      .Field("_ToastLine", &BossToastView::_ToastLine)
+      .Field("_ToastPlaneBoss", &BossToastView::_ToastPlaneBoss)
+      .Field("_ToastPlane", &BossToastView::_ToastPlane);
+  WindowComponents::RegisterWindow<BossCutView>("BossCutView")
+      .Field("_VideoBtn", &BossCutView::_VideoBtn)
+      .Field("_CloseBtn", &BossCutView::_CloseBtn)
+      .Field("_BossSpr", &BossCutView::_BossSpr);
+}
+
+}  // namespace
+
+void RegisterScreenComponents() {
+  RegisterShellComponents();
+  auto& registry = engine::ComponentRegistry::Instance();
+  if (registry.Find("CoinAnimItem") != nullptr) return;
+  RegisterEffectComponents(registry);
+  // Layouts name the game's curves ("animationCurve": "Bomb").
+  registry.SetCurveLookup(
+      [](std::string_view name) { return AnimCurveUtil::Instance().GetAnimCurveByName(name); });
+  RegisterMainItems();
+  RegisterNotices();
+  RegisterLevelWindows();
+}

@@ -1,0 +1,63 @@
+#include "screens/common/ScreenUtils.h"
+
+#include "data/managers/InstanceDataManager.h"
+#include "data/tables/CSVModelManager.h"
+#include "engine/ui/collider.h"
+#include "guides/GuideEventListener.h"
+#include "guides/GuideManager.h"
+#include "online/events/TrackedEvents.h"
+#include "screens/common/GuideBlockState.h"
+#include "shell/ConvertUtil.h"
+#include "shell/SoundManager.h"
+
+namespace ScreenUtils {
+
+void BindClick(engine::GameObject* object, std::function<void()> onClick) {
+  if (object == nullptr) return;
+  engine::EventListener::Get(*object).onClick = [onClick = std::move(onClick)](engine::GameObject&) {
+    if (onClick) onClick();
+  };
+}
+
+void SetShown(const engine::Handle<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+bool IsShown(const engine::Handle<engine::GameObject>& object) {
+  const engine::GameObject* o = object.Get();
+  return o != nullptr && o->ActiveSelf();
+}
+
+std::string CountText(int64_t count) {
+  if (CSVModelManager* tables = InstanceDataManager::Instance().CSVModelManager()) {
+    return ConvertUtil::Long2String(count, *tables);
+  }
+  return ConvertUtil::Long2String(count, std::vector<std::string>{});
+}
+
+void PlayButton() { SoundManager::Instance().PlayAudioClip(AudioName::Button); }
+
+void SendTrigger(GuideTrigger trigger) { GuideEventListener::SnedTrigger(trigger); }
+
+bool IsGuiding() { return GuideManager::Instance().IsGuiding(); }
+
+bool IsGuidingBlock(GuideBlock block) {
+  if (!IsGuiding()) return false;
+  const BaseGuideBlock* current = GuideManager::Instance().CurrentBlock();
+  return current != nullptr && current->GuideBlock() == block;
+}
+
+bool GuideBlockFinished(GuideBlock block) {
+  return GuideBlockState::IsBlockFinished(static_cast<int>(block));
+}
+
+void LogEvent(std::string_view name, std::string_view key, std::string_view value) {
+  TrackedEvents::Instance().Add(
+      {"EventLogger", std::string(name), {{std::string(key), std::string(value)}}});
+}
+
+void TrackBehaviour(std::string_view name, std::vector<std::pair<std::string, std::string>> pairs) {
+  TrackedEvents::Instance().Add({"QeBehaviorEventTracker", std::string(name), std::move(pairs)});
+}
+
+}  // namespace ScreenUtils

@@ -1,0 +1,45 @@
+#pragma once
+// screens/common/ScreenUtils.h — small helpers every screen item uses: clicks, show/hide,
+// count texts, the click sound, the guide's questions, and the events the screens report.
+//
+// Clicks: BindClick puts one click handler on an object's EventListener (replacing the one
+// before, so binding twice never doubles a click). Count texts go through ConvertUtil::Long2String
+// with the units of the current container's tables (none: the plain number).
+// Guide: the guide blocks are read through GuideBlockFinished (by the block's number), so that
+// a screen needs only the trigger header.
+// Events: the screens' analytics and behaviour events are recorded in TrackedEvents (the event
+// reporters' recording stand-in) under the sources "EventLogger" and "QeBehaviorEventTracker",
+// with the names and members the game sends; sending them is the event tracker's part.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "guides/GuideTrigger.h"
+
+namespace ScreenUtils {
+
+void BindClick(engine::GameObject* object, std::function<void()> onClick);
+// Switches the object on or off; an absent object is left alone.
+void SetShown(const engine::Handle<engine::GameObject>& object, bool shown);
+bool IsShown(const engine::Handle<engine::GameObject>& object);
+std::string CountText(int64_t count);
+void PlayButton();
+
+// The guide.
+void SendTrigger(GuideTrigger trigger);
+bool IsGuiding();
+// The block entered last is `block` (and a guide runs).
+bool IsGuidingBlock(GuideBlock block);
+bool GuideBlockFinished(GuideBlock block);
+
+// The screens' events.
+void LogEvent(std::string_view name, std::string_view key, std::string_view value);
+void TrackBehaviour(std::string_view name,
+                    std::vector<std::pair<std::string, std::string>> pairs = {});
+
+}  // namespace ScreenUtils

@@ -1,0 +1,71 @@
+#include "screens/level/BossCutView.h"
+
+#include <string>
+
+#include "ads/VideoAdsManager.h"
+#include "data/managers/GameStateManager.h"
+#include "screens/common/ScreenUtils.h"
+#include "screens/level/LevelWindowModels.h"
+#include "shell/GameUIUtils.h"
+#include "shell/MessageManager.h"
+
+using Message::MessageName;
+
+void BossCutView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) {
+  if (const auto model = std::dynamic_pointer_cast<BossCutModel>(contextData)) {
+    if (engine::Sprite* boss = _BossSpr.Get()) {
+      boss->spriteName = "boss" + std::to_string(model->BossType);
+    }
+  }
+  ScreenUtils::BindClick(_VideoBtn.Get(), [this] { ClickAdBtn(); });
+  ScreenUtils::BindClick(_CloseBtn.Get(), [this] { ClickClose(); });
+  ScreenUtils::LogEvent("show_weakboss_page", "action", "times");
+  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "show_page_weakboss"}});
+}
+
+void BossCutView::ClickClose() {
+  Message::MessageManager::Instance().SendMessage(MessageName::FailThisLevel);
+  GameUIUtils::CloseWindow(WindowID::BossCutView);
+}
+
+void BossCutView::ClickAdBtn() {
+  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "click_ad_weakboss"}});
+  engine::Handle<BossCutView> self = this;
+  auto callback = [self](AdResult result, const std::string& network, const std::string& place,
+                         const std::string& placementId) {
+    if (BossCutView* view = self.Get()) view->HandleAdResult(result, network, place, placementId);
+  };
+  auto start = [self](const std::string& network, const std::string& placementId) {
+    if (BossCutView* view = self.Get()) view->PlayVideoInfo(network, placementId);
+  };
+  VideoAdsManager& videos = VideoAdsManager::Instance();
+  if (videos.CanShowVideoAd(AdPlaceName::weaken_boss, true)) {
+    ScreenUtils::LogEvent("click_watch_weakboss", "action", "fill");
+    videos.ShowVideo(callback, AdPlaceName::weaken_boss, start);
+    return;
+  }
+  // No video yet: the ad-wait window waits for one.
+  if (!GameUIUtils::IsShowWindow(WindowID::LoadingView)) GameUIUtils::ShowWindow(WindowID::LoadingView);
+  ScreenUtils::LogEvent("click_watch_weakboss", "action", "nofill");
+}
+
+void BossCutView::PlayVideoInfo(const std::string& network, const std::string& placementId) {
+  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "play_video_weakboss"},
+                                              {"network", network},
+                                              {"placement_id", placementId}});
+}
+
+void BossCutView::HandleAdResult(AdResult result, const std::string& network,
+                                 const std::string& place, const std::string& placementId) {
+  if (result != AdResult::AD_SUCCESS) return;
+  ScreenUtils::LogEvent("watch_video_weakboss", "action", "times");
+  ScreenUtils::LogEvent("watch_video", "action",
+                        ToString(AdPlaceName::weaken_boss) + "_" + place + "_" + placementId);
+  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "complete_video_weakboss"},
+                                              {"network", network},
+                                              {"placement_id", placementId}});
+  GameStateManager::Instance().WeakenBoss = true;
+  Message::MessageManager::Instance().SendMessage(MessageName::ReShowLevel);
+  GameUIUtils::CloseWindow(WindowID::BossCutView);
+  ScreenUtils::TrackBehaviour("get_reward_weakboss");
+}

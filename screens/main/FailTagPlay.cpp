@@ -1,0 +1,59 @@
+#include "screens/main/FailTagPlay.h"
+
+#include "screens/common/ScreenUtils.h"
+
+using Message::MessageName;
+
+void FailTagPlay::OnItemStart() {
+  ScreenUtils::SetShown(_Dialog, false);
+  Owner().SetLocalScale({});
+}
+
+std::vector<MessageName>& FailTagPlay::AddMessage() {
+  notifyList.push_back(MessageName::FailInClearance);
+  return notifyList;
+}
+
+void FailTagPlay::HandleMessage(const Message::MessageBody& body) {
+  if (body.name != MessageName::FailInClearance) return;
+  OpenTag();
+  ScreenUtils::TrackBehaviour("show_attackup_tip");
+}
+
+void FailTagPlay::OpenTag() {
+  ScreenUtils::SetShown(_Dialog, true);
+  engine::TweenScale* open = _OpenCloseAnim.Get();
+  Owner().SetLocalScale({});
+  if (open == nullptr) {
+    StartRoutine(DelayCloseTag());
+    return;
+  }
+  open->SetEnabled(true);
+  engine::Handle<FailTagPlay> self = this;
+  open->AddOnFinished(
+      [self] {
+        if (FailTagPlay* tag = self.Get(); tag != nullptr && tag->IsActiveAndEnabled()) {
+          tag->StartRoutine(tag->DelayCloseTag());
+        }
+      },
+      true);
+  open->PlayForward();
+}
+
+engine::Routine FailTagPlay::DelayCloseTag() {
+  co_await engine::WaitSeconds(1.0f);
+  if (engine::TweenPosition* move = _PositionAnim.Get()) {
+    move->SetEnabled(true);
+    move->PlayForward();
+  }
+  co_await engine::WaitSeconds(6.0f);
+  if (engine::TweenPosition* move = _PositionAnim.Get()) {
+    move->ResetToBeginning();
+    move->SetEnabled(false);
+  }
+  if (engine::TweenScale* open = _OpenCloseAnim.Get()) open->PlayReverse();
+  co_await engine::WaitSeconds(0.3f);
+  if (engine::TweenScale* open = _OpenCloseAnim.Get()) open->SetEnabled(false);
+  Owner().SetLocalScale({});
+  ScreenUtils::SetShown(_Dialog, false);
+}
