@@ -6,9 +6,9 @@
 #include "data/managers/GameStateManager.h"
 
 namespace {
-constexpr std::array<std::string_view, 9> kPlaceNames{
-    "unknown", "loading",     "free_bonus", "offline",     "speed_up",
-    "money_up", "weaken_boss", "shop_box",   "replace_card"};
+constexpr std::array<std::string_view, 9> kPlaceNames{"unknown",     "loading",  "free_bonus",
+                                                      "offline",     "speed_up", "money_up",
+                                                      "weaken_boss", "shop_box", "replace_card"};
 
 constexpr const char* kStandInNetwork = "stand_in";
 constexpr const char* kStandInPlacement = "stand_in_placement_id";

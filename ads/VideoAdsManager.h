@@ -39,8 +39,8 @@ std::string ToString(AdResult result);
 class VideoAdsManager : public Utils::Singleton<VideoAdsManager> {
  public:
   // (result, network name, place name, placement id).
-  using AdCallback = std::function<void(AdResult, const std::string&, const std::string&,
-                                        const std::string&)>;
+  using AdCallback =
+      std::function<void(AdResult, const std::string&, const std::string&, const std::string&)>;
   // (network name, placement id), called when a video starts.
   using StartAction = std::function<void(const std::string&, const std::string&)>;
 

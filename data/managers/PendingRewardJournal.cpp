@@ -55,8 +55,8 @@ std::optional<PendingRewardEntry> EntryFromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
   PendingRewardEntry entry;
   auto rewards = json.find("Rewards");
-  if (!Read(json, "Id", entry.Id) || !Read(json, "Source", entry.Source) ||
-      rewards == json.end() || !rewards->is_array()) {
+  if (!Read(json, "Id", entry.Id) || !Read(json, "Source", entry.Source) || rewards == json.end() ||
+      !rewards->is_array()) {
     return std::nullopt;
   }
   for (const Json& item : *rewards) {
@@ -103,11 +103,10 @@ int64_t PendingRewardJournal::Add(std::string_view source, std::vector<PendingRe
 int64_t PendingRewardJournal::AddBox(const OpenBoxModel& box, int openingBoxId,
                                      std::string_view source) {
   const int boxId = openingBoxId;
-  const GemsChangeReason reason = boxId == static_cast<int>(BoxType::wave_box)
-                                      ? GemsChangeReason::wave_up
-                                  : boxId == static_cast<int>(BoxType::stage_box)
-                                      ? GemsChangeReason::stage_up
-                                      : GemsChangeReason::box_reward;
+  const GemsChangeReason reason =
+      boxId == static_cast<int>(BoxType::wave_box)    ? GemsChangeReason::wave_up
+      : boxId == static_cast<int>(BoxType::stage_box) ? GemsChangeReason::stage_up
+                                                      : GemsChangeReason::box_reward;
   std::vector<PendingReward> rewards;
   rewards.reserve(box.RewardModels.size());
   for (const BoxRewardModel& model : box.RewardModels) {
@@ -156,7 +155,8 @@ bool PendingRewardJournal::Credit(const PendingReward& reward) {
             cards->AddCurrency(amount, reward.FromShop);
             return true;
           }
-          Utils::Debugger::LogError("PendingRewardJournal: no card manager, currency stays pending");
+          Utils::Debugger::LogError(
+              "PendingRewardJournal: no card manager, currency stays pending");
           return false;
       }
       return true;  // other currencies credit nothing
@@ -266,8 +266,7 @@ void PendingRewardJournal::Load() {
   const std::string text = localDataManager_->GetValue<std::string>(KEY, std::string(), true);
   if (text.empty()) return;
   auto json = engine::ParseJson(text);
-  if (!json || !json->is_object() || !json->contains("Entries") ||
-      !(*json)["Entries"].is_array()) {
+  if (!json || !json->is_object() || !json->contains("Entries") || !(*json)["Entries"].is_array()) {
     Utils::Debugger::LogError("PendingRewardJournal: the saved journal is not valid, ignored");
     return;
   }

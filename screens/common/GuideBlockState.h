@@ -7,5 +7,6 @@
 namespace GuideBlockState {
 
 bool IsBlockFinished(int block);
+void SetBlockFinished(int block, bool finished);
 
 }  // namespace GuideBlockState

@@ -2,6 +2,7 @@
 
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/InstanceDataManager.h"
+#include "data/managers/PendingRewardJournal.h"
 #include "engine/engine.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/MessageManager.h"
@@ -22,7 +23,11 @@ engine::Vec3 CoinAnimItem::LayerOffset(const engine::Vec3& local) const {
 }
 
 void CoinAnimItem::FlyCoinAnim(const engine::Vec3& start, int enemycoins, int animType,
-                               int showCoins) {
+                               int showCoins, int64_t journalId) {
+  journalId_ = journalId;
+  if (journalId_ == 0 && enemycoins > 0) {
+    journalId_ = PendingRewardJournal::Instance().AddCoins("coin_flight", enemycoins);
+  }
   random = {RandomUtil::RandomObject(1, -1), RandomUtil::RandomObject(1, 1)};
   if (engine::GameObject* layer = PoolManager::Instance().CoinsAnimContent.Get()) {
     Owner().SetParent(layer, false);
@@ -143,9 +148,14 @@ void CoinAnimItem::FinishCoins(int enemycoins, int showCoins) {
   Owner().SetLocalPosition({});
   Owner().SetLocalScale(engine::Vec3::One());
   flying_ = false;
-  if (CoinsDataManager* coins = InstanceDataManager::Instance().CoinsDataManager()) {
-    coins->AddUserCoins(enemycoins);
+  if (enemycoins > 0) {
+    if (journalId_ != 0) {
+      PendingRewardJournal::Instance().CreditCoins(journalId_, enemycoins);
+    } else if (CoinsDataManager* coins = InstanceDataManager::Instance().CoinsDataManager()) {
+      coins->AddUserCoins(enemycoins);
+    }
   }
+  journalId_ = 0;
   auto& bus = Message::MessageManager::Instance();
   bus.SendMessage(Message::MessageName::AddCoins, {showCoins});
   bus.SendMessage(Message::MessageName::AddCoinsAnimEnd);
