@@ -20,10 +20,14 @@
 #include "battle/TrackTransform.h"
 #include "data/managers/ChapterDataManager.h"
 #include "data/tables/CSVModelManager.h"
+#include "screens/ScreenComponents.h"
 #include "shell/PoolManager.h"
 #include "tests/battle/battle1_fixture.h"
 
 namespace battle2_test {
+
+// The battle screen's windows are built from their real layouts in these tests.
+inline const bool kScreenComponents = (RegisterScreenComponents(), true);
 
 using battle_test::BusRecorder;
 using battle_test::Json;
