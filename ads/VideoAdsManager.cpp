@@ -80,3 +80,9 @@ void VideoAdsManager::FinishVideo(bool rewarded) {
              kStandInPlacement);
   }
 }
+
+void InterstitialAdManager::StartInterstitial(std::optional<std::string> interstitialConfig) {
+  if (!interstitialConfig) return;
+  started_ = true;
+  config_ = std::move(interstitialConfig);
+}

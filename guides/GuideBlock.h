@@ -2,7 +2,10 @@
 // guides/GuideBlock.h — the tutorial blocks. The member names are part of the saved guide key
 // texts ("Guide" + "IsFinish" + name), so they are a stored format: never rename one.
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 enum class GuideBlock : int {
   FirstGame = 0,
@@ -21,15 +24,20 @@ enum class GuideBlock : int {
   UnlockAttackPos = 13,
 };
 
+// The member names, by value.
+inline constexpr std::array<std::string_view, 14> kGuideBlockNames{
+    "FirstGame",      "UnlockEmplacement",   "BuilderLevelUp",
+    "DragTowerShot",  "RetryBoss",           "NewMap",
+    "AutoMergeTower", "LevelUpCard",         "ChangeSelecetCard",
+    "ShopFreeBox",    "BuilderLevelUpIntro", "SpeedUp",
+    "NewMapIntro",    "UnlockAttackPos",
+};
+
 // The member name; a value without a member prints as its number.
 inline std::string ToString(GuideBlock block) {
-  static constexpr const char* names[] = {
-      "FirstGame",      "UnlockEmplacement",   "BuilderLevelUp",
-      "DragTowerShot",  "RetryBoss",           "NewMap",
-      "AutoMergeTower", "LevelUpCard",         "ChangeSelecetCard",
-      "ShopFreeBox",    "BuilderLevelUpIntro", "SpeedUp",
-      "NewMapIntro",    "UnlockAttackPos"};
   const int value = static_cast<int>(block);
-  if (value >= 0 && value < static_cast<int>(std::size(names))) return names[value];
+  if (value >= 0 && value < static_cast<int>(kGuideBlockNames.size())) {
+    return std::string(kGuideBlockNames[static_cast<std::size_t>(value)]);
+  }
   return std::to_string(value);
 }

@@ -43,14 +43,6 @@ constexpr std::array<std::string_view, 36> kTriggers{
     "OnClickUnlockAttackPos",
 };
 
-constexpr std::array<std::string_view, 14> kBlocks{
-    "FirstGame",      "UnlockEmplacement",   "BuilderLevelUp",
-    "DragTowerShot",  "RetryBoss",           "NewMap",
-    "AutoMergeTower", "LevelUpCard",         "ChangeSelecetCard",
-    "ShopFreeBox",    "BuilderLevelUpIntro", "SpeedUp",
-    "NewMapIntro",    "UnlockAttackPos",
-};
-
 template <std::size_t N>
 std::string NameOf(const std::array<std::string_view, N>& names, int value) {
   if (value >= 0 && value < static_cast<int>(N)) {
@@ -72,9 +64,6 @@ std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::st
 std::string ToString(GuideTrigger trigger) {
   return NameOf(kTriggers, static_cast<int>(trigger));
 }
-std::string ToString(GuideBlock block) {
-  return NameOf(kBlocks, static_cast<int>(block));
-}
 
 template <>
 std::optional<GuideTrigger> Parse<GuideTrigger>(std::string_view text) {
@@ -85,7 +74,7 @@ std::optional<GuideTrigger> Parse<GuideTrigger>(std::string_view text) {
 
 template <>
 std::optional<GuideBlock> Parse<GuideBlock>(std::string_view text) {
-  auto index = IndexOf(kBlocks, text);
+  auto index = IndexOf(kGuideBlockNames, text);
   if (!index) return std::nullopt;
   return static_cast<GuideBlock>(*index);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "guides/GuideBlock.h"
+
 enum class GuideTrigger {
   EnterGame = 0,
   OnClickGuideIntro = 1,
@@ -48,26 +50,9 @@ enum class GuideTrigger {
   OnClickUnlockAttackPos = 35,
 };
 
-enum class GuideBlock {
-  FirstGame = 0,
-  UnlockEmplacement = 1,
-  BuilderLevelUp = 2,
-  DragTowerShot = 3,
-  RetryBoss = 4,
-  NewMap = 5,
-  AutoMergeTower = 6,
-  LevelUpCard = 7,
-  ChangeSelecetCard = 8,
-  ShopFreeBox = 9,
-  BuilderLevelUpIntro = 10,
-  SpeedUp = 11,
-  NewMapIntro = 12,
-  UnlockAttackPos = 13,
-};
 
 // Member names; a value without a member prints as its number.
 std::string ToString(GuideTrigger trigger);
-std::string ToString(GuideBlock block);
 template <typename E>
 std::optional<E> Parse(std::string_view text);
 template <>

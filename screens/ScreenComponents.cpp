@@ -1,9 +1,12 @@
 #include "screens/ScreenComponents.h"
 
+#include <memory>
+
 #include "engine/ui/layout.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
+#include "screens/level/ScreenBattleHooks.h"
 #include "screens/main/BossBoxContent.h"
 #include "screens/main/BottomContent.h"
 #include "screens/main/FailTagPlay.h"
@@ -172,3 +175,5 @@ void RegisterScreenComponents() {
   RegisterBuyItems();
   RegisterLevelWindows();
 }
+
+void InstallScreenBattleHooks() { BattleHooks::Install(std::make_shared<ScreenBattleHooks>()); }

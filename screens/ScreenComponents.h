@@ -6,3 +6,6 @@
 // (the references named as the game names them: "_BuyBtn", "_CoinsTransform", ...).
 
 void RegisterScreenComponents();
+
+// Installs the battle screen's side of the battle's hooks (its windows and flying coins).
+void InstallScreenBattleHooks();

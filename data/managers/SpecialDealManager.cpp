@@ -15,7 +15,6 @@
 #include "engine/engine.h"
 #include "engine/json.h"
 #include "engine/resources.h"
-#include "screens/CollectCurrencyModel.h"
 #include "screens/OpenBoxModel.h"
 #include "shell/Debugger.h"
 #include "shell/MessageManager.h"
@@ -201,7 +200,7 @@ bool SpecialDealManager::BuySpecialDeal() {
     box = std::make_shared<OpenBoxModel>(BoxRewardController().GetShopBoxReward(row));
     box->JournalId = PendingRewardJournal::Instance().AddBox(*box, row.Id - 1, "special_deal");
   }
-  auto diamonds = std::make_shared<CollectCurrencyModel>();
+  auto diamonds = std::make_shared<JournaledCollectCurrencyModel>();
   diamonds->CurrencyType = CurrencyType::Diamonds;
   diamonds->Reason = GemsChangeReason::buy_specialdeal;
   diamonds->RewardNum = offer.Diamond;

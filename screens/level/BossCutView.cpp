@@ -33,7 +33,11 @@ void BossCutView::ClickAdBtn() {
   engine::Handle<BossCutView> self = this;
   auto callback = [self](AdResult result, const std::string& network, const std::string& place,
                          const std::string& placementId) {
-    if (BossCutView* view = self.Get()) view->HandleAdResult(result, network, place, placementId);
+    // A result for a window that closed meanwhile (or is fading out) changes nothing.
+    BossCutView* view = self.Get();
+    if (view != nullptr && !view->IsClosing()) {
+      view->HandleAdResult(result, network, place, placementId);
+    }
   };
   auto start = [self](const std::string& network, const std::string& placementId) {
     if (BossCutView* view = self.Get()) view->PlayVideoInfo(network, placementId);

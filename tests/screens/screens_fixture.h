@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleHooks.h"
+#include "battle/BattlePlaySetup.h"
 #include "battle/BattleSetup.h"
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
@@ -82,11 +84,14 @@ class ScreenTest : public ::testing::Test {
     EconomyManagers::InstallFactories();
     BattleSetup::InstallFactories();
     BattleSetup::RegisterComponents();
+    BattlePlaySetup::RegisterComponents();
+    InstallScreenBattleHooks();
     InstanceDataManager::Instance().InitGameData(1);
     recorder.Listen();
   }
 
   ~ScreenTest() override {
+    BattleHooks::Install(nullptr);
     Utils::SingletonRegistry::ResetAll();
     RandomUtil::SetSeedSourceForTests(nullptr);
     TimeUtils::SetUtcClock(nullptr);

@@ -98,7 +98,7 @@ TEST_F(SpecialDeals, BuyingGrantsOnlyADealOnShow) {
   ASSERT_TRUE(Deals().BuySpecialDeal());
   // At the purchase: the collect window, and both the box and the diamonds journaled.
   ASSERT_EQ(windows_->collects.size(), 1u);
-  const CollectCurrencyModel& gems = *windows_->collects[0];
+  const JournaledCollectCurrencyModel& gems = *windows_->collects[0];
   EXPECT_EQ(gems.CurrencyType, CurrencyType::Diamonds);
   EXPECT_EQ(gems.RewardNum, 120);
   EXPECT_EQ(gems.Reason, GemsChangeReason::buy_specialdeal);

@@ -21,7 +21,6 @@
 #include "data/managers/SpecialDealManager.h"
 #include "economy_fixture.h"
 #include "fake_client.h"
-#include "screens/CollectCurrencyModel.h"
 #include "screens/OfflineModel.h"
 #include "screens/OpenBoxModel.h"
 #include "shell/RandomUtil.h"
@@ -35,7 +34,7 @@ class WindowsRecorder : public RewardWindows {
  public:
   void ShowOpenBox(std::shared_ptr<OpenBoxModel> box) override { boxes.push_back(box); }
   void ShowOffline(std::shared_ptr<OfflineModel> model) override { offline.push_back(model); }
-  void ShowCollectCurrency(std::shared_ptr<CollectCurrencyModel> model) override {
+  void ShowCollectCurrency(std::shared_ptr<JournaledCollectCurrencyModel> model) override {
     collects.push_back(model);
   }
   bool IsShowWindow(WindowID id) const override { return shown.count(id) > 0; }
@@ -43,7 +42,7 @@ class WindowsRecorder : public RewardWindows {
 
   std::vector<std::shared_ptr<OpenBoxModel>> boxes;
   std::vector<std::shared_ptr<OfflineModel>> offline;
-  std::vector<std::shared_ptr<CollectCurrencyModel>> collects;
+  std::vector<std::shared_ptr<JournaledCollectCurrencyModel>> collects;
   std::vector<FlyingCoinsPiece> pieces;
   std::set<WindowID> shown;
 };
