@@ -53,7 +53,7 @@ void Watch(CreationLog& log, Slot slot) {
   InstanceDataManager::Instance().SetFactory<T>(slot, [&log, slot] {
     log.slots.push_back(slot);
     auto& engine = engine::Engine::Current();
-    log.offlineManagerSeen |= engine.FindObjectOfType<OfflineManager>(true) != nullptr;
+    log.offlineManagerSeen |= engine.FindObjectOfType<GameExcution::OfflineManager>(true) != nullptr;
     log.windowSeen |= engine.FindObjectOfType<WindowBase>(true) != nullptr;
     return std::make_unique<T>();
   });
@@ -103,7 +103,7 @@ TEST_F(StartupTest, ASecondControllerDestroysItselfAndStartsNothing) {
   RunSeconds(0.1);
   EXPECT_EQ(engine.FindObjectsOfType<GameController>(true).size(), 1u);
   EXPECT_EQ(engine.FindObjectsOfType<GameManager>(true).size(), 1u);
-  EXPECT_EQ(engine.FindObjectsOfType<OfflineManager>(true).size(), 1u);
+  EXPECT_EQ(engine.FindObjectsOfType<GameExcution::OfflineManager>(true).size(), 1u);
   EXPECT_EQ(Count("EventLogger", "lose_funnel"), 1);
 }
 
