@@ -26,8 +26,9 @@ TEST_F(BattleTest, TheFieldBuildsEveryLaidOutSlotAndShowsOnlyTheUsableOnes) {
 namespace battle_test {
 namespace {
 
-// Six merge positions and 100 coins at 10 a tower: the grid fills after six buys; four towers
-// thrown away make room for four more, which spend the rest; then the purse is empty.
+// Six merge positions and 100 coins at 10 a tower: the grid fills after six buys and the trash
+// can takes the buy button's place; four towers thrown away make room for four more, which spend
+// the rest; then the purse is empty.
 TEST_F(BattleTest, BuyingFillsTheGridThenRefusesForPositionAndForMoney) {
   World& w = *world;
   ASSERT_EQ(World::Coins().CurrentUserCoins(), 100);
@@ -37,8 +38,13 @@ TEST_F(BattleTest, BuyingFillsTheGridThenRefusesForPositionAndForMoney) {
   for (int pos = 1; pos <= 6; ++pos) EXPECT_EQ(w.ShownLevel(pos), "1") << pos;
   EXPECT_EQ(World::Coins().CurrentUserCoins(), 40);
   EXPECT_FALSE(World::Positions().HasNormalEmptyPos());
+  EXPECT_FALSE(w.buyButton->ActiveInHierarchy()) << "a full grid hides the buy button";
+  EXPECT_TRUE(w.Trash()->ActiveInHierarchy());
 
-  w.ClickBuy();
+  w.ClickBuy();  // the finger lands on the trash can
+  EXPECT_EQ(World::Coins().CurrentUserCoins(), 40) << "a tap on the trash costs nothing";
+  EXPECT_EQ(World::Owned().size(), 6u);
+  World::Towers().QuickBuyTurret(-1);  // a buy that still gets through is refused
   EXPECT_EQ(w.Toast(), "No enough position.");
   EXPECT_EQ(World::Coins().CurrentUserCoins(), 40) << "a refusal costs nothing";
   EXPECT_EQ(World::Owned().size(), 6u);
@@ -51,8 +57,12 @@ TEST_F(BattleTest, BuyingFillsTheGridThenRefusesForPositionAndForMoney) {
 
   w.DragTower(6, World::ScreenOf(*w.Trash()));
   ASSERT_TRUE(World::Positions().HasNormalEmptyPos());
-  EXPECT_EQ(w.Toast(), "No enough position.") << "the first toast is still up";
+  EXPECT_TRUE(w.buyButton->ActiveInHierarchy()) << "a free position brings the button back";
+  EXPECT_TRUE(w.buyButton->FindChild("Mask")->ActiveSelf()) << "greyed out without the price";
   w.ClickBuy();
+  EXPECT_EQ(World::Owned().size(), 5u) << "the greyed-out button buys nothing";
+  EXPECT_EQ(w.Toast(), "No enough position.") << "the first toast is still up";
+  World::Towers().QuickBuyTurret(-1);
   EXPECT_EQ(w.Toast(), "No enough money.") << "the toast on screen is replaced";
   EXPECT_EQ(World::Owned().size(), 5u);
   w.Seconds(2.6);

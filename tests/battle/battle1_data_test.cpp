@@ -160,7 +160,7 @@ TEST_F(BattleTest, EveryTenthBuyIsReported) {
   EXPECT_EQ(reports(), 0);
   EXPECT_EQ(World::Towers().QuickBuyTimes(), 9);
   w.ClickBuy();
-  EXPECT_EQ(reports(), 1);
+  ASSERT_EQ(reports(), 1);
   EXPECT_EQ(World::Towers().QuickBuyTimes(), 0);
   const TrackedEvent& e = TrackedEvents::Instance().All().back();
   EXPECT_NE(e.Value("merge_space_state").find("\"HasTower\":true"), std::string::npos);

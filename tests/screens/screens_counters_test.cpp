@@ -41,7 +41,9 @@ TEST_F(CoinFlight, BossBurstOfFifteenCoinsPaysEachCoinOnceAsItLands) {
   EXPECT_EQ(recorder.Count("msg:AddCoins"), 15);
   EXPECT_EQ(recorder.Count("msg:CurrentCoinsChanged"), 15);
   for (const auto& body : recorder.bodies) {
-    if (body.name == MessageName::AddCoins) EXPECT_EQ(*body.Get<int>(0), 150);
+    if (body.name == MessageName::AddCoins) {
+      EXPECT_EQ(*body.Get<int>(0), 150);
+    }
   }
   EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
   EXPECT_EQ(LabelText("HUD/CurrentCoinContent/AddCoins"), "+150");
