@@ -20,7 +20,10 @@
 #include <optional>
 #include <string>
 
+#include "app/autoplay.h"
+#include "battle/BattlePlaySetup.h"
 #include "engine/audio/audio.h"
+#include "screens/ScreenComponents.h"
 #include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -209,10 +212,17 @@ int RunGame(const Options& options) {
     if (window != nullptr) SDL_AddEventWatch(&FocusWatch::OnEvent, &focus);
 
     InstallDataManagerFactories();
+    BattlePlaySetup::RegisterComponents();
+    RegisterScreenComponents();
     engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
     engine.LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
     RunReport report;
     report.Begin();
+    if (options.autoplay) {
+      engine::GameObject* player = engine.CreateObject("AutoPlayer");
+      player->AddComponent<AutoPlayer>();
+      engine.DontDestroyOnLoad(*player);
+    }
 
     // As on the phone, the game hears one resume notice once it is up.
     engine.RunFrames(1);
