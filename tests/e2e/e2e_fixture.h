@@ -129,15 +129,8 @@ class EndToEnd : public ::testing::Test {
     TimeUtils::SetUtcClock(nullptr);
   }
 
-  // Error lines of the run, leaving out those of resources that are not ours to fix here.
-  std::vector<std::string> UnexpectedErrors() const {
-    std::vector<std::string> out;
-    for (const auto& e : log.Errors()) {
-      if (e.find("Chest") != std::string::npos) continue;  // the boss chest's stand-in skeleton
-      out.push_back(e);
-    }
-    return out;
-  }
+  // Every error line of the run: a whole game runs without one.
+  std::vector<std::string> UnexpectedErrors() const { return log.Errors(); }
   static std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\n";
