@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "battle/PositionManager.h"
+#include "battle/ScreenEffect.h"
 #include "battle/TowerItem.h"
 #include "battle/TurretDataManager.h"
 #include "data/managers/ChapterDataManager.h"
@@ -104,6 +105,7 @@ void IEmplacement::RemoveTurret() {
 }
 
 void IEmplacement::ShowTurretEffect() {
+  ScreenEffect::ShakeCameraV();
   engine::SpriteAnimation* smoke = _SmokeAnim.Get();
   if (smoke == nullptr) return;
   smoke->Owner().SetActive(true);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattlePlaySetup.h"
 #include "battle/BattleSetup.h"
+#include "battle/DragTowerItem.h"
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/PositionManager.h"
@@ -43,8 +45,7 @@ namespace battle_test {
 using Json = nlohmann::ordered_json;
 using Message::MessageName;
 
-// The saved owned-tower text (kept out of this header: the store's guide ids and the tutorial's
-// trigger header both declare GuideBlock).
+// The saved owned-tower text in the player store.
 std::string SavedTowersText();
 void SetSavedTowersText(const std::string& text);
 
@@ -83,6 +84,7 @@ struct World {
     EconomyManagers::InstallFactories();
     BattleSetup::InstallFactories();
     BattleSetup::RegisterComponents();
+    BattlePlaySetup::RegisterComponents();
     InstanceDataManager::Instance().InitGameData(1);
     GameUIUtils::ShowWindow(WindowID::MainView);
     UIWindowBase* main = GameUIUtils::GetShownWindowBase(WindowID::MainView);
