@@ -1,12 +1,12 @@
 #include "screens/common/ScreenUtils.h"
 
 #include "data/managers/InstanceDataManager.h"
+#include "data/store/SceneDataHandler.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/ui/collider.h"
 #include "guides/GuideEventListener.h"
 #include "guides/GuideManager.h"
 #include "online/events/TrackedEvents.h"
-#include "screens/common/GuideBlockState.h"
 #include "shell/ConvertUtil.h"
 #include "shell/SoundManager.h"
 
@@ -48,7 +48,7 @@ bool IsGuidingBlock(GuideBlock block) {
 }
 
 bool GuideBlockFinished(GuideBlock block) {
-  return GuideBlockState::IsBlockFinished(static_cast<int>(block));
+  return GuideDataHandler::Instance().IsBlockFinished(block);
 }
 
 void LogEvent(std::string_view name, std::string_view key, std::string_view value) {

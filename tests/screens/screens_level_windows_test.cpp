@@ -7,7 +7,7 @@
 #include "ads/VideoAdsManager.h"
 #include "data/managers/BoostManagers.h"
 #include "online/events/TrackedEvents.h"
-#include "screens/common/GuideBlockState.h"
+#include "data/store/SceneDataHandler.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
@@ -54,7 +54,7 @@ TEST_P(LevelToastRules, ClosingTellsTheTutorialAndTheNoticesWhatFollowed) {
     Chapter().JumpLevel(c.level);
   }
   ASSERT_EQ(Chapter().CurrentLevel(), c.level);
-  for (GuideBlock block : c.finished) GuideBlockState::SetBlockFinished(static_cast<int>(block), true);
+  for (GuideBlock block : c.finished) GuideDataHandler::Instance().SaveBlockFinished(block, true);
   if (c.boost) Registry().FireRateUpManager()->AddFireRateUpTime(false);
   GameStateManager::Instance().VectoryTimesSeriesBeforeBoss = c.seriesBefore;
   recorder.Clear();
