@@ -45,8 +45,7 @@ namespace battle_test {
 using Json = nlohmann::ordered_json;
 using Message::MessageName;
 
-// The saved owned-tower text (kept out of this header: the store's guide ids and the tutorial's
-// trigger header both declare GuideBlock).
+// The saved owned-tower text in the player store.
 std::string SavedTowersText();
 void SetSavedTowersText(const std::string& text);
 
