@@ -4,8 +4,9 @@
 //
 // The battle (enemies, waves, screen effects) calls these; the battle screen installs the
 // implementation that opens its windows with their payloads and launches its coin pieces. The
-// built-in default opens the windows through GameUIUtils without payload and credits coins at
-// once, so the battle plays (and is tested) without the screen. Main thread only.
+// built-in default opens the level and boss windows through GameUIUtils with their payloads and
+// launches the screen's coin pieces (crediting at once when there is no coin layer); tests
+// install recorders. Main thread only.
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "battle/InPlayTowerShooter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "battle/Bullets.h"
@@ -14,6 +15,30 @@
 #include "shell/PoolManager.h"
 
 using Message::MessageName;
+
+namespace {
+// World positions of the live enemies, worked out once per fixed step for all towers (the
+// range test of every tower reads every enemy); recomputed when the list changes in the step.
+const std::vector<engine::Vec3>& EnemyPositions() {
+  static std::uint64_t step = ~0ull;
+  static std::size_t count = 0;
+  static const void* list = nullptr;
+  static std::vector<engine::Vec3> positions;
+  const auto& enemys = PoolManager::Instance().Enemys();
+  const std::uint64_t now = engine::Engine::Current().FixedStepCount();
+  if (now != step || count != enemys.size() || list != &enemys) {
+    step = now;
+    count = enemys.size();
+    list = &enemys;
+    positions.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const engine::GameObject* enemy = enemys[i].Get();
+      positions[i] = enemy != nullptr ? enemy->Position() : engine::Vec3{1e9f, 1e9f, 0.0f};
+    }
+  }
+  return positions;
+}
+}  // namespace
 
 // =============================================================================================
 // Shot strategies
@@ -154,9 +179,12 @@ void InPlayTowerShooter::UpdateTarget() {
   m_target.Reset();
   const engine::GameObject* container = Owner().Parent() != nullptr ? Owner().Parent() : &Owner();
   const engine::Vec3 here = container->Position();
-  for (const auto& handle : PoolManager::Instance().Enemys()) {
-    engine::GameObject* enemy = handle.Get();
-    if (enemy != nullptr && engine::Distance(enemy->Position(), here) < m_model.Range) {
+  const auto& enemys = PoolManager::Instance().Enemys();
+  const auto& positions = EnemyPositions();
+  const float range2 = m_model.Range * m_model.Range;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if ((positions[i] - here).SqrLength() >= range2) continue;
+    if (engine::GameObject* enemy = enemys[i].Get()) {
       m_target = enemy;
       return;
     }

@@ -20,10 +20,14 @@
 #include "battle/TrackTransform.h"
 #include "data/managers/ChapterDataManager.h"
 #include "data/tables/CSVModelManager.h"
+#include "screens/ScreenComponents.h"
 #include "shell/PoolManager.h"
 #include "tests/battle/battle1_fixture.h"
 
 namespace battle2_test {
+
+// The battle screen's windows are built from their real layouts in these tests.
+inline const bool kScreenComponents = (RegisterScreenComponents(), true);
 
 using battle_test::BusRecorder;
 using battle_test::Json;
@@ -125,6 +129,22 @@ class Battle2Test : public battle_test::BattleTest {
   }
   static TurretDataModel Tower(TurretType type, int level = 1) {
     return TurretDataModel{level, type, TurretRarity::Normal};
+  }
+  // A tower put on a battle position the way a player does it: bought onto a merge position,
+  // then moved.
+  void PlaceTower(TurretType type, int level, int battlePos) {
+    TurretDataManager& towers = World::Towers();
+    towers.AddTurret(Tower(type, level), false, 1);
+    OwnedTurretPtr added;
+    for (const auto& m : towers.UserOwnedTurretDic().Snapshot()) {
+      if (m->OwnedTurretPos < 100 && m->OwnedTurretData->TurretType == type &&
+          m->OwnedTurretData->TurretLevel == level) {
+        added = m;
+      }
+    }
+    ASSERT_TRUE(added);
+    towers.MoveTurret(added->OwnedTurretData, added->OwnedTurretPos, battlePos);
+    world->Frames(1);
   }
   int Count(MessageName name) const {
     int n = 0;

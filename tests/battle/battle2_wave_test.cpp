@@ -24,3 +24,34 @@ TEST_F(Battle2Test, LevelOneWaveComesFiveSecondsAfterTheStartOnTheMiddleTrack) {
 
 }  // namespace
 }  // namespace battle2_test
+
+namespace battle2_test {
+namespace {
+
+TEST_F(Battle2Test, TowersOnBattlePositionsWinLevelOneAndTheNextWaveFollows) {
+  PlaceTower(TurretType::Doom_Cannon, 2, 101);
+  PlaceTower(TurretType::Doom_Cannon, 2, 102);
+  MakeSpawner();
+  Seconds(60);
+  // Each won wave reports once and the chapter moves on by one level each time.
+  const int wins = Count(MessageName::CompleteThisLevel);
+  EXPECT_GE(wins, 2);
+  EXPECT_EQ(Count(MessageName::FailThisLevel), 0);
+  EXPECT_EQ(hooks->Count("victory"), wins);
+  EXPECT_EQ(Count(MessageName::ChapterLevelChange), wins);
+  EXPECT_EQ(InstanceDataManager::Instance().ChapterDataManager()->CurrentLevel(), wins + 1);
+  EXPECT_GE(hooks->pieces.size(), 12u);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(Battle2Test, AWaveNobodyFightsFailsOnceHoweverManyEnemiesArrive) {
+  MakeSpawner();
+  Seconds(36);
+  EXPECT_EQ(Count(MessageName::FailThisLevel), 1);
+  EXPECT_EQ(hooks->Count("fail"), 1);
+  EXPECT_EQ(Count(MessageName::CompleteThisLevel), 0);
+  EXPECT_EQ(Count(MessageName::ChapterLevelChange), 1);
+}
+
+}  // namespace
+}  // namespace battle2_test
