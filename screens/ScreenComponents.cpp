@@ -15,6 +15,7 @@
 #include "screens/main/PresentContent.h"
 #include "screens/main/QuickBuyContent.h"
 #include "screens/main/ReTryTip.h"
+#include "screens/main/ScreenRewardWindows.h"
 #include "screens/main/SpecialDealContent.h"
 #include "screens/main/ChapterContent.h"
 #include "screens/main/ChapterItem.h"
@@ -176,4 +177,7 @@ void RegisterScreenComponents() {
   RegisterLevelWindows();
 }
 
-void InstallScreenBattleHooks() { BattleHooks::Install(std::make_shared<ScreenBattleHooks>()); }
+void InstallScreenHooks() {
+  BattleHooks::Install(std::make_shared<ScreenBattleHooks>());
+  RewardWindows::Install(std::make_shared<ScreenRewardWindows>());
+}

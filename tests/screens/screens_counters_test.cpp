@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/managers/AttributeCardManager.h"
+#include "data/managers/FreeBonusManager.h"
 #include "data/managers/PendingRewardJournal.h"
 #include "engine/ui/collider.h"
 #include "screens/main/CoinAnimItem.h"
@@ -69,6 +70,19 @@ TEST_F(CoinFlight, CoinsOfAFlightCutShortArePaidAtTheNextStart) {
   EXPECT_EQ(PendingRewardJournal::Instance().CreditPendingAtStart(), 1);
   EXPECT_EQ(Coins().CurrentUserCoins(), before + 40);
   EXPECT_EQ(PendingRewardJournal::Instance().CreditPendingAtStart(), 0);
+}
+
+TEST_F(CoinFlight, AFreeBonusBurstPaysExactlyItsJournaledAmount) {
+  ShowMain();
+  const int64_t before = Coins().CurrentUserCoins();
+  FreeBonusManager bonus;
+  bonus.ShowCoinsAnim(101);  // pieces that do not divide evenly
+  Frames(2);
+  EXPECT_EQ(Coins().CurrentUserCoins(), before);
+  ASSERT_EQ(PendingRewardJournal::Instance().Entries().size(), 1u);
+  Seconds(3.0);
+  EXPECT_EQ(Coins().CurrentUserCoins(), before + 101);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
 }
 
 TEST_F(CoinFlight, CoinsLandWhereTheCounterStandsNow) {
