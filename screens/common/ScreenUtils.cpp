@@ -14,7 +14,8 @@ namespace ScreenUtils {
 
 void BindClick(engine::GameObject* object, std::function<void()> onClick) {
   if (object == nullptr) return;
-  engine::EventListener::Get(*object).onClick = [onClick = std::move(onClick)](engine::GameObject&) {
+  engine::EventListener::Get(*object).onClick = [onClick =
+                                                     std::move(onClick)](engine::GameObject&) {
     if (onClick) onClick();
   };
 }
@@ -35,11 +36,17 @@ std::string CountText(int64_t count) {
   return ConvertUtil::Long2String(count, std::vector<std::string>{});
 }
 
-void PlayButton() { SoundManager::Instance().PlayAudioClip(AudioName::Button); }
+void PlayButton() {
+  SoundManager::Instance().PlayAudioClip(AudioName::Button);
+}
 
-void SendTrigger(GuideTrigger trigger) { GuideEventListener::SnedTrigger(trigger); }
+void SendTrigger(GuideTrigger trigger) {
+  GuideEventListener::SnedTrigger(trigger);
+}
 
-bool IsGuiding() { return GuideManager::Instance().IsGuiding(); }
+bool IsGuiding() {
+  return GuideManager::Instance().IsGuiding();
+}
 
 bool IsGuidingBlock(GuideBlock block) {
   if (!IsGuiding()) return false;

@@ -22,7 +22,9 @@ void ScreenRewardWindows::ShowCollectCurrency(
   GameUIUtils::ShowWindow(WindowID::CollectParticleView, std::move(currency));
 }
 
-bool ScreenRewardWindows::IsShowWindow(WindowID id) const { return GameUIUtils::IsShowWindow(id); }
+bool ScreenRewardWindows::IsShowWindow(WindowID id) const {
+  return GameUIUtils::IsShowWindow(id);
+}
 
 void ScreenRewardWindows::FlyCoins(const FlyingCoinsPiece& piece) {
   engine::GameObject* object = PoolManager::Instance().SpwanPoolGo(PoolType::CoinsAnim, {});
