@@ -56,16 +56,15 @@ int VideoAdsManager::LoggedAsks(AdPlaceName place) const {
 void VideoAdsManager::ShowVideo(AdCallback callback, AdPlaceName place, StartAction startAction) {
   currentPlace_ = ToString(place);
   callback_ = std::move(callback);
+  // Without a ready video nothing plays; the callback stays held.
+  if (!CanShowVideoAd(AdPlaceName::unknown, false)) return;
+  playing_ = true;
+  if (startAction) startAction(kStandInNetwork, kStandInPlacement);
   if (standIn_.finishAtOnce) {
-    playing_ = true;
-    if (startAction) startAction(kStandInNetwork, kStandInPlacement);
     FinishVideo(standIn_.rewarded);
     return;
   }
-  if (!CanShowVideoAd(AdPlaceName::unknown, false)) return;
   GameStateManager::Instance().IsInAdPlayTime = true;
-  playing_ = true;
-  if (startAction) startAction(kStandInNetwork, kStandInPlacement);
 }
 
 void VideoAdsManager::FinishVideo(bool rewarded) {

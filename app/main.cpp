@@ -17,13 +17,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
-#include "battle/BattlePlaySetup.h"
-#include "engine/audio/audio.h"
-#include "screens/ScreenComponents.h"
 #include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -31,8 +27,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
-#include "engine/render/renderer.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/desktop.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameStart.h"
 #include "shell/RunReport.h"
@@ -96,33 +91,6 @@ struct FocusWatch {
     }
   }
 };
-
-// ==== the window's placement =====================================================================
-
-constexpr const char* kPlacementKeys[] = {"app.window.x", "app.window.y", "app.window.width",
-                                          "app.window.height", "app.window.fullscreen"};
-
-std::optional<engine::WindowPlacement> LoadPlacement() {
-  auto& prefs = engine::Prefs();
-  if (!prefs.HasKey(kPlacementKeys[2]) || !prefs.HasKey(kPlacementKeys[3])) return std::nullopt;
-  engine::WindowPlacement p;
-  p.x = prefs.GetInt(kPlacementKeys[0]);
-  p.y = prefs.GetInt(kPlacementKeys[1]);
-  p.width = prefs.GetInt(kPlacementKeys[2]);
-  p.height = prefs.GetInt(kPlacementKeys[3]);
-  p.fullscreen = prefs.GetInt(kPlacementKeys[4]) != 0;
-  if (p.width <= 0 || p.height <= 0) return std::nullopt;
-  return p;
-}
-
-void SavePlacement(const engine::WindowPlacement& p) {
-  auto& prefs = engine::Prefs();
-  prefs.SetInt(kPlacementKeys[0], p.x);
-  prefs.SetInt(kPlacementKeys[1], p.y);
-  prefs.SetInt(kPlacementKeys[2], p.width);
-  prefs.SetInt(kPlacementKeys[3], p.height);
-  prefs.SetInt(kPlacementKeys[4], p.fullscreen ? 1 : 0);
-}
 
 // ==== start-up and the run =======================================================================
 
@@ -189,31 +157,15 @@ int RunGame(const Options& options) {
   int status = 0;
   {
     engine::Engine engine(manualClock ? nullptr : engine::MakeRealClock());
-    std::unique_ptr<engine::Renderer> renderer;
-    engine::SdlRenderer* window = nullptr;
-    if (!options.headless) {
-      engine::SdlRendererOptions windowOptions;
-      windowOptions.offscreen = false;
-      windowOptions.placement = LoadPlacement();
-      auto made = engine::MakeSdlRenderer(windowOptions);
-      if (!made) {
-        std::cerr << "mergetd: cannot open a window (is a display available?); try --headless\n";
-        engine::Log::CloseFile();
-        return 1;
-      }
-      window = made.get();
-      renderer = std::move(made);
-      SDL_DisableScreenSaver();
-      // Without an audio device the game stays silent on the null backend.
-      if (auto audio = engine::MakeSdlAudio()) engine::SetAudio(std::move(audio));
-    }
-    engine::UiSystem ui(engine, std::move(renderer));
+    // A window that cannot be opened (no display) is logged and the run goes on headless.
+    engine::DesktopUi desktop(engine, {options.headless, &engine::Prefs()});
     FocusWatch focus;
-    if (window != nullptr) SDL_AddEventWatch(&FocusWatch::OnEvent, &focus);
+    if (desktop.Windowed()) {
+      SDL_DisableScreenSaver();
+      SDL_AddEventWatch(&FocusWatch::OnEvent, &focus);
+    }
 
     InstallDataManagerFactories();
-    BattlePlaySetup::RegisterComponents();
-    RegisterScreenComponents();
     engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
     engine.LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
     RunReport report;
@@ -227,25 +179,23 @@ int RunGame(const Options& options) {
     // As on the phone, the game hears one resume notice once it is up.
     engine.RunFrames(1);
     engine.NotifyApplicationPause(false);
+    // --seconds counts game time from here, on either clock.
+    const engine::Ticks start = engine.GameTicks();
+    const bool timed = options.seconds > 0;
+    const engine::Ticks target = engine::SecondsToTicks(options.seconds);
+    auto timeLeft = [&] { return !timed || engine.GameTicks() - start < target; };
     if (manualClock) {
-      const engine::Ticks target = engine::SecondsToTicks(options.seconds);
-      const engine::Ticks start = engine.GameTicks();
-      while (stopRequested == 0 && !engine.QuitRequested() && engine.GameTicks() - start < target) {
-        engine.RunFrames(1);
-      }
+      while (stopRequested == 0 && !engine.QuitRequested() && timeLeft()) engine.RunFrames(1);
     } else {
       engine.Run([&] {
         focus.Apply(engine);
-        return stopRequested == 0;
+        return stopRequested == 0 && timeLeft();
       });
     }
 
     engine.NotifyApplicationQuit();
-    if (window != nullptr) {
-      SDL_DelEventWatch(&FocusWatch::OnEvent, &focus);
-      if (auto placement = window->Placement()) SavePlacement(*placement);
-    }
-    if (!options.screenshot.empty() && !ui.Screenshot(options.screenshot)) {
+    if (desktop.Windowed()) SDL_DelEventWatch(&FocusWatch::OnEvent, &focus);
+    if (!desktop.Finish(options.screenshot)) {
       std::cerr << "mergetd: cannot write the screenshot to " << options.screenshot << "\n";
       status = 1;
     }
@@ -256,7 +206,6 @@ int RunGame(const Options& options) {
   engine::Prefs().Save();
   engine::Http::Shutdown();
   Utils::SingletonRegistry::ResetAll();
-  engine::SetAudio(nullptr);
   engine::SetPrefs(nullptr);
   engine::Log::CloseFile();
   return status;

@@ -35,6 +35,10 @@ constexpr int kOfflineUpCard = static_cast<int>(AttributeCardType::OfflineUp);
 
 }  // namespace
 
+using DataBase::Model::OfflineSaveModel;
+
+namespace Utils {
+
 // --- the formula ---------------------------------------------------------------------------------
 
 int64_t CalculateMoneyUtils::CalculateOfflineCoins(int64_t offlineSeconds, int64_t profitUpTime,
@@ -69,6 +73,12 @@ int64_t CalculateMoneyUtils::WithOfflineCard(int64_t baseCoins) {
   return TruncateClamped(static_cast<double>(rate * static_cast<float>(baseCoins)));
 }
 
+}  // namespace Utils
+
+namespace GameExcution {
+
+using Utils::CalculateMoneyUtils;
+
 // --- the component -------------------------------------------------------------------------------
 
 // The resume's own clock request: answered (with the lead it measured) or failed.
@@ -96,7 +106,8 @@ void OfflineManager::Start() {
         profit != json->end() && profit->is_number_integer()) {
       offlineSaveModel_ = {leave->get<int64_t>(), profit->get<int64_t>()};
     } else {
-      Utils::Debugger::LogError("OfflineManager: the saved leave record is not valid, ignored");
+      Utils::Debugger::LogError(
+          "OfflineManager: the saved leave record is unreadable; a new one is used");
     }
   }
   started_ = true;
@@ -156,11 +167,11 @@ void OfflineManager::StartCheck(std::shared_ptr<SyncWait> wait) {
   }
 }
 
-void OfflineManager::SaveLeaveTime() {
+bool OfflineManager::SaveLeaveTime() {
   GameStateManager& state = GameStateManager::Instance();
   if (!started_ || isInCheckOfflineState_ || !state.ReachOfflineLevel() ||
       !GameTimeManager::Instance().HasSyncTimeSuccess()) {
-    return;
+    return false;
   }
   state.OfflineTime = 0;
   int64_t profitLeft = 0;
@@ -171,12 +182,18 @@ void OfflineManager::SaveLeaveTime() {
   offlineSaveModel_.UserLeaveGameTime = GameTimeManager::Instance().CurrentUTCTimeSeconds();
   leftForVideo_ = state.IsInAdPlayTime;
   SaveRecord(true);
+  return true;
+}
+
+std::string OfflineManager::ToJson(const OfflineSaveModel& model) {
+  const nlohmann::ordered_json json = {{"UserLeaveGameTime", model.UserLeaveGameTime},
+                                       {"ProfitUpLeftTime", model.ProfitUpLeftTime}};
+  return json.dump();
 }
 
 void OfflineManager::SaveRecord(bool force) {
-  const nlohmann::ordered_json json = {{"UserLeaveGameTime", offlineSaveModel_.UserLeaveGameTime},
-                                       {"ProfitUpLeftTime", offlineSaveModel_.ProfitUpLeftTime}};
-  localDataManager_->SaveDataCommon<std::string>(CommonDatakey::OfflineSaveModelStr, json.dump());
+  localDataManager_->SaveDataCommon<std::string>(CommonDatakey::OfflineSaveModelStr,
+                                                 ToJson(offlineSaveModel_));
   if (force) localDataManager_->ForceSave();
 }
 
@@ -230,3 +247,5 @@ void OfflineManager::PayDirectly(int64_t coins) {
     PendingRewardJournal::Instance().AddCoins("offline", coins);
   }
 }
+
+}  // namespace GameExcution

@@ -1,15 +1,19 @@
 #pragma once
 // data/managers/OfflineManager.h — coins earned while the app was away.
 //
-// When the player leaves (pause, quit, destruction) OfflineManager records the synchronised time
-// and the coin boost left, and forces the store to disk. When the player is back and the server
-// clock is known it works out the coins of the absence (at most six hours, boost minutes count
-// double, the offline attribute card on top) and pays them at once (short absences, returns from
-// a rewarded video, while the offline or guide window is shown) or opens the offline window with
-// them, journaled. Each recorded absence is consumed by exactly one check.
-// The check on resume measures the absence only once the resume's own clock request has been
-// answered or has failed (at most SYNC_WAIT_LIMIT seconds), so the time away is never taken from
-// a clock that predates the return. A video shown when the app was left counts as "left for a
+// The game controller adds this component right after the game manager. On its first frame it
+// reads the saved leave record (OfflineSaveModelStr; empty or unreadable text: a new record,
+// logged when unreadable) and subscribes CheckOffline to the clock's first synchronisation.
+// When the player leaves (pause, quit, and destruction unless the app quits) it records the
+// synchronised time and the coin boost left, and forces the store to disk; nothing while a check
+// runs, before the offline level (ReachOfflineLevel) or while the clock was never synchronised.
+// When the player is back and the server clock is known it works out the coins of the absence (at
+// most six hours, boost minutes count double, the offline attribute card on top) and pays them at
+// once (short absences, returns from a rewarded video, while the offline or guide window is shown)
+// or opens the offline window with them, journaled. Each recorded absence is consumed by exactly
+// one check. The check on resume measures the absence only once the resume's own clock request has
+// been answered or has failed (at most SYNC_WAIT_LIMIT seconds), so the time away is never taken
+// from a clock that predates the return. A video shown when the app was left counts as "left for a
 // video" even if its result arrives before the resume. Amounts are 64-bit and clamped before
 // every float-to-integer conversion. Main thread only.
 
@@ -23,10 +27,16 @@
 
 class LocalDataManager;
 
+namespace DataBase::Model {
+
 struct OfflineSaveModel {
   int64_t UserLeaveGameTime = 0;  // synchronised UTC seconds when the app was left; 0 = none
   int64_t ProfitUpLeftTime = 0;   // seconds of the coin boost left then
 };
+
+}  // namespace DataBase::Model
+
+namespace Utils {
 
 class CalculateMoneyUtils {
  public:
@@ -43,6 +53,10 @@ class CalculateMoneyUtils {
   static int64_t WithOfflineCard(int64_t baseCoins);
 };
 
+}  // namespace Utils
+
+namespace GameExcution {
+
 class OfflineManager : public engine::Component {
  public:
   static constexpr int64_t SHOW_OFFLINE_PAGE_INTERVAL = 70;
@@ -54,9 +68,13 @@ class OfflineManager : public engine::Component {
 
   // Starts a check when none runs, the offline level is reached and the clock has synchronised.
   void CheckOffline();
+  // Saves the leave record when allowed (see the header comment); true when it was saved.
+  bool SaveLeaveTime();
 
-  const OfflineSaveModel& SaveModel() const { return offlineSaveModel_; }
+  const DataBase::Model::OfflineSaveModel& Record() const { return offlineSaveModel_; }
   bool IsInCheckOfflineState() const { return isInCheckOfflineState_; }
+
+  static std::string ToJson(const DataBase::Model::OfflineSaveModel& model);
 
  protected:
   void Start() override;
@@ -69,12 +87,11 @@ class OfflineManager : public engine::Component {
 
   void StartCheck(std::shared_ptr<SyncWait> wait);
   engine::Routine CheckRoutine();
-  void SaveLeaveTime();
   void SaveRecord(bool force);
   void PayDirectly(int64_t coins);
 
   std::unique_ptr<LocalDataManager> localDataManager_;
-  OfflineSaveModel offlineSaveModel_;
+  DataBase::Model::OfflineSaveModel offlineSaveModel_;
   bool isQuitApplication_ = false;
   bool isInCheckOfflineState_ = false;
   bool leftForVideo_ = false;
@@ -85,3 +102,10 @@ class OfflineManager : public engine::Component {
   // The clock's notice and the server answers hold this weakly.
   std::shared_ptr<OfflineManager*> self_;
 };
+
+}  // namespace GameExcution
+
+// Reachable by the plain names too, as the start-up code and its tests use them.
+using DataBase::Model::OfflineSaveModel;
+using GameExcution::OfflineManager;
+using Utils::CalculateMoneyUtils;

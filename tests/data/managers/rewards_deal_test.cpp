@@ -153,5 +153,18 @@ TEST_F(SpecialDeals, WithoutValidOffersNothingStarts) {
   }
 }
 
+TEST_F(SpecialDeals, TheShippedOffersLoad) {
+  engine::Resources::SetRoot(originalRoot_);
+  auto offers = SpecialDealManager::LoadOffers();
+  engine::Resources::SetRoot(root_);
+  ASSERT_TRUE(offers);
+  ASSERT_EQ(offers->size(), 3u);
+  for (const SpecialDealConfigModel& offer : *offers) {
+    EXPECT_GT(offer.Diamond, 0);
+    EXPECT_GT(offer.Duration, 0);
+    EXPECT_LT(offer.BoxType, 3);  // one of the shop's three boxes
+  }
+}
+
 }  // namespace
 }  // namespace rewards_test

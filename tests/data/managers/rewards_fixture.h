@@ -117,6 +117,7 @@ class RewardsTest : public economy_test::EconomyTest {
     server_ = std::make_shared<FakeServer>();
     Client::SetTransport(server_);
     Seed(1);
+    VideoAdsManager::Instance().SetStandIn({true, true, true});
     engine_ = std::make_unique<engine::Engine>();
     // As the game manager does each frame.
     engine_->AddSystem(engine::SystemPhase::Input, "clock",
@@ -155,6 +156,7 @@ class RewardsTest : public economy_test::EconomyTest {
   void Restart(int level) {
     Utils::SingletonRegistry::ResetAll();
     bus_.ListenAll();
+    VideoAdsManager::Instance().SetStandIn({true, true, true});
     Start(level);
   }
 

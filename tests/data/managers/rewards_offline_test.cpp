@@ -8,6 +8,9 @@
 namespace rewards_test {
 namespace {
 
+using GameExcution::OfflineManager;
+using Utils::CalculateMoneyUtils;
+
 TEST(OfflineCoins, FormulaTable) {
   struct Case {
     int64_t price, away, boost, coins;
@@ -71,7 +74,7 @@ TEST_F(Offline, AnAbsenceBeforeTheStartOpensTheWindowAtTheFirstSync) {
   EXPECT_EQ(model.OfflineCoins, 1620);
   ASSERT_NE(Journal().Find(model.JournalId), nullptr);
   EXPECT_FALSE(manager_->IsInCheckOfflineState());
-  EXPECT_EQ(manager_->SaveModel().UserLeaveGameTime, 0);
+  EXPECT_EQ(manager_->Record().UserLeaveGameTime, 0);
   EXPECT_EQ(Saved().OfflineSaveModelStr(), "{\"UserLeaveGameTime\":0,\"ProfitUpLeftTime\":0}");
 
   // The window pays its coins, doubled for a video.
@@ -109,7 +112,7 @@ TEST_F(Offline, PaymentPathsOnResume) {
     Seconds(1.2);  // the start-up check: nothing recorded
 
     VideoAdsManager::Instance().SetStandIn({true, false, true});
-    if (c.leftForVideo) VideoAdsManager::Instance().ShowVideo({}, AdPlaceName::offline);
+    if (c.leftForVideo) VideoAdsManager::Instance().ShowVideo(nullptr, AdPlaceName::offline);
     Pause();
     // The video's result arrives before the app is back.
     if (c.leftForVideo) VideoAdsManager::Instance().FinishVideo(true);
@@ -190,7 +193,7 @@ TEST_F(Offline, NothingAtTheFirstLevel) {
   Seconds(2);
   EXPECT_TRUE(server_->pending.empty());
   EXPECT_TRUE(windows_->offline.empty());
-  EXPECT_EQ(manager_->SaveModel().UserLeaveGameTime, Device() - 2 - 2 * 3600);
+  EXPECT_EQ(manager_->Record().UserLeaveGameTime, Device() - 2 - 2 * 3600);
 }
 
 TEST_F(Offline, LeavingRecordsTheBoostAndAFutureLeaveTimePaysNothing) {
@@ -201,8 +204,8 @@ TEST_F(Offline, LeavingRecordsTheBoostAndAFutureLeaveTimePaysNothing) {
   ProfitUpManager& profit = *Registry().ProfitUpManager();
   profit.AddProfitUpTime();
   Pause();
-  EXPECT_EQ(manager_->SaveModel().ProfitUpLeftTime, ProfitUpManager::ONCE_PROFIT_UP_TIME);
-  EXPECT_EQ(manager_->SaveModel().UserLeaveGameTime, Clock());
+  EXPECT_EQ(manager_->Record().ProfitUpLeftTime, ProfitUpManager::ONCE_PROFIT_UP_TIME);
+  EXPECT_EQ(manager_->Record().UserLeaveGameTime, Clock());
 
   // A leave time in the future pays nothing and is reset.
   Saved().SetOfflineSaveModelStr("");
@@ -216,7 +219,7 @@ TEST_F(Offline, LeavingRecordsTheBoostAndAFutureLeaveTimePaysNothing) {
   Seconds(1.2);
   EXPECT_EQ(Coins(), before);
   EXPECT_TRUE(windows_->offline.empty());
-  EXPECT_EQ(manager_->SaveModel().UserLeaveGameTime, 0);
+  EXPECT_EQ(manager_->Record().UserLeaveGameTime, 0);
 }
 
 }  // namespace
