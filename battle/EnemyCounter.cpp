@@ -172,9 +172,13 @@ engine::Routine EnemyCounter::CreateEnemy() {
     Utils::Debugger::LogError("no level row for the wave");
     co_return;
   }
+  SpawnWave(chapterDataModel_);
+}
+
+int EnemyCounter::SpawnWave(const ChapterDataModel& row) {
   const int generation = WaveGeneration();
   int made = 0;
-  for (const auto& [order, list] : chapterDataModel_.EnemysDic) {
+  for (const auto& [order, list] : row.EnemysDic) {
     const std::vector<EnemyCreatModel> scheduled = TurretDataUtils::GetEnemyDataList(list);
     for (std::size_t i = 0; i < scheduled.size(); ++i) {
       if (MakeEnemy(static_cast<int>(order), static_cast<int>(i), scheduled[i], nullptr, 0)) {
@@ -184,10 +188,11 @@ engine::Routine EnemyCounter::CreateEnemy() {
   }
   if (made == 0) {
     // A wave that can never be fought ends at once instead of holding the level forever.
-    Utils::Debugger::LogError("level " + std::to_string(chapterDataModel_.LevelId) +
+    Utils::Debugger::LogError("level " + std::to_string(row.LevelId) +
                               " has no enemy in its wave: it counts as won");
     StartRoutine(EmptyWaveWon(generation));
   }
+  return made;
 }
 
 engine::Routine EnemyCounter::EmptyWaveWon(int generation) {

@@ -46,6 +46,9 @@ class EnemyCounter : public ItemBase {
   // The "EnemyItem" layout copied under `_EnemyPlatForm`, initialised and listed.
   EnemyItem* MakeEnemy(int order, int index, const EnemyCreatModel& model,
                        const engine::Vec3* startPosition, int pathIndex);
+  // Makes the whole wave of a level row track by track; a wave that yields no enemy is logged
+  // and won. Returns the enemies made.
+  int SpawnWave(const ChapterDataModel& row);
   void Restart();
   // Destroys every enemy and clears the live list.
   void DestroyChildren();

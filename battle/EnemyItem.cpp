@@ -283,7 +283,7 @@ void EnemyItem::EnemyMove() {
   const float step = engine::Engine::Current().FixedDeltaTime() * enemyController.MoveSpeed();
   // A step that would reach or pass the waypoint ends on it, so the enemy turns there whatever
   // its speed.
-  if (Dot(target - self.Position(), dir) <= step) {
+  if (step > 0.0f && Dot(target - self.Position(), dir) <= step) {
     self.SetPosition(target);
   } else {
     self.SetPosition(self.Position() + dir * step);

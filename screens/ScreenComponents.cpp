@@ -9,18 +9,19 @@
 #include "screens/level/ScreenBattleHooks.h"
 #include "screens/main/BossBoxContent.h"
 #include "screens/main/BottomContent.h"
+#include "screens/main/ChapterContent.h"
+#include "screens/main/ChapterItem.h"
+#include "screens/main/CoinAnimItem.h"
+#include "screens/main/CurrencyContent.h"
+#include "screens/main/CurrentCoinContent.h"
 #include "screens/main/FailTagPlay.h"
 #include "screens/main/MainView.h"
 #include "screens/main/OperationContent.h"
 #include "screens/main/PresentContent.h"
 #include "screens/main/QuickBuyContent.h"
 #include "screens/main/ReTryTip.h"
+#include "screens/main/ScreenRewardWindows.h"
 #include "screens/main/SpecialDealContent.h"
-#include "screens/main/ChapterContent.h"
-#include "screens/main/ChapterItem.h"
-#include "screens/main/CoinAnimItem.h"
-#include "screens/main/CurrencyContent.h"
-#include "screens/main/CurrentCoinContent.h"
 #include "screens/main/TopContent.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/EffectComponents.h"
@@ -176,4 +177,7 @@ void RegisterScreenComponents() {
   RegisterLevelWindows();
 }
 
-void InstallScreenBattleHooks() { BattleHooks::Install(std::make_shared<ScreenBattleHooks>()); }
+void InstallScreenHooks() {
+  BattleHooks::Install(std::make_shared<ScreenBattleHooks>());
+  RewardWindows::Install(std::make_shared<ScreenRewardWindows>());
+}

@@ -7,5 +7,6 @@
 
 void RegisterScreenComponents();
 
-// Installs the battle screen's side of the battle's hooks (its windows and flying coins).
-void InstallScreenBattleHooks();
+// Installs the battle screen's side of the battle's and the reward managers' hooks: the level and
+// boss windows, and flying coins for kills, free bonuses and offline earnings.
+void InstallScreenHooks();

@@ -104,3 +104,8 @@ class OfflineManager : public engine::Component {
 };
 
 }  // namespace GameExcution
+
+// Reachable by the plain names too, as the start-up code and its tests use them.
+using DataBase::Model::OfflineSaveModel;
+using GameExcution::OfflineManager;
+using Utils::CalculateMoneyUtils;

@@ -7,7 +7,9 @@
 #include "shell/GameUIUtils.h"
 #include "shell/PoolManager.h"
 
-void ScreenBattleHooks::ShowLevelStartToast() { GameUIUtils::ShowWindow(WindowID::LevelToastView); }
+void ScreenBattleHooks::ShowLevelStartToast() {
+  GameUIUtils::ShowWindow(WindowID::LevelToastView);
+}
 
 void ScreenBattleHooks::ShowLevelResultToast(bool victory) {
   GameUIUtils::ShowWindow(WindowID::LevelToastView, std::make_shared<LevelToastModel>(victory));
@@ -22,7 +24,9 @@ bool ScreenBattleHooks::IsBossToastShown() {
   return GameUIUtils::IsShowWindow(WindowID::BossToastView);
 }
 
-void ScreenBattleHooks::CloseBossToast() { GameUIUtils::CloseWindow(WindowID::BossToastView); }
+void ScreenBattleHooks::CloseBossToast() {
+  GameUIUtils::CloseWindow(WindowID::BossToastView);
+}
 
 void ScreenBattleHooks::ShowBossCut(int bossType) {
   GameUIUtils::ShowWindow(WindowID::BossCutView, std::make_shared<BossCutModel>(bossType));

@@ -13,7 +13,9 @@ namespace {
 std::optional<engine::AnimationCurve> Curve(std::string_view name) {
   return AnimCurveUtil::Instance().GetAnimCurveByName(name);
 }
-float Rand(int from, int to) { return static_cast<float>(RandomUtil::GetRandomNumber(from, to)); }
+float Rand(int from, int to) {
+  return static_cast<float>(RandomUtil::GetRandomNumber(from, to));
+}
 }  // namespace
 
 engine::Vec3 CoinAnimItem::LayerOffset(const engine::Vec3& local) const {
@@ -76,7 +78,8 @@ engine::Routine CoinAnimItem::PlayCoinAnim(engine::Vec3 start, int enemycoins, i
       y->PlayForward();
     }
     if (TweenPositionX* x = _TweenPosX.Get()) {
-      const float side = static_cast<float>(RandomUtil::GetRandomNumberByWeight(random).value_or(1));
+      const float side =
+          static_cast<float>(RandomUtil::GetRandomNumberByWeight(random).value_or(1));
       x->worldSpace = false;
       x->from = self.LocalPosition().x;
       x->to = x->from + side * Rand(0, 250);

@@ -18,8 +18,8 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widget.h"
 #include "shell/ItemBase.h"
-#include "shell/TweenPositionAxis.h"
 #include "shell/RandomUtil.h"
+#include "shell/TweenPositionAxis.h"
 
 class CoinAnimItem : public ItemBase {
  public:

@@ -5,7 +5,9 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 
-void PresentContent::OnItemStart() { InitData(); }
+void PresentContent::OnItemStart() {
+  InitData();
+}
 
 void PresentContent::InitData() {
   // The saved list (a corrupt text is logged and read as empty); every later change is saved.

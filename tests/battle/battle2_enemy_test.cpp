@@ -133,18 +133,31 @@ TEST_F(Enemies, ADeadSummonerSummonsNoMore) {
 }
 
 TEST_F(Enemies, OnlyABossBringsTheWeakenOfferAndItClearsTheWholeWave) {
-  ChapterDataModel boss = *InstanceDataManager::Instance().ChapterDataManager()->ChapterDataModel();
-  EnemyItem* walker = AddEnemy(101);
+  InstanceDataManager::Instance().ChapterDataManager()->JumpLevel(10);  // a boss level
+  world->Frames(2);
+  spawner->StopAllRoutines();
+  ASSERT_TRUE(InstanceDataManager::Instance().ChapterDataManager()->ChapterDataModel()->IsBoss);
   EnemyDataModel bossRow = Monster(101);
   bossRow.EnemyType = 100;
-  EnemyItem* big = AddEnemy(bossRow);
-  // Not a boss level here: the offer never comes, whatever the hit points.
-  big->Controller().EnemyAtkDamage(BigNumber(bossRow.EnemyHp).Times(0.9));
+  // The weakened boss arrives and the offer comes; every enemy leaves the field with the list.
+  AddEnemy(101);
+  EnemyItem* boss = AddEnemy(bossRow);
+  AddEnemy(101);
+  boss->Controller().EnemyAtkDamage(BigNumber(bossRow.EnemyHp).Times(0.8));
+  boss->EnemyArrivedEnd();
+  EXPECT_EQ(hooks->Count("cut 100"), 1);
+  EXPECT_EQ(Count(MessageName::FailThisLevel), 0);
+  EXPECT_TRUE(Enemys().empty());
+  world->Frames(1);
+  EXPECT_EQ(world->engine.FindObjectsOfType<EnemyItem>(true).size(), 0u);
+  // Replayed: a walker at a fifth of its hit points is no boss, its arrival fails the level.
+  Message::MessageManager::Instance().SendMessage(MessageName::ReShowLevel);
+  spawner->StopAllRoutines();
+  EnemyItem* walker = AddEnemy(101);
+  walker->Controller().EnemyAtkDamage(BigNumber(Monster(101).EnemyHp).Times(0.8));
   walker->EnemyArrivedEnd();
-  EXPECT_EQ(hooks->Count("fail"), 1);
+  EXPECT_EQ(hooks->Count("cut 100"), 1);
   EXPECT_EQ(Count(MessageName::FailThisLevel), 1);
-  EXPECT_EQ(hooks->Count("cut 100"), 0);
-  (void)boss;
 }
 
 }  // namespace

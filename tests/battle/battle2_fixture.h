@@ -93,8 +93,13 @@ class Battle2Test : public battle_test::BattleTest {
   }
   ~Battle2Test() override { BattleHooks::Install(nullptr); }
 
-  // The spawner under the field; its first wave comes 5 s after its first frame.
+  // The wave spawner: the battle screen's own when its layout made one, else one under the
+  // field. Its first wave comes 5 s after its first frame.
   EnemyCounter* MakeSpawner() {
+    if (EnemyCounter* screens = world->engine.FindObjectOfType<EnemyCounter>()) {
+      spawner = screens;
+      return screens;
+    }
     engine::GameObject* o =
         engine::Layouts::Instantiate(MonsterContentLayout(), world->field, "MonsterContent");
     spawner = o->GetComponent<EnemyCounter>();

@@ -55,3 +55,45 @@ TEST_F(Battle2Test, AWaveNobodyFightsFailsOnceHoweverManyEnemiesArrive) {
 
 }  // namespace
 }  // namespace battle2_test
+
+namespace battle2_test {
+namespace {
+
+TEST_F(Battle2Test, AWaveThatYieldsNoEnemyIsLoggedAndEnds) {
+  MakeSpawner();
+  world->Frames(2);
+  spawner->StopAllRoutines();
+  ChapterDataModel row;
+  row.LevelId = 77;
+  row.EnemysDic.TryAdd(EnemyOrder::Order_Middle, "1#7;x#101");  // unknown monster, broken entry
+  row.EnemysDic.TryAdd(EnemyOrder::Order_1, "");
+  EXPECT_EQ(spawner->SpawnWave(row), 0);
+  Seconds(0.5);
+  EXPECT_EQ(hooks->Count("victory"), 1);
+  EXPECT_EQ(Count(MessageName::CompleteThisLevel), 1);
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_NE(log.Errors().back().find("level 77 has no enemy"), std::string::npos);
+}
+
+TEST_F(Battle2Test, WaveEntriesSkipUnknownMonstersAndCountDelaysFromTheWave) {
+  MakeSpawner();
+  world->Frames(2);
+  spawner->StopAllRoutines();
+  ChapterDataModel row;
+  row.EnemysDic.TryAdd(EnemyOrder::Order_1, "1#7;2.5#101;101");
+  EXPECT_EQ(spawner->SpawnWave(row), 2);
+  ASSERT_EQ(Enemys().size(), 2u);
+  EXPECT_EQ(Enemys()[0]->Name(), "Order_1/1");
+  auto* late = Enemys()[0]->GetComponent<EnemyItem>();
+  auto* early = Enemys()[1]->GetComponent<EnemyItem>();
+  const engine::Vec3 start = TrackTransform::TrackPathLeft.front();
+  auto atStart = [&](EnemyItem* e) { return engine::Distance(e->Owner().Position(), start) < 1e-5f; };
+  Seconds(2.0);
+  EXPECT_FALSE(atStart(early));
+  EXPECT_TRUE(atStart(late));
+  Seconds(1.5);
+  EXPECT_FALSE(atStart(late));
+}
+
+}  // namespace
+}  // namespace battle2_test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/managers/AttributeCardManager.h"
+#include "data/managers/FreeBonusManager.h"
 #include "data/managers/PendingRewardJournal.h"
 #include "engine/ui/collider.h"
 #include "screens/main/CoinAnimItem.h"
@@ -71,6 +72,19 @@ TEST_F(CoinFlight, CoinsOfAFlightCutShortArePaidAtTheNextStart) {
   EXPECT_EQ(PendingRewardJournal::Instance().CreditPendingAtStart(), 1);
   EXPECT_EQ(Coins().CurrentUserCoins(), before + 40);
   EXPECT_EQ(PendingRewardJournal::Instance().CreditPendingAtStart(), 0);
+}
+
+TEST_F(CoinFlight, AFreeBonusBurstPaysExactlyItsJournaledAmount) {
+  ShowMain();
+  const int64_t before = Coins().CurrentUserCoins();
+  FreeBonusManager bonus;
+  bonus.ShowCoinsAnim(101);  // pieces that do not divide evenly
+  Frames(2);
+  EXPECT_EQ(Coins().CurrentUserCoins(), before);
+  ASSERT_EQ(PendingRewardJournal::Instance().Entries().size(), 1u);
+  Seconds(3.0);
+  EXPECT_EQ(Coins().CurrentUserCoins(), before + 101);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
 }
 
 TEST_F(CoinFlight, CoinsLandWhereTheCounterStandsNow) {
@@ -150,7 +164,7 @@ TEST_F(QuickBuy, PriceFollowsTheBuyingCostCardAndTheButtonGreysBelowIt) {
   // Level 1 of chapter 1 asks 10 coins; each level of the buying-cost card takes a share off,
   // in single precision, truncated.
   struct Case {
-    int cards;          // buying-cost cards added before
+    int cards;  // buying-cost cards added before
     int price;
     const char* badge;  // "" when the badge is hidden
   };
@@ -162,7 +176,8 @@ TEST_F(QuickBuy, PriceFollowsTheBuyingCostCardAndTheButtonGreysBelowIt) {
     }
     EXPECT_EQ(LabelText("HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Cost"),
               std::to_string(c.price));
-    const bool badge = Main("HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Tip")->ActiveSelf();
+    const bool badge =
+        Main("HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Tip")->ActiveSelf();
     EXPECT_EQ(badge, std::string(c.badge) != "");
     if (badge) {
       EXPECT_EQ(LabelText("HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Tip/Number"),

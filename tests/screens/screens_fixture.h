@@ -20,6 +20,7 @@
 #include "data/managers/EconomyManagers.h"
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
+#include "data/managers/RewardWindows.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -85,13 +86,14 @@ class ScreenTest : public ::testing::Test {
     BattleSetup::InstallFactories();
     BattleSetup::RegisterComponents();
     BattlePlaySetup::RegisterComponents();
-    InstallScreenBattleHooks();
+    InstallScreenHooks();
     InstanceDataManager::Instance().InitGameData(1);
     recorder.Listen();
   }
 
   ~ScreenTest() override {
     BattleHooks::Install(nullptr);
+    RewardWindows::Install(nullptr);
     Utils::SingletonRegistry::ResetAll();
     RandomUtil::SetSeedSourceForTests(nullptr);
     TimeUtils::SetUtcClock(nullptr);

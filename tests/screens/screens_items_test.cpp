@@ -6,13 +6,13 @@
 
 #include "battle/PositionManager.h"
 #include "battle/TurretDataManager.h"
-#include "data/store/CommonDataHanadler.h"
-#include "shell/PoolManager.h"
 #include "data/managers/BoostManagers.h"
+#include "data/store/CommonDataHanadler.h"
 #include "screens/main/BottomContent.h"
 #include "screens/main/OperationContent.h"
 #include "screens/main/TopContent.h"
 #include "shell/DevelopmentBuild.h"
+#include "shell/PoolManager.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace screens_test {
@@ -34,7 +34,8 @@ TEST_F(MainViewItems, ChapterChangeMakesExactlyOneNewEnemyCounterAndShowsItsBack
   Frames(1);
   EXPECT_FALSE(first.Alive());
   int counters = 0;
-  for (engine::GameObject* child : view->Owner().Children()) counters += child->Name() == "MonsterContent";
+  for (engine::GameObject* child : view->Owner().Children())
+    counters += child->Name() == "MonsterContent";
   EXPECT_EQ(counters, 1);
   EXPECT_NE(view->EnemyCounter(), nullptr);
   EXPECT_EQ(view->_BgTexture->textureName, "Textures/Bg/2");

@@ -6,8 +6,8 @@
 
 #include "ads/VideoAdsManager.h"
 #include "data/managers/BoostManagers.h"
+#include "data/store/SceneDataHandler.h"
 #include "online/events/TrackedEvents.h"
-#include "screens/common/GuideBlockState.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
@@ -21,10 +21,10 @@ enum class Toast { Start, Victory, Defeat };
 struct ToastCase {
   const char* name;
   Toast toast;
-  int level;            // the level played (a jump there)
-  bool bossWaits;       // the reached boss level 10 waits ahead (the level is then 9)
+  int level;       // the level played (a jump there)
+  bool bossWaits;  // the reached boss level 10 waits ahead (the level is then 9)
   std::vector<GuideBlock> finished;
-  bool boost;           // the attack-speed boost runs
+  bool boost;  // the attack-speed boost runs
   int seriesBefore;
   std::vector<std::string> effects;  // guide triggers and notices, in order
   int seriesAfter;
@@ -54,13 +54,14 @@ TEST_P(LevelToastRules, ClosingTellsTheTutorialAndTheNoticesWhatFollowed) {
     Chapter().JumpLevel(c.level);
   }
   ASSERT_EQ(Chapter().CurrentLevel(), c.level);
-  for (GuideBlock block : c.finished) GuideBlockState::SetBlockFinished(static_cast<int>(block), true);
+  for (GuideBlock block : c.finished) GuideDataHandler::Instance().SaveBlockFinished(block, true);
   if (c.boost) Registry().FireRateUpManager()->AddFireRateUpTime(false);
   GameStateManager::Instance().VectoryTimesSeriesBeforeBoss = c.seriesBefore;
   recorder.Clear();
 
   std::shared_ptr<BaseWindowContextData> payload;
-  if (c.toast != Toast::Start) payload = std::make_shared<LevelToastModel>(c.toast == Toast::Victory);
+  if (c.toast != Toast::Start)
+    payload = std::make_shared<LevelToastModel>(c.toast == Toast::Victory);
   GameUIUtils::ShowWindow(WindowID::LevelToastView, payload);
   Frames(1);
   auto* view = GameUIUtils::GetGameShownWindow<LevelToastView>(WindowID::LevelToastView);
@@ -84,26 +85,98 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LevelToastRules,
     ::testing::Values(
         ToastCase{"FirstLevelStart", Toast::Start, 1, false, {}, false, 0, {}, 0, true},
-        ToastCase{"StartAfterTheFirstBoss", Toast::Start, 11, false, {}, false, 0,
-                  {"guide:KillAllEnemy"}, 0, true},
-        ToastCase{"StartLater", Toast::Start, 23, false, {}, false, 0, {"guide:KillAllEnemy"}, 0,
+        ToastCase{"StartAfterTheFirstBoss",
+                  Toast::Start,
+                  11,
+                  false,
+                  {},
+                  false,
+                  0,
+                  {"guide:KillAllEnemy"},
+                  0,
+                  true},
+        ToastCase{
+            "StartLater", Toast::Start, 23, false, {}, false, 0, {"guide:KillAllEnemy"}, 0, false},
+        ToastCase{"VictoryPastTenUnlocksTheShop",
+                  Toast::Victory,
+                  12,
+                  false,
+                  {},
+                  false,
+                  0,
+                  {"msg:UnlockShop", "guide:OnBoss3Die"},
+                  0,
                   false},
-        ToastCase{"VictoryPastTenUnlocksTheShop", Toast::Victory, 12, false, {}, false, 0,
-                  {"msg:UnlockShop", "guide:OnBoss3Die"}, 0, false},
-        ToastCase{"VictoryPastTenAfterTheShopGuide", Toast::Victory, 12, false, {B::ShopFreeBox},
-                  false, 0, {}, 0, false},
-        ToastCase{"DefeatWithTheBoost", Toast::Defeat, 5, false, {}, true, 2,
-                  {"guide:FailInClearance"}, 0, false},
-        ToastCase{"DefeatLaterWithoutTheBoost", Toast::Defeat, 12, false, {B::SpeedUp}, false, 0,
-                  {"guide:FailInClearanceNoSpeedUp", "msg:FailInClearance"}, 0, false},
-        ToastCase{"EarlyDefeatBeforeTheSpeedUpGuide", Toast::Defeat, 5, false, {}, false, 2, {}, 0,
+        ToastCase{"VictoryPastTenAfterTheShopGuide",
+                  Toast::Victory,
+                  12,
+                  false,
+                  {B::ShopFreeBox},
+                  false,
+                  0,
+                  {},
+                  0,
                   false},
-        ToastCase{"VictoryWhileTheBossWaitsFirstTime", Toast::Victory, 9, true, {}, false, 2,
-                  {"guide:OnSuccessInClearanceToBoss"}, 2, false},
-        ToastCase{"ThirdVictoryInARowWhileTheBossWaits", Toast::Victory, 9, true, {B::RetryBoss},
-                  false, 2, {"msg:Vectory3TimesInBoss"}, 3, false},
-        ToastCase{"FirstVictoryInARowWhileTheBossWaits", Toast::Victory, 9, true, {B::RetryBoss},
-                  false, 0, {}, 1, false}),
+        ToastCase{"DefeatWithTheBoost",
+                  Toast::Defeat,
+                  5,
+                  false,
+                  {},
+                  true,
+                  2,
+                  {"guide:FailInClearance"},
+                  0,
+                  false},
+        ToastCase{"DefeatLaterWithoutTheBoost",
+                  Toast::Defeat,
+                  12,
+                  false,
+                  {B::SpeedUp},
+                  false,
+                  0,
+                  {"guide:FailInClearanceNoSpeedUp", "msg:FailInClearance"},
+                  0,
+                  false},
+        ToastCase{"EarlyDefeatBeforeTheSpeedUpGuide",
+                  Toast::Defeat,
+                  5,
+                  false,
+                  {},
+                  false,
+                  2,
+                  {},
+                  0,
+                  false},
+        ToastCase{"VictoryWhileTheBossWaitsFirstTime",
+                  Toast::Victory,
+                  9,
+                  true,
+                  {},
+                  false,
+                  2,
+                  {"guide:OnSuccessInClearanceToBoss"},
+                  2,
+                  false},
+        ToastCase{"ThirdVictoryInARowWhileTheBossWaits",
+                  Toast::Victory,
+                  9,
+                  true,
+                  {B::RetryBoss},
+                  false,
+                  2,
+                  {"msg:Vectory3TimesInBoss"},
+                  3,
+                  false},
+        ToastCase{"FirstVictoryInARowWhileTheBossWaits",
+                  Toast::Victory,
+                  9,
+                  true,
+                  {B::RetryBoss},
+                  false,
+                  0,
+                  {},
+                  1,
+                  false}),
     [](const ::testing::TestParamInfo<ToastCase>& info) { return std::string(info.param.name); });
 
 class LevelStartDigits : public ScreenTest {};

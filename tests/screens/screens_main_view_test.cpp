@@ -41,16 +41,18 @@ TEST_F(ScreenTest, FreshMainViewPictureShowsBarsCountersStripBuyButtonAndField) 
   // Each part of the screen is drawn inside the screen, with the texts a fresh player sees.
   auto texts = [&frame](const std::string& text) {
     int n = 0;
-    for (const auto& item : frame.items) n += item.kind == engine::DrawItem::Kind::Text && item.text == text;
+    for (const auto& item : frame.items)
+      n += item.kind == engine::DrawItem::Kind::Text && item.text == text;
     return n;
   };
   EXPECT_EQ(texts("STAGE 1"), 1);
-  EXPECT_EQ(texts("100"), 1);     // the coins
+  EXPECT_EQ(texts("100"), 1);  // the coins
   EXPECT_EQ(texts("BUY"), 1);
   EXPECT_EQ(texts("COINS X2"), 1);
   EXPECT_EQ(texts("DAMAGE X2"), 1);
   EXPECT_EQ(texts("TOWERS"), 1);
-  for (const auto& [label, level] : std::vector<std::pair<std::string, int>>{{"1", 1}, {"2", 2}, {"3", 3}}) {
+  for (const auto& [label, level] :
+       std::vector<std::pair<std::string, int>>{{"1", 1}, {"2", 2}, {"3", 3}}) {
     EXPECT_GE(texts(label), 1) << "strip marker of level " << level;
   }
   EXPECT_GE(Main("BattleField/EmplacementContent/NormalPlatForm")->ChildCount(), 15u);

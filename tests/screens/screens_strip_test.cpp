@@ -14,9 +14,7 @@ namespace {
 
 class ChapterStrip : public ScreenTest {
  protected:
-  ChapterContent* Strip() {
-    return Main("HUD/ChapterContent")->GetComponent<ChapterContent>();
-  }
+  ChapterContent* Strip() { return Main("HUD/ChapterContent")->GetComponent<ChapterContent>(); }
   // Slot -> what its marker shows: the level number, "BOSS", or "-" when it is hidden.
   std::map<int, std::string> Slots() {
     std::map<int, std::string> slots;
@@ -107,7 +105,7 @@ TEST_F(ChapterStrip, BossFightButtonShowsWhileAReachedBossWaits) {
   ShowMain();
   engine::GameObject* bossFight = Main("HUD/ChapterContent/BossFightBtn");
   EXPECT_FALSE(bossFight->ActiveSelf());
-  Chapter().JumpLevel(10);  // the first boss
+  Chapter().JumpLevel(10);    // the first boss
   Chapter().FailThisLevel();  // back to level 9, the boss waits
   EXPECT_TRUE(bossFight->ActiveSelf());
   Click(*bossFight);
