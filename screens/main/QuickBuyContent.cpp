@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "battle/ScreenEffect.h"
 #include "battle/TurretDataManager.h"
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/CoinsDataManager.h"
@@ -85,6 +86,7 @@ void QuickBuyContent::OnClickBuyBtn() {
 }
 
 void QuickBuyContent::UpdateBuildLevel() {
+  ScreenEffect::ShakeCameraV();
   if (engine::SpriteAnimation* smoke = _SmokeAnim.Get()) {
     smoke->Owner().SetActive(true);
     engine::Handle<QuickBuyContent> self = this;

@@ -7,6 +7,7 @@
 #include "battle/PositionManager.h"
 #include "battle/TurretDataManager.h"
 #include "data/managers/BoostManagers.h"
+#include "data/managers/TurretCardDataManager.h"
 #include "data/store/CommonDataHanadler.h"
 #include "screens/main/BottomContent.h"
 #include "screens/main/OperationContent.h"
@@ -123,6 +124,17 @@ TEST_F(MainViewItems, TrashReplacesTheBuyButtonWhileDraggingOrWhenTheGridIsFull)
   Chapter().JumpLevel(201);  // chapter 6
   operation->UpdateTransform();
   EXPECT_EQ(operation->Owner().LocalPosition(), (engine::Vec3{0.0f, -400.0f, 0.0f}));
+}
+
+TEST_F(MainViewItems, BuilderLevelUpClipEndsByShowingTheNewLevel) {
+  ShowMain();
+  Registry().TurretCardDataManager()->SaveBuilderCardLevel(3);
+  Send(MessageName::CloseBuilderLevelUpView);
+  Seconds(0.3);
+  EXPECT_EQ(recorder.Count("guide:OnBuilderAnimFinished"), 0);
+  Seconds(0.4);  // the clip's end event
+  EXPECT_EQ(recorder.Count("guide:OnBuilderAnimFinished"), 1);
+  EXPECT_EQ(LabelText("HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Level"), "3");
 }
 
 TEST_F(MainViewItems, WaitingPresentsAreGivenOneATenthOfASecondWhilePositionsAreFree) {
