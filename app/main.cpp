@@ -173,16 +173,17 @@ int RunGame(const Options& options) {
     // As on the phone, the game hears one resume notice once it is up.
     engine.RunFrames(1);
     engine.NotifyApplicationPause(false);
+    // --seconds counts game time from here, on either clock.
+    const engine::Ticks start = engine.GameTicks();
+    const bool timed = options.seconds > 0;
+    const engine::Ticks target = engine::SecondsToTicks(options.seconds);
+    auto timeLeft = [&] { return !timed || engine.GameTicks() - start < target; };
     if (manualClock) {
-      const engine::Ticks target = engine::SecondsToTicks(options.seconds);
-      const engine::Ticks start = engine.GameTicks();
-      while (stopRequested == 0 && !engine.QuitRequested() && engine.GameTicks() - start < target) {
-        engine.RunFrames(1);
-      }
+      while (stopRequested == 0 && !engine.QuitRequested() && timeLeft()) engine.RunFrames(1);
     } else {
       engine.Run([&] {
         focus.Apply(engine);
-        return stopRequested == 0;
+        return stopRequested == 0 && timeLeft();
       });
     }
 
