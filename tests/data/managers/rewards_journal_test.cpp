@@ -116,8 +116,9 @@ TEST_F(PendingRewards, OfflineAndBonusCoinsWaitForTheirAnimation) {
   const int64_t start = CoinsManager().CurrentUserCoins();
   const int64_t offline = Journal().AddCoins("offline", 500);
   const int64_t bonus = Journal().AddCoins("free_bonus", 120);
-  // One flying piece of the bonus landed before the stop.
+  // One flying piece of the bonus landed, then the store's periodic flush, then the stop.
   EXPECT_EQ(Journal().CreditCoins(bonus, 6), 6);
+  engine::Prefs().Save();
   KillAndStart(3);
   EXPECT_EQ(Journal().Entries().size(), 2u);
   EXPECT_EQ(Journal().Find(bonus)->Rewards[0].RewardNum, 114);
