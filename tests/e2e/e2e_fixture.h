@@ -65,8 +65,6 @@ class GameRun {
     engine_ = std::make_unique<engine::Engine>();
     ui_ = std::make_unique<engine::UiSystem>(*engine_);
     InstallDataManagerFactories();
-    BattlePlaySetup::RegisterComponents();
-    RegisterScreenComponents();
     engine_->RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
     engine_->LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
     engine_->RunFrames(1);

@@ -26,8 +26,6 @@
 
 namespace battle2_test {
 
-// The battle screen's windows are built from their real layouts in these tests.
-inline const bool kScreenComponents = (RegisterScreenComponents(), true);
 
 using battle_test::BusRecorder;
 using battle_test::Json;
@@ -67,6 +65,10 @@ class HookRecorder : public BattleHooks {
   bool bossToast = false;
 };
 
+// The battle screen's windows are built from their real layouts in these tests.
+inline const bool kComponents = (RegisterScreenComponents(),
+                                 BattlePlaySetup::RegisterComponents(), true);
+
 inline Json MonsterContentLayout() {
   return Json::parse(R"({
     "name": "MonsterContent",
@@ -78,7 +80,6 @@ inline Json MonsterContentLayout() {
 class Battle2Test : public battle_test::BattleTest {
  protected:
   Battle2Test() {
-    BattlePlaySetup::RegisterComponents();
     hooks = std::make_shared<HookRecorder>();
     BattleHooks::Install(hooks);
     engine::GameObject* field = world->field;

@@ -1,6 +1,6 @@
 // Hits and debuffs: blows, amplification, poison ticks, slows and the weakened boss.
 
-#include "tests/battle/battle2_fixture.h"
+#include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
 namespace {

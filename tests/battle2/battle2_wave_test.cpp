@@ -1,6 +1,6 @@
 // Waves: the spawner's schedule, children of skills, restarts and the one result of a wave.
 
-#include "tests/battle/battle2_fixture.h"
+#include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
 namespace {
@@ -17,8 +17,8 @@ TEST_F(Battle2Test, LevelOneWaveComesFiveSecondsAfterTheStartOnTheMiddleTrack) {
   // The first walks at once, the second waits its 1.8 s on the first point.
   const engine::Vec3 start = TrackTransform::TrackPathMiddle.front();
   Seconds(1.0);
-  EXPECT_NE(Enemys()[0]->Position(), start);
-  EXPECT_EQ(Enemys()[1]->Position(), start);
+  EXPECT_GT(engine::Distance(Enemys()[0]->Position(), start), 1e-3f);
+  EXPECT_LT(engine::Distance(Enemys()[1]->Position(), start), 1e-5f);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 

@@ -1,6 +1,6 @@
 // Screen effects and floating labels.
 
-#include "tests/battle/battle2_fixture.h"
+#include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
 namespace {

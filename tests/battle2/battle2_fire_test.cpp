@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tests/battle/battle2_fixture.h"
+#include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
 namespace {

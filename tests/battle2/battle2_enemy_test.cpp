@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "tests/battle/battle2_fixture.h"
+#include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
 namespace {
@@ -19,11 +19,12 @@ struct Enemies : Battle2Test {
 TEST_F(Enemies, AWaveEnemyWaitsItsDelayInTenthsThenHeadsForTheSecondPoint) {
   EnemyItem* e = AddEnemy(101, 0, 0.25f);
   const engine::Vec3 start = TrackTransform::TrackPathMiddle[0];
-  EXPECT_EQ(e->Owner().Position(), start);
+  auto atStart = [&] { return engine::Distance(e->Owner().Position(), start) < 1e-5f; };
+  EXPECT_TRUE(atStart());
   EXPECT_EQ(e->posIndex, 1);
   // The counter advances 0.1 at a time; the walk starts with the third advance, about 0.3 s in.
   int steps = 0;
-  while (e->Owner().Position() == start && steps < 40) {
+  while (atStart() && steps < 40) {
     Steps(1);
     ++steps;
   }
