@@ -80,8 +80,8 @@ class AutoPlayer : public engine::Component {
   // --- pop-ups --------------------------------------------------------------------------------
   bool ClosePopUp() {
     engine::Engine& engine = engine::Engine::Current();
-    for (const char* root : {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot",
-                             "UIRoot/UIFixedWidowRoot"}) {
+    for (const char* root :
+         {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot", "UIRoot/UIFixedWidowRoot"}) {
       engine::GameObject* layer = engine.Find(root);
       if (layer == nullptr) continue;
       for (engine::GameObject* window : layer->Children()) {
@@ -107,8 +107,8 @@ class AutoPlayer : public engine::Component {
   }
   // Buttons that take a reward or go on first, then those that close; a video offer last.
   static int Rank(const std::string& name) {
-    static const char* kOrder[] = {"Open", "Claim", "Get", "Receive", "Ok", "OK", "Confirm",
-                                   "Continue", "Close", "Back"};
+    static const char* kOrder[] = {"Open", "Claim",   "Get",      "Receive", "Ok",
+                                   "OK",   "Confirm", "Continue", "Close",   "Back"};
     for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i) {
       if (name.find(kOrder[i]) != std::string::npos) return i;
     }
@@ -140,8 +140,8 @@ class AutoPlayer : public engine::Component {
         }
       }
       if (battle) {
-        if (auto* l = dynamic_cast<LaunchingEmplacement*>(e); l && l->_LockItem.Alive() &&
-                                                              l->_LockItem->ActiveInHierarchy()) {
+        if (auto* l = dynamic_cast<LaunchingEmplacement*>(e);
+            l && l->_LockItem.Alive() && l->_LockItem->ActiveInHierarchy()) {
           continue;  // a locked battle position
         }
       }
@@ -174,9 +174,8 @@ class AutoPlayer : public engine::Component {
   bool FillBattle() {
     std::vector<Shown> merge = Towers(false);
     std::vector<Shown> battle = Towers(true);
-    auto best = std::max_element(merge.begin(), merge.end(), [](const Shown& a, const Shown& b) {
-      return a.level < b.level;
-    });
+    auto best = std::max_element(merge.begin(), merge.end(),
+                                 [](const Shown& a, const Shown& b) { return a.level < b.level; });
     if (best == merge.end() || best->drag == nullptr) return false;
     for (const Shown& s : battle) {
       if (s.drag == nullptr) {
@@ -187,8 +186,9 @@ class AutoPlayer : public engine::Component {
       }
     }
     // Every battle position is taken: a better tower takes the weakest one's place.
-    auto weakest = std::min_element(battle.begin(), battle.end(),
-                                    [](const Shown& a, const Shown& b) { return a.level < b.level; });
+    auto weakest =
+        std::min_element(battle.begin(), battle.end(),
+                         [](const Shown& a, const Shown& b) { return a.level < b.level; });
     if (weakest != battle.end() && weakest->drag && best->level > weakest->level) {
       Drag(*best->drag, *weakest->drag);
       return true;
@@ -212,7 +212,8 @@ class AutoPlayer : public engine::Component {
   }
 
   bool StartBossFight() {
-    engine::GameObject* btn = engine::Engine::Current().Find("MainView/HUD/ChapterContent/BossFightBtn");
+    engine::GameObject* btn =
+        engine::Engine::Current().Find("MainView/HUD/ChapterContent/BossFightBtn");
     if (btn == nullptr || !btn->ActiveInHierarchy()) return false;
     // Only with every battle position manned, so the boss meets the whole defence.
     for (const Shown& s : Towers(true)) {

@@ -1,12 +1,12 @@
 #include "battle/BattleHooks.h"
 
 #include "data/managers/CoinsDataManager.h"
+#include "data/managers/InstanceDataManager.h"
 #include "screens/level/LevelWindowModels.h"
 #include "screens/main/CoinAnimItem.h"
-#include "shell/PoolManager.h"
-#include "data/managers/InstanceDataManager.h"
 #include "shell/Debugger.h"
 #include "shell/GameUIUtils.h"
+#include "shell/PoolManager.h"
 
 namespace {
 std::shared_ptr<BattleHooks>& Slot() {

@@ -42,8 +42,10 @@ void RegisterComponents() {
       .Field("_EnemyHpSlider", &HpSlider::_EnemyHpSlider)
       .Field("_HPBG", &HpSlider::_HPBG)
       .Field("_HP", &HpSlider::_HP);
-  BulletBase(r.Register<NormalBullet>("NormalBullet").Field("_BulletAnim", &NormalBullet::_BulletAnim));
-  BulletBase(r.Register<TrackBullet>("TrackBullet").Field("_BulletAnim", &TrackBullet::_BulletAnim));
+  BulletBase(
+      r.Register<NormalBullet>("NormalBullet").Field("_BulletAnim", &NormalBullet::_BulletAnim));
+  BulletBase(
+      r.Register<TrackBullet>("TrackBullet").Field("_BulletAnim", &TrackBullet::_BulletAnim));
   BulletBase(r.Register<BombBullet>("BombBullet")
                  .Field("_ReadyAnim", &BombBullet::_ReadyAnim)
                  .Field("_BulletAnim", &BombBullet::_BulletAnim));
@@ -55,9 +57,9 @@ void RegisterComponents() {
       .Field("_TweenPos", &FuncLabel::_TweenPos)
       .Field("_TweenScale", &FuncLabel::_TweenScale)
       .Field("_TweenAlpha", &FuncLabel::_TweenAlpha)
-      .Enum("funcLabelType", &FuncLabel::funcLabelType,
-            {{"DamageLabel", FuncLabelType::DamageLabel},
-             {"CoinsLabel", FuncLabelType::CoinsLabel}});
+      .Enum(
+          "funcLabelType", &FuncLabel::funcLabelType,
+          {{"DamageLabel", FuncLabelType::DamageLabel}, {"CoinsLabel", FuncLabelType::CoinsLabel}});
   r.Register<ShakeCamera>("ShakeCamera")
       .Field("positionShake", &ShakeCamera::positionShake)
       .Field("angleShake", &ShakeCamera::angleShake)

@@ -85,8 +85,7 @@ void EnemyController::AttackDamge(const TurretAttributeModel& row, const TurretD
     amplifyDmgRate = 1.0f + row.AmplifyDmg;
   }
   bool crit = false;
-  if (row.CritProb > 0.0f &&
-      RandomUtil::IsInRate(static_cast<int32_t>(row.CritProb * 100.0f))) {
+  if (row.CritProb > 0.0f && RandomUtil::IsInRate(static_cast<int32_t>(row.CritProb * 100.0f))) {
     blow.Times(row.CritMultiple);
     crit = true;
   }
@@ -130,10 +129,9 @@ void EnemyController::AttackDamageOverTime(const BigNumber& damage, float interv
 }
 
 void EnemyController::SpeedCut(float value, float duration) {
-  auto it = std::find_if(cutSpeedBuffList.begin(), cutSpeedBuffList.end(),
-                         [&](const BuffTimeModel& b) {
-                           return b.BuffRemainTime <= 0.0f || b.BuffValue <= value;
-                         });
+  auto it = std::find_if(
+      cutSpeedBuffList.begin(), cutSpeedBuffList.end(),
+      [&](const BuffTimeModel& b) { return b.BuffRemainTime <= 0.0f || b.BuffValue <= value; });
   if (it == cutSpeedBuffList.end()) {
     cutSpeedBuffList.emplace_back();
     it = cutSpeedBuffList.end() - 1;

@@ -147,7 +147,8 @@ EnemyItem* EnemyCounter::MakeEnemy(int order, int index, const EnemyCreatModel& 
     Utils::Debugger::LogError("no enemy layout or enemy platform: the enemy is not made");
     return nullptr;
   }
-  engine::GameObject* object = engine::Layouts::Instantiate(*layout, platform, PoolConst::ENEMY_ITEM);
+  engine::GameObject* object =
+      engine::Layouts::Instantiate(*layout, platform, PoolConst::ENEMY_ITEM);
   if (object == nullptr) return nullptr;
   object->SetName(ToString(static_cast<EnemyOrder>(order)) + "/" + std::to_string(index + 1));
   EnemyItem* enemy = object->GetComponent<EnemyItem>();

@@ -8,9 +8,9 @@
 #include "battle/FuncLabel.h"
 #include "battle/ScreenEffect.h"
 #include "battle/TurretModels.h"
+#include "data/managers/BoostManagers.h"
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
-#include "data/managers/BoostManagers.h"
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
@@ -183,7 +183,8 @@ void EnemyItem::InitView() {
   }
   if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) {
     const int chapterId = chapterDataModel.ChapterId;
-    if (auto data = PoolManager::Instance().LoadEnemySkeleton(enemyDataModel.EnemyType, chapterId)) {
+    if (auto data =
+            PoolManager::Instance().LoadEnemySkeleton(enemyDataModel.EnemyType, chapterId)) {
       body->SetData(data);
     }
     body->sortingOrder = 4;
@@ -379,8 +380,8 @@ void EnemyItem::EnemyDieSprFinished() {
 
 void EnemyItem::BossDie() {
   if (!chapterDataModel.IsBoss) return;
-  Message::MessageManager::Instance().SendMessage(
-      MessageName::BossDie, {chapterDataModel.ChapterId, Owner().Position()});
+  Message::MessageManager::Instance().SendMessage(MessageName::BossDie,
+                                                  {chapterDataModel.ChapterId, Owner().Position()});
 }
 
 void EnemyItem::EnemyArrivedEnd() {

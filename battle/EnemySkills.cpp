@@ -99,9 +99,8 @@ void EnemyChildAtDeathSkill::TriggerSkill(int pathIndex, const engine::Vec3& pos
   if (!isDied || sent_) return;
   sent_ = true;
   ProduceChild = true;
-  Message::MessageManager::Instance().SendMessage(split_ ? MessageName::EnemySplit
-                                                         : MessageName::EnemyDoll,
-                                                  {childList_, position, pathIndex});
+  Message::MessageManager::Instance().SendMessage(
+      split_ ? MessageName::EnemySplit : MessageName::EnemyDoll, {childList_, position, pathIndex});
 }
 
 EnemySummonSkill::EnemySummonSkill(std::string childList, float interval, float spawnDelay)
@@ -164,8 +163,8 @@ void EnemyDisarmTurretSkill::Disarm(const engine::Vec3& position) {
     Utils::Debugger::LogError("disarm parameter \"" + parameter_ + "\": " + e.what());
     return;
   }
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)),
-                                              emplacements_.size());
+  const std::size_t n =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), emplacements_.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (LaunchingEmplacement* e = emplacements_[i].Get()) e->Disarm(time);
   }

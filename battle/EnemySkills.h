@@ -96,7 +96,8 @@ class EnemyChildAtDeathSkill : public EnemyBaseSkill {
 
 class EnemySplitSkill : public EnemyChildAtDeathSkill {
  public:
-  explicit EnemySplitSkill(std::string childList) : EnemyChildAtDeathSkill(std::move(childList), true) {}
+  explicit EnemySplitSkill(std::string childList)
+      : EnemyChildAtDeathSkill(std::move(childList), true) {}
 };
 
 class EnemyDollSkill : public EnemyChildAtDeathSkill {

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "data/tables/TableEnums.h"
+#include "data/managers/InstanceDataManager.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/ui/layout.h"
 #include "shell/Debugger.h"
 #include "shell/PoolManager.h"
@@ -37,6 +39,14 @@ std::optional<PathPointListModel> PathPointListModel::FromJson(const nlohmann::o
 }
 
 void TrackTransform::InitPath(engine::GameObject* trackParent) {
+  TrackPathMiddle.clear();
+  TrackPathLeft.clear();
+  TrackPathRight.clear();
+  if (InstanceDataManager::Instance().ChapterDataManager() == nullptr) {
+    // A battle screen shown before any level is entered has no chapter and so no tracks.
+    engine::Log::Warning("tracks: no chapter is being played; the tracks stay empty");
+    return;
+  }
   engine::GameObject* node = nullptr;
   if (trackParent != nullptr) {
     if (LayoutAsset layout = PoolManager::Instance().LoadPrefab("TrackNode", true)) {

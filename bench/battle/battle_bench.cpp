@@ -73,8 +73,8 @@ struct Field {
       "components": [{"type": "EnemyCounter", "_TrackPlatForm": {"ref": "Tracks"},
                       "_EnemyPlatForm": {"ref": "Enemies"}}],
       "children": [{"name": "Tracks"}, {"name": "Enemies"}]})");
-    spawner = engine::Layouts::Instantiate(monster, root, "MonsterContent")
-                  ->GetComponent<EnemyCounter>();
+    spawner =
+        engine::Layouts::Instantiate(monster, root, "MonsterContent")->GetComponent<EnemyCounter>();
     engine.RunFrames(2);
   }
   ~Field() {
@@ -98,8 +98,8 @@ struct Field {
   }
   // Enemies that walk slowly and never die, spread over the first legs of the middle track.
   void AddEnemies(int count) {
-    EnemyDataModel tough = *InstanceDataManager::Instance().CSVModelManager()
-                                ->EnemyDataModelDic()->Find(101);
+    EnemyDataModel tough =
+        *InstanceDataManager::Instance().CSVModelManager()->EnemyDataModelDic()->Find(101);
     tough.EnemyHp = BigNumber(1.0, 30);
     tough.MoveSpeed = 0.002f;
     for (int i = 0; i < count; ++i) {
@@ -111,8 +111,11 @@ struct Field {
     auto& enemys = PoolManager::Instance().Enemys();
     int flying = 0;
     for (auto* b : bullets->GetComponentsInChildren<BaseBulletItem>()) flying += b->IsShot();
-    TurretAttributeModel row = *InstanceDataManager::Instance().CSVModelManager()
-                                    ->TurretAttributeModelDic()->Find(1001)->Find(1);
+    TurretAttributeModel row = *InstanceDataManager::Instance()
+                                    .CSVModelManager()
+                                    ->TurretAttributeModelDic()
+                                    ->Find(1001)
+                                    ->Find(1);
     engine::GameObject* start = engine.CreateObject("Start", root);
     start->SetLocalPosition({0.0f, -900.0f, 0.0f});
     for (int i = flying; i < count && !enemys.empty(); ++i) {
@@ -147,7 +150,11 @@ void BM_CrowdedFixedStep(benchmark::State& state) {
   state.counters["enemies"] = static_cast<double>(PoolManager::Instance().Enemys().size());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CrowdedFixedStep)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_CrowdedFixedStep)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 
 void BM_WholeLevelHeadless(benchmark::State& state) {

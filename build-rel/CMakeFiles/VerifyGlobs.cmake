@@ -170,6 +170,7 @@ set(OLD_GLOB
   "/work/wt/battle2/engine/ui/components.cpp"
   "/work/wt/battle2/engine/ui/controls.cpp"
   "/work/wt/battle2/engine/ui/curve.cpp"
+  "/work/wt/battle2/engine/ui/desktop.cpp"
   "/work/wt/battle2/engine/ui/input.cpp"
   "/work/wt/battle2/engine/ui/layout.cpp"
   "/work/wt/battle2/engine/ui/screen.cpp"
@@ -201,7 +202,11 @@ set(OLD_GLOB
   "/work/wt/battle2/online/events/EventStandIns.cpp"
   "/work/wt/battle2/online/events/GroupUtils.cpp"
   "/work/wt/battle2/online/events/GroupUtilsSaved.cpp"
+  "/work/wt/battle2/online/events/LaunchEvents.cpp"
   "/work/wt/battle2/online/server/Client.cpp"
+  "/work/wt/battle2/online/server/ClientLogin.cpp"
+  "/work/wt/battle2/online/server/FeedbackManager.cpp"
+  "/work/wt/battle2/online/server/RemoteDataHelper.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -212,11 +217,11 @@ endif()
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/screens/*.cpp")
 set(OLD_GLOB
   "/work/wt/battle2/screens/ScreenComponents.cpp"
-  "/work/wt/battle2/screens/common/GuideBlockState.cpp"
   "/work/wt/battle2/screens/common/ScreenUtils.cpp"
   "/work/wt/battle2/screens/level/BossCutView.cpp"
   "/work/wt/battle2/screens/level/BossToastView.cpp"
   "/work/wt/battle2/screens/level/LevelToastView.cpp"
+  "/work/wt/battle2/screens/level/ScreenBattleHooks.cpp"
   "/work/wt/battle2/screens/main/BossBoxContent.cpp"
   "/work/wt/battle2/screens/main/BottomContent.cpp"
   "/work/wt/battle2/screens/main/ChapterContent.cpp"
@@ -230,6 +235,7 @@ set(OLD_GLOB
   "/work/wt/battle2/screens/main/PresentContent.cpp"
   "/work/wt/battle2/screens/main/QuickBuyContent.cpp"
   "/work/wt/battle2/screens/main/ReTryTip.cpp"
+  "/work/wt/battle2/screens/main/ScreenRewardWindows.cpp"
   "/work/wt/battle2/screens/main/SpecialDealContent.cpp"
   "/work/wt/battle2/screens/main/TopContent.cpp"
   )
@@ -252,18 +258,20 @@ file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/shell/*.cpp"
 set(OLD_GLOB
   "/work/wt/battle2/shell/AnimCurveUtil.cpp"
   "/work/wt/battle2/shell/AudioName.cpp"
-  "/work/wt/battle2/shell/BuildFlags.cpp"
   "/work/wt/battle2/shell/CheckUserIDUtils.cpp"
   "/work/wt/battle2/shell/ConvertUtil.cpp"
   "/work/wt/battle2/shell/ConvertUtilTables.cpp"
   "/work/wt/battle2/shell/Debugger.cpp"
   "/work/wt/battle2/shell/EffectComponents.cpp"
+  "/work/wt/battle2/shell/GameManager.cpp"
+  "/work/wt/battle2/shell/GameStart.cpp"
   "/work/wt/battle2/shell/GameUIUtils.cpp"
   "/work/wt/battle2/shell/GameUtility.cpp"
   "/work/wt/battle2/shell/ItemBase.cpp"
   "/work/wt/battle2/shell/MessageManager.cpp"
   "/work/wt/battle2/shell/PoolManager.cpp"
   "/work/wt/battle2/shell/RandomUtil.cpp"
+  "/work/wt/battle2/shell/RunReport.cpp"
   "/work/wt/battle2/shell/SceneLevelManager.cpp"
   "/work/wt/battle2/shell/SceneLevelManagerEngine.cpp"
   "/work/wt/battle2/shell/ShellScene.cpp"
@@ -287,9 +295,15 @@ if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
 endif()
 
 # srcs at cmake/Folders.cmake:22 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/tests/app/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/tests/battle/*.cpp")
 set(OLD_GLOB
-  "/work/wt/battle2/tests/app/cli_test.cpp"
+  "/work/wt/battle2/tests/battle/battle1_buy_test.cpp"
+  "/work/wt/battle2/tests/battle/battle1_data_test.cpp"
+  "/work/wt/battle2/tests/battle/battle1_drag_test.cpp"
+  "/work/wt/battle2/tests/battle/battle1_emplacement_test.cpp"
+  "/work/wt/battle2/tests/battle/battle1_fixture.cpp"
+  "/work/wt/battle2/tests/battle/battle1_layouts_test.cpp"
+  "/work/wt/battle2/tests/battle/battle1_merge_test.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -297,16 +311,13 @@ if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
 endif()
 
 # srcs at cmake/Folders.cmake:22 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/tests/battle/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/tests/battle2/*.cpp")
 set(OLD_GLOB
-  "/work/wt/battle2/tests/battle/battle1_buy_test.cpp"
-  "/work/wt/battle2/tests/battle/battle1_data_test.cpp"
-  "/work/wt/battle2/tests/battle/battle1_drag_test.cpp"
-  "/work/wt/battle2/tests/battle/battle1_fixture.cpp"
-  "/work/wt/battle2/tests/battle/battle1_merge_test.cpp"
-  "/work/wt/battle2/tests/battle/battle2_enemy_test.cpp"
-  "/work/wt/battle2/tests/battle/battle2_hits_test.cpp"
-  "/work/wt/battle2/tests/battle/battle2_wave_test.cpp"
+  "/work/wt/battle2/tests/battle2/battle2_effects_test.cpp"
+  "/work/wt/battle2/tests/battle2/battle2_enemy_test.cpp"
+  "/work/wt/battle2/tests/battle2/battle2_fire_test.cpp"
+  "/work/wt/battle2/tests/battle2/battle2_hits_test.cpp"
+  "/work/wt/battle2/tests/battle2/battle2_wave_test.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -333,6 +344,7 @@ set(OLD_GLOB
   "/work/wt/battle2/tests/data/managers/rewards_journal_test.cpp"
   "/work/wt/battle2/tests/data/managers/rewards_offline_test.cpp"
   "/work/wt/battle2/tests/data/managers/rewards_shop_test.cpp"
+  "/work/wt/battle2/tests/data/managers/rewards_video_test.cpp"
   "/work/wt/battle2/tests/data/store/player_store_test.cpp"
   "/work/wt/battle2/tests/data/store/saved_data_test.cpp"
   "/work/wt/battle2/tests/data/tables/csv_loader_test.cpp"
@@ -340,6 +352,18 @@ set(OLD_GLOB
   "/work/wt/battle2/tests/data/tables/data_contract.cpp"
   "/work/wt/battle2/tests/data/tables/data_contract_test.cpp"
   "/work/wt/battle2/tests/data/tables/table_readers_test.cpp"
+  )
+if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
+  message("-- GLOB mismatch!")
+  file(TOUCH_NOCREATE "/work/wt/battle2/build-rel/CMakeFiles/cmake.verify_globs")
+endif()
+
+# srcs at cmake/Folders.cmake:22 (file)
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/tests/e2e/*.cpp")
+set(OLD_GLOB
+  "/work/wt/battle2/tests/e2e/cli_test.cpp"
+  "/work/wt/battle2/tests/e2e/e2e_autoplay_test.cpp"
+  "/work/wt/battle2/tests/e2e/startup_e2e_test.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -370,6 +394,7 @@ set(OLD_GLOB
   "/work/wt/battle2/tests/engine/ui_audio_test.cpp"
   "/work/wt/battle2/tests/engine/ui_controls_test.cpp"
   "/work/wt/battle2/tests/engine/ui_curve_test.cpp"
+  "/work/wt/battle2/tests/engine/ui_desktop_test.cpp"
   "/work/wt/battle2/tests/engine/ui_fixture_test.cpp"
   "/work/wt/battle2/tests/engine/ui_layout_test.cpp"
   "/work/wt/battle2/tests/engine/ui_tween_test.cpp"
@@ -395,7 +420,10 @@ endif()
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/battle2/tests/screens/*.cpp")
 set(OLD_GLOB
   "/work/wt/battle2/tests/screens/screens_counters_test.cpp"
+  "/work/wt/battle2/tests/screens/screens_items_test.cpp"
+  "/work/wt/battle2/tests/screens/screens_level_windows_test.cpp"
   "/work/wt/battle2/tests/screens/screens_main_view_test.cpp"
+  "/work/wt/battle2/tests/screens/screens_strip_test.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -416,6 +444,9 @@ set(OLD_GLOB
   "/work/wt/battle2/tests/shell/scene_level_manager_test.cpp"
   "/work/wt/battle2/tests/shell/singleton_test.cpp"
   "/work/wt/battle2/tests/shell/small_utils_test.cpp"
+  "/work/wt/battle2/tests/shell/startup_flow_test.cpp"
+  "/work/wt/battle2/tests/shell/startup_online_test.cpp"
+  "/work/wt/battle2/tests/shell/startup_report_test.cpp"
   "/work/wt/battle2/tests/shell/time_utils_test.cpp"
   "/work/wt/battle2/tests/shell/windows_base_test.cpp"
   "/work/wt/battle2/tests/shell/windows_manager_test.cpp"

@@ -53,7 +53,8 @@ TEST_F(Enemies, AFastEnemyStillTurnsAtEveryWaypointAndArrivesOnce) {
     const int k = std::min<int>(e->posIndex, static_cast<int>(path.size()) - 1);
     const engine::Vec3 a = path[k - 1], b = path[k];
     EXPECT_TRUE(std::fabs(p.x - a.x) < 0.011f || std::fabs(p.y - a.y) < 0.011f)
-        << i << " " << p.x << "," << p.y << " leg " << k << " " << a.x << "," << a.y << " " << b.x << "," << b.y;
+        << i << " " << p.x << "," << p.y << " leg " << k << " " << a.x << "," << a.y << " " << b.x
+        << "," << b.y;
     (void)b;
   }
   Steps(10);

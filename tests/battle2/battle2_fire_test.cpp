@@ -12,9 +12,11 @@ TEST(TowerAim, AngleFromUpCounterClockwise) {
     engine::Vec3 d;
     float aim;
   };
-  const Case cases[] = {
-      {{0, 1, 0}, 0.0f}, {{1, 0, 0}, -90.0f}, {{0, -1, 0}, 180.0f},
-      {{1, -1, 0}, -135.0f}, {{-1, 0, 0}, 90.0f}};
+  const Case cases[] = {{{0, 1, 0}, 0.0f},
+                        {{1, 0, 0}, -90.0f},
+                        {{0, -1, 0}, 180.0f},
+                        {{1, -1, 0}, -135.0f},
+                        {{-1, 0, 0}, 90.0f}};
   for (const Case& c : cases) {
     EXPECT_NEAR(InPlayTowerShooter::AimAngle(c.d), c.aim, 0.01f) << c.d.x << "," << c.d.y;
   }

@@ -26,7 +26,6 @@
 
 namespace battle2_test {
 
-
 using battle_test::BusRecorder;
 using battle_test::Json;
 using battle_test::World;
@@ -66,8 +65,8 @@ class HookRecorder : public BattleHooks {
 };
 
 // The battle screen's windows are built from their real layouts in these tests.
-inline const bool kComponents = (RegisterScreenComponents(),
-                                 BattlePlaySetup::RegisterComponents(), true);
+inline const bool kComponents =
+    (RegisterScreenComponents(), BattlePlaySetup::RegisterComponents(), true);
 
 inline Json MonsterContentLayout() {
   return Json::parse(R"({

@@ -87,7 +87,9 @@ TEST_F(Battle2Test, WaveEntriesSkipUnknownMonstersAndCountDelaysFromTheWave) {
   auto* late = Enemys()[0]->GetComponent<EnemyItem>();
   auto* early = Enemys()[1]->GetComponent<EnemyItem>();
   const engine::Vec3 start = TrackTransform::TrackPathLeft.front();
-  auto atStart = [&](EnemyItem* e) { return engine::Distance(e->Owner().Position(), start) < 1e-5f; };
+  auto atStart = [&](EnemyItem* e) {
+    return engine::Distance(e->Owner().Position(), start) < 1e-5f;
+  };
   Seconds(2.0);
   EXPECT_FALSE(atStart(early));
   EXPECT_TRUE(atStart(late));
