@@ -6,9 +6,9 @@
 #include "data/managers/GameStateManager.h"
 
 namespace {
-constexpr std::array<std::string_view, 9> kPlaceNames{
-    "unknown", "loading",     "free_bonus", "offline",     "speed_up",
-    "money_up", "weaken_boss", "shop_box",   "replace_card"};
+constexpr std::array<std::string_view, 9> kPlaceNames{"unknown",     "loading",  "free_bonus",
+                                                      "offline",     "speed_up", "money_up",
+                                                      "weaken_boss", "shop_box", "replace_card"};
 
 constexpr const char* kStandInNetwork = "stand_in";
 constexpr const char* kStandInPlacement = "stand_in_placement_id";
@@ -56,16 +56,15 @@ int VideoAdsManager::LoggedAsks(AdPlaceName place) const {
 void VideoAdsManager::ShowVideo(AdCallback callback, AdPlaceName place, StartAction startAction) {
   currentPlace_ = ToString(place);
   callback_ = std::move(callback);
+  // Without a ready video nothing plays; the callback stays held.
+  if (!CanShowVideoAd(AdPlaceName::unknown, false)) return;
+  playing_ = true;
+  if (startAction) startAction(kStandInNetwork, kStandInPlacement);
   if (standIn_.finishAtOnce) {
-    playing_ = true;
-    if (startAction) startAction(kStandInNetwork, kStandInPlacement);
     FinishVideo(standIn_.rewarded);
     return;
   }
-  if (!CanShowVideoAd(AdPlaceName::unknown, false)) return;
   GameStateManager::Instance().IsInAdPlayTime = true;
-  playing_ = true;
-  if (startAction) startAction(kStandInNetwork, kStandInPlacement);
 }
 
 void VideoAdsManager::FinishVideo(bool rewarded) {
@@ -79,4 +78,10 @@ void VideoAdsManager::FinishVideo(bool rewarded) {
     callback(rewarded ? AdResult::AD_SUCCESS : AdResult::AD_FAILED, kStandInNetwork, place,
              kStandInPlacement);
   }
+}
+
+void InterstitialAdManager::StartInterstitial(std::optional<std::string> interstitialConfig) {
+  if (!interstitialConfig) return;
+  started_ = true;
+  config_ = std::move(interstitialConfig);
 }

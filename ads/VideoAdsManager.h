@@ -1,6 +1,6 @@
 #pragma once
-// ads/VideoAdsManager.h — rewarded video as the game data sees it (stand-in until the ad
-// mediation is built).
+// ads/VideoAdsManager.h — rewarded video and interstitials as the game sees them (stand-ins
+// until the ad mediation is built).
 //
 // Offers the ad places, the video result, readiness (CanShowVideoAd), playing a video for a
 // window (ShowVideo) and the start with the remote configuration (StartVideo). Behind it there is
@@ -39,8 +39,8 @@ std::string ToString(AdResult result);
 class VideoAdsManager : public Utils::Singleton<VideoAdsManager> {
  public:
   // (result, network name, place name, placement id).
-  using AdCallback = std::function<void(AdResult, const std::string&, const std::string&,
-                                        const std::string&)>;
+  using AdCallback =
+      std::function<void(AdResult, const std::string&, const std::string&, const std::string&)>;
   // (network name, placement id), called when a video starts.
   using StartAction = std::function<void(const std::string&, const std::string&)>;
 
@@ -81,4 +81,31 @@ class VideoAdsManager : public Utils::Singleton<VideoAdsManager> {
   std::string currentPlace_;
   AdCallback callback_;
   int loggedAsks_[9] = {};
+};
+
+class InterstitialAdManager : public Utils::Singleton<InterstitialAdManager> {
+ public:
+  void StartInterstitial(std::optional<std::string> interstitialConfig);
+  bool Started() const { return started_; }
+
+ protected:
+  InterstitialAdManager() = default;
+
+ private:
+  bool started_ = false;
+  std::optional<std::string> config_;
+};
+
+// The network SDK that is told when the app pauses and resumes.
+class VungleSdk : public Utils::Singleton<VungleSdk> {
+ public:
+  void OnPause() { paused_ = true; }
+  void OnResume() { paused_ = false; }
+  bool Paused() const { return paused_; }
+
+ protected:
+  VungleSdk() = default;
+
+ private:
+  bool paused_ = false;
 };

@@ -150,6 +150,7 @@ void DragTowerItem::OnDragStart() {
   dragging_ = true;
   if (auto* old = Owner().GetComponent<engine::TweenPosition>())
     engine::Engine::Current().Destroy(old);
+  item->RemoveScalePulse();  // a pulse still running would fight the drag's scale
   SetSortingOrder(item, kDragSortingOrder);
   GameStateManager::Instance().TowerIsInDragging = true;
   if (!controller_) controller_ = std::make_unique<DragTowerItemCtr>();

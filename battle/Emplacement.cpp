@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "battle/PositionManager.h"
+#include "battle/ScreenEffect.h"
 #include "battle/TowerItem.h"
 #include "battle/TurretDataManager.h"
 #include "data/managers/ChapterDataManager.h"
@@ -104,6 +105,7 @@ void IEmplacement::RemoveTurret() {
 }
 
 void IEmplacement::ShowTurretEffect() {
+  ScreenEffect::ShakeCameraV();
   engine::SpriteAnimation* smoke = _SmokeAnim.Get();
   if (smoke == nullptr) return;
   smoke->Owner().SetActive(true);
@@ -174,12 +176,12 @@ void StandbyEmplacement::UpdateEmplacementState() {
     if (auto row = cards->GetCurrentNormalSpaceModel()) spaceNum = row->SpaceNum;
   }
   const bool usable = n >= 1 && n <= spaceNum;
-  if (usable && !Owner().ActiveSelf()) {
+  if (usable) {
     if (PositionManager* positions = Positions();
         positions && !(Towers() && Towers()->GetTurret(n))) {
       positions->AddEmptyPositon(n);
     }
-    isNewLock_ = true;
+    if (!Owner().ActiveSelf()) isNewLock_ = true;
   }
   Owner().SetActive(usable);
 }
@@ -212,11 +214,13 @@ void LaunchingEmplacement::UpdateEmplacementState() {
   if (auto* guide = _GuidePos.Get()) guide->SetName(std::string(GUIDE_POS_NAME) + Owner().Name());
   if (PositionManager* positions = Positions()) {
     const bool occupied = Towers() != nullptr && Towers()->GetTurret(pos_) != nullptr;
-    // A closed position is never free; an opened one is free unless a kept tower stands there.
-    if (!isHasPos_)
+    // A closed position is never free; an open one is free unless a tower stands there (also a
+    // slot built for a position that is already open).
+    if (!isHasPos_) {
       positions->RemoveEmptyPosition(pos_);
-    else if (!Owner().ActiveSelf() && !occupied)
+    } else if (!occupied) {
       positions->AddEmptyPositon(pos_);
+    }
   }
   if (auto* lock = _LockItem.Get()) lock->SetActive(false);
   if (auto* target = _Collinder.Get()) target->SetActive(true);

@@ -6,6 +6,9 @@
 // position the chapter lays out, places them, fills them with the owned towers, and from then on
 // mirrors every tower message onto the right slot. It only grows: a chapter change adds missing
 // battle slots and moves every slot to the new chapter's place. It changes no tower data itself.
+// Expected around it (the drag item looks for them by place): the two platforms and the object
+// "NoPlayRange" (NoPlayRangeContent) are children of the same object, and the trash (tag
+// "Trash", TrashContent) has a collider; tests/battle/fixtures/battle1_field.json is a minimal one.
 
 #include <string>
 #include <utility>

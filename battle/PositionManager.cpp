@@ -75,6 +75,11 @@ int PositionManager::GetRandomBattlePosition() const {
 
 void PositionManager::AddEmptyPositon(int pos) {
   if (IsBattlePosition(pos)) {
+    // A position the chapter has closed is never free (a tower leaving it frees nothing).
+    if (auto* chapters = InstanceDataManager::Instance().ChapterDataManager();
+        chapters != nullptr && pos >= BATTLE_EMPTY_POS_BEGIN + chapters->CurrentBattlePosNum()) {
+      return;
+    }
     if (!Holds(battleEmptyPositonList_, pos)) battleEmptyPositonList_.push_back(pos);
     return;
   }

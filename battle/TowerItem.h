@@ -87,6 +87,8 @@ class TowerItem : public ItemBase {
   void TurretMergeAnim();
   void TurretBackAnim();
   void UpdateInPlay(bool force);
+  // Ends a running arrival pulse at once (scale 1).
+  void RemoveScalePulse();
   // The record shown, or nullptr.
   OwnedTurretPtr UserOwnedTurret() const;
   bool IsInPlay() const { return isInPlay_; }
@@ -107,7 +109,6 @@ class TowerItem : public ItemBase {
 
  private:
   void ScalePulse();
-  void RemoveScalePulse();
   DragTowerItem* DragItem() const;
   engine::Routine ShowFreeAddParti();
   engine::Routine AfterMerge();

@@ -250,7 +250,8 @@ void TurretDataManager::AddTurret(const TurretDataModel& turretData, bool isFree
 // ==== moving, removing, levelling
 // ==========================================================================
 
-void TurretDataManager::MoveTurret(const TurretDataPtr& turret, int position_1, int position_2) {
+void TurretDataManager::MoveTurret(const TurretDataPtr& turretRef, int position_1, int position_2) {
+  const TurretDataPtr turret = turretRef;  // may belong to the model removed below
   if (!userOwnedTurretDic_.Contains(position_1) || userOwnedTurretDic_.Contains(position_2) ||
       position_1 == position_2 || !turret) {
     Utils::Debugger::LogError("MoveTurret: no tower on " + std::to_string(position_1) + " or " +
@@ -330,8 +331,11 @@ void TurretDataManager::ChangeSelectedCardNormal(TurretType turretType, TurretTy
 // ==== merging
 // ===============================================================================================
 
-void TurretDataManager::MergeTurret(const TurretDataPtr& turret_1, int position_1,
-                                    const TurretDataPtr& turret_2, int position_2) {
+void TurretDataManager::MergeTurret(const TurretDataPtr& turret1Ref, int position_1,
+                                    const TurretDataPtr& turret2Ref, int position_2) {
+  // Copies: the arguments may be the very members this changes.
+  const TurretDataPtr turret_1 = turret1Ref;
+  const TurretDataPtr turret_2 = turret2Ref;
   OwnedTurretPtr model1 = userOwnedTurretDic_.Find(position_1);
   OwnedTurretPtr model2 = userOwnedTurretDic_.Find(position_2);
   if (!model1 || !model2 || position_1 == position_2 || !turret_1 || !turret_2) {

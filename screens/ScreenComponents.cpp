@@ -1,19 +1,27 @@
 #include "screens/ScreenComponents.h"
 
+#include <memory>
+
 #include "engine/ui/layout.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
+#include "screens/level/ScreenBattleHooks.h"
 #include "screens/main/BossBoxContent.h"
 #include "screens/main/BottomContent.h"
-#include "screens/main/FailTagPlay.h"
-#include "screens/main/ReTryTip.h"
-#include "screens/main/SpecialDealContent.h"
 #include "screens/main/ChapterContent.h"
 #include "screens/main/ChapterItem.h"
 #include "screens/main/CoinAnimItem.h"
 #include "screens/main/CurrencyContent.h"
 #include "screens/main/CurrentCoinContent.h"
+#include "screens/main/FailTagPlay.h"
+#include "screens/main/MainView.h"
+#include "screens/main/OperationContent.h"
+#include "screens/main/PresentContent.h"
+#include "screens/main/QuickBuyContent.h"
+#include "screens/main/ReTryTip.h"
+#include "screens/main/ScreenRewardWindows.h"
+#include "screens/main/SpecialDealContent.h"
 #include "screens/main/TopContent.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/EffectComponents.h"
@@ -108,7 +116,31 @@ void RegisterNotices() {
       .Field("_ScaleAnim", &MainBoxAnimCtr::_ScaleAnim);
 }
 
+void RegisterBuyItems() {
+  Item<QuickBuyContent>("QuickBuyContent")
+      .Field("_BuyBtn", &QuickBuyContent::_BuyBtn)
+      .Field("_BuyBtnMask", &QuickBuyContent::_BuyBtnMask)
+      .Field("_CostCoinsLabel", &QuickBuyContent::_CostCoinsLabel)
+      .Field("_TowerLevelUpAnim", &QuickBuyContent::_TowerLevelUpAnim)
+      .Field("_SmokeAnim", &QuickBuyContent::_SmokeAnim)
+      .Field("_LevelLabel", &QuickBuyContent::_LevelLabel)
+      .Field("_Tip", &QuickBuyContent::_Tip)
+      .Field("_TipNumber", &QuickBuyContent::_TipNumber);
+  Item<OperationContent>("OperationContent")
+      .Field("_TurretBtn", &OperationContent::_TurretBtn)
+      .Field("_TrashObj", &OperationContent::_TrashObj);
+  Item<PresentContent>("PresentContent");
+}
+
 void RegisterLevelWindows() {
+  WindowComponents::RegisterWindow<MainView>("MainView")
+      .Field("_BgTexture", &MainView::_BgTexture)
+      .Field("_FuncLabelContent", &MainView::_FuncLabelContent)
+      .Field("_BulletContent", &MainView::_BulletContent)
+      .Field("_CoinsAnimContent", &MainView::_CoinsAnimContent)
+      .Field("_emplacementContent", &MainView::_emplacementContent)
+      .Field("_freeBonusContent", &MainView::_freeBonusContent)
+      .Field("_RecommendBtn", &MainView::_RecommendBtn);
   WindowComponents::RegisterWindow<LevelToastView>("LevelToastView")
       .Field("_NormalToast", &LevelToastView::_NormalToast)
       .Field("_ToastAnimation", &LevelToastView::_ToastAnimation)
@@ -141,5 +173,11 @@ void RegisterScreenComponents() {
       [](std::string_view name) { return AnimCurveUtil::Instance().GetAnimCurveByName(name); });
   RegisterMainItems();
   RegisterNotices();
+  RegisterBuyItems();
   RegisterLevelWindows();
+}
+
+void InstallScreenHooks() {
+  BattleHooks::Install(std::make_shared<ScreenBattleHooks>());
+  RewardWindows::Install(std::make_shared<ScreenRewardWindows>());
 }

@@ -12,7 +12,8 @@ std::optional<AnimCurveConfig> AnimCurveConfig::FromJson(const nlohmann::ordered
   std::size_t index = 0;
   for (const auto& item : json["anims"]) {
     const std::string at = "AnimCurveConfig: item " + std::to_string(index++);
-    if (!item.is_object() || !item.contains("animCurveName") || !item["animCurveName"].is_string()) {
+    if (!item.is_object() || !item.contains("animCurveName") ||
+        !item["animCurveName"].is_string()) {
       Utils::Debugger::LogError(at + " has no \"animCurveName\" text");
       continue;
     }
@@ -60,7 +61,8 @@ void AnimCurveUtil::SetBomb6ScaleAnim(engine::TweenScale& tween, float duration,
   tween.to = {1.0f, 1.0f, 1.0f};
 }
 
-void AnimCurveUtil::SetBombScaleDisappearAnim(engine::TweenScale& tween, float duration, float delay) {
+void AnimCurveUtil::SetBombScaleDisappearAnim(engine::TweenScale& tween, float duration,
+                                              float delay) {
   tween.duration = duration;
   tween.delay = delay;
   tween.animationCurve = GetAnimCurveByName(AnimCurveType::Bomb6);

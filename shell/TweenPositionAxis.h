@@ -22,7 +22,8 @@ class TweenPositionAxis : public engine::Tweener {
   }
 
   float value() {
-    const engine::Vec3 p = worldSpace ? cachedTransform().Position() : cachedTransform().LocalPosition();
+    const engine::Vec3 p =
+        worldSpace ? cachedTransform().Position() : cachedTransform().LocalPosition();
     return Axis == 0 ? p.x : p.y;
   }
 

@@ -289,7 +289,8 @@ std::vector<BoxRewardModel> BoxRewardController::GetShopRewardInfoModelList(
 
   int64_t rest = static_cast<int64_t>(row.RewardCardNum) - static_cast<int64_t>(picked.size());
   auto belowCap = [&] {
-    return std::any_of(picked.begin(), picked.end(), [](const Picked& p) { return p.cards < p.cap; });
+    return std::any_of(picked.begin(), picked.end(),
+                       [](const Picked& p) { return p.cards < p.cap; });
   };
   while (rest > 0 && belowCap()) {
     for (Picked& p : picked) {
@@ -302,8 +303,8 @@ std::vector<BoxRewardModel> BoxRewardController::GetShopRewardInfoModelList(
 
   std::vector<BoxRewardModel> records;
   for (const Picked& p : picked) {
-    records.push_back({p.row->Id, static_cast<int>(PropType::AttributeCard), p.row->CardId,
-                       p.cards});
+    records.push_back(
+        {p.row->Id, static_cast<int>(PropType::AttributeCard), p.row->CardId, p.cards});
   }
   std::stable_sort(records.begin(), records.end());
   return records;

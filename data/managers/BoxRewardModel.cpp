@@ -7,18 +7,6 @@ constexpr std::array<std::string_view, 5> kBoxTypeNames{"free_box", "rare_box", 
                                                         "wave_box", "stage_box"};
 }
 
-std::string ToString(CurrencyType type) {
-  switch (type) {
-    case CurrencyType::Coins:
-      return "Coins";
-    case CurrencyType::Diamonds:
-      return "Diamonds";
-    case CurrencyType::Brush:
-      return "Brush";
-  }
-  return std::to_string(static_cast<int>(type));
-}
-
 std::string ToString(PropType type) {
   switch (type) {
     case PropType::Currency:

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-enum class CurrencyType : int { Coins = 1, Diamonds = 2, Brush = 3 };
+#include "data/managers/CurrencyType.h"
+
 enum class PropType : int { Currency = 1, Card = 2, AttributeCard = 3 };
 enum class BoxType : int { free_box = 0, rare_box = 1, epic_box = 2, wave_box = 3, stage_box = 4 };
 
 // The member names; a value without a member prints as its number.
-std::string ToString(CurrencyType type);
 std::string ToString(PropType type);
 std::string ToString(BoxType type);
 template <typename E>

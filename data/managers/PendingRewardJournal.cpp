@@ -55,8 +55,8 @@ std::optional<PendingRewardEntry> EntryFromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
   PendingRewardEntry entry;
   auto rewards = json.find("Rewards");
-  if (!Read(json, "Id", entry.Id) || !Read(json, "Source", entry.Source) ||
-      rewards == json.end() || !rewards->is_array()) {
+  if (!Read(json, "Id", entry.Id) || !Read(json, "Source", entry.Source) || rewards == json.end() ||
+      !rewards->is_array()) {
     return std::nullopt;
   }
   for (const Json& item : *rewards) {
@@ -71,6 +71,19 @@ std::optional<PendingRewardEntry> EntryFromJson(const Json& json) {
     entry.Rewards.push_back(r);
   }
   return entry;
+}
+
+bool IsCoins(const PendingReward& r) {
+  return r.RewardType == static_cast<int>(PropType::Currency) &&
+         r.RewardChildType == static_cast<int>(CurrencyType::Coins);
+}
+
+// Gems, cards and card currency come from payments and boxes: their entries reach the disk at
+// once. Coins follow the store's usual flush, as the coin balance itself does, so that coins
+// in flight (every kill pays some) cost no disk write each.
+bool NeedsForce(const std::vector<PendingReward>& rewards) {
+  return std::any_of(rewards.begin(), rewards.end(),
+                     [](const PendingReward& r) { return r.RewardNum > 0 && !IsCoins(r); });
 }
 
 bool Settled(const PendingRewardEntry& entry) {
@@ -95,19 +108,19 @@ int64_t PendingRewardJournal::Add(std::string_view source, std::vector<PendingRe
   entry.Source = std::string(source);
   entry.Rewards = std::move(rewards);
   const int64_t id = entry.Id;
+  const bool force = NeedsForce(entry.Rewards);
   entries_.push_back(std::move(entry));
-  Save();
+  Save(force);
   return id;
 }
 
 int64_t PendingRewardJournal::AddBox(const OpenBoxModel& box, int openingBoxId,
                                      std::string_view source) {
   const int boxId = openingBoxId;
-  const GemsChangeReason reason = boxId == static_cast<int>(BoxType::wave_box)
-                                      ? GemsChangeReason::wave_up
-                                  : boxId == static_cast<int>(BoxType::stage_box)
-                                      ? GemsChangeReason::stage_up
-                                      : GemsChangeReason::box_reward;
+  const GemsChangeReason reason =
+      boxId == static_cast<int>(BoxType::wave_box)    ? GemsChangeReason::wave_up
+      : boxId == static_cast<int>(BoxType::stage_box) ? GemsChangeReason::stage_up
+                                                      : GemsChangeReason::box_reward;
   std::vector<PendingReward> rewards;
   rewards.reserve(box.RewardModels.size());
   for (const BoxRewardModel& model : box.RewardModels) {
@@ -156,7 +169,8 @@ bool PendingRewardJournal::Credit(const PendingReward& reward) {
             cards->AddCurrency(amount, reward.FromShop);
             return true;
           }
-          Utils::Debugger::LogError("PendingRewardJournal: no card manager, currency stays pending");
+          Utils::Debugger::LogError(
+              "PendingRewardJournal: no card manager, currency stays pending");
           return false;
       }
       return true;  // other currencies credit nothing
@@ -191,19 +205,21 @@ bool PendingRewardJournal::CreditRecord(int64_t id, std::size_t index) {
   PendingReward& reward = entry->Rewards[index];
   if (reward.RewardNum <= 0) return false;
   // Credit first, then clear: a stop in between credits twice rather than never.
+  const bool force = !IsCoins(reward);
   if (!Credit(reward)) return false;
   reward.RewardNum = 0;
   RemoveSettled();
-  Save();
+  Save(force);
   return true;
 }
 
 void PendingRewardJournal::CreditEntry(int64_t id) {
   PendingRewardEntry* entry = FindMutable(id);
   if (entry == nullptr) return;
+  const bool force = NeedsForce(entry->Rewards);
   CreditAllOf(*entry);
   RemoveSettled();
-  Save();
+  Save(force);
 }
 
 int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
@@ -222,7 +238,7 @@ int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
       left -= taken;
     }
     RemoveSettled();
-    Save();
+    Save(false);
   }
   return coins;
 }
@@ -233,7 +249,7 @@ int PendingRewardJournal::CreditPendingAtStart() {
     if (CreditAllOf(entry)) ++settled;
   }
   RemoveSettled();
-  Save();
+  Save(true);
   return settled;
 }
 
@@ -266,8 +282,7 @@ void PendingRewardJournal::Load() {
   const std::string text = localDataManager_->GetValue<std::string>(KEY, std::string(), true);
   if (text.empty()) return;
   auto json = engine::ParseJson(text);
-  if (!json || !json->is_object() || !json->contains("Entries") ||
-      !(*json)["Entries"].is_array()) {
+  if (!json || !json->is_object() || !json->contains("Entries") || !(*json)["Entries"].is_array()) {
     Utils::Debugger::LogError("PendingRewardJournal: the saved journal is not valid, ignored");
     return;
   }
@@ -284,11 +299,11 @@ void PendingRewardJournal::Load() {
   if (Read(*json, "NextId", savedNext)) nextId_ = std::max(nextId_, savedNext);
 }
 
-void PendingRewardJournal::Save() {
+void PendingRewardJournal::Save(bool force) {
   Json entries = Json::array();
   for (const PendingRewardEntry& entry : entries_) entries.push_back(ToJson(entry));
   const Json json = {{"NextId", nextId_}, {"Entries", std::move(entries)}};
   localDataManager_->SaveValue<std::string>(KEY, json.dump(), true);
-  // Journal writes go to disk at once, together with the payment or credit written just before.
-  localDataManager_->ForceSave();
+  // Forced writes take the payment or credit written just before to the disk with them.
+  if (force) localDataManager_->ForceSave();
 }

@@ -4,7 +4,9 @@
 // Several rewards reach the player only when a window or an animation credits them: a box when its
 // window lays out the cards, special-deal gems when the collect particles land, offline and
 // free-bonus coins when the flying coins land. So that nothing paid for is ever lost, each of these
-// is written here at the moment the player earns or pays for it, and the store is forced to disk.
+// is written here at the moment the player earns or pays for it. Entries with gems, cards or card
+// currency (payments, boxes) force the store to disk at once; coin-only entries follow the
+// store's usual flush, as the coin balance does (coins fly on every kill).
 // The window or animation credits through the journal (CreditRecord, CreditCoins, CreditEntry),
 // which applies the reward through the economy managers and clears what it credited. Whatever is
 // still here at the next start is credited once by CreditPendingAtStart, which the start-up calls
@@ -48,7 +50,7 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
 
   ~PendingRewardJournal();
 
-  // Writes a new entry and forces the store to disk; returns its id (above 0).
+  // Writes a new entry; returns its id (above 0).
   int64_t Add(std::string_view source, std::vector<PendingReward> rewards);
   // The records of a box in their order; gems get the reason of the box kind `openingBoxId`
   // (GameStateManager::CurOpeningBoxId: wave_up for 3, stage_up for 4, box_reward otherwise).
@@ -84,7 +86,7 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   bool CreditAllOf(PendingRewardEntry& entry);
   void RemoveSettled();
   void Load();
-  void Save();
+  void Save(bool force);
 
   std::unique_ptr<LocalDataManager> localDataManager_;
   std::vector<PendingRewardEntry> entries_;

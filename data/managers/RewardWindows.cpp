@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "data/managers/PendingRewardJournal.h"
-#include "screens/CollectCurrencyModel.h"
 #include "screens/OfflineModel.h"
 #include "screens/OpenBoxModel.h"
 #include "shell/GameUIUtils.h"
@@ -18,7 +17,7 @@ class GameRewardWindows : public RewardWindows {
   void ShowOffline(std::shared_ptr<OfflineModel> offline) override {
     GameUIUtils::ShowWindow(WindowID::OfflineView, std::move(offline), true);
   }
-  void ShowCollectCurrency(std::shared_ptr<CollectCurrencyModel> currency) override {
+  void ShowCollectCurrency(std::shared_ptr<JournaledCollectCurrencyModel> currency) override {
     GameUIUtils::ShowWindow(WindowID::CollectParticleView, std::move(currency));
   }
   bool IsShowWindow(WindowID id) const override { return GameUIUtils::IsShowWindow(id); }

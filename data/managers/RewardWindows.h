@@ -12,12 +12,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/managers/CollectCurrencyModel.h"
 #include "engine/math.h"
 #include "shell/UIResourceDefine.h"
 
 struct OpenBoxModel;
 struct OfflineModel;
-struct CollectCurrencyModel;
+
+// The collect window's payload together with the pending-reward journal entry of its amount: the
+// window credits it with PendingRewardJournal::CreditEntry(JournalId) instead of adding the
+// amount itself.
+struct JournaledCollectCurrencyModel : CollectCurrencyModel {
+  int64_t JournalId = 0;
+};
 
 // One piece of flying coins: it starts at `start` (a world point), carries `coins` and, when it
 // lands, pays them with PendingRewardJournal::CreditCoins(journalId, coins) and shows
@@ -39,7 +46,7 @@ class RewardWindows {
   // OfflineView at once, not queued.
   virtual void ShowOffline(std::shared_ptr<OfflineModel> offline) = 0;
   // CollectParticleView with the currency to collect.
-  virtual void ShowCollectCurrency(std::shared_ptr<CollectCurrencyModel> currency) = 0;
+  virtual void ShowCollectCurrency(std::shared_ptr<JournaledCollectCurrencyModel> currency) = 0;
   virtual bool IsShowWindow(WindowID id) const = 0;
   virtual void FlyCoins(const FlyingCoinsPiece& piece) = 0;
 

@@ -112,7 +112,8 @@ int64_t ShopBoxManager::UpdateFreeBoxTime() {
   GameTimeManager& clock = GameTimeManager::Instance();
   FreeBoxSaveModel& daily = Box(FreeBoxIndex::daily_box_index);
   if (daily.enabled || !clock.HasSyncTimeSuccess()) return 0;
-  const int64_t left = daily.lastGetRewardTime + MAIN_SCENE_REFRESH_TIME - clock.CurrentUTCTimeSeconds();
+  const int64_t left =
+      daily.lastGetRewardTime + MAIN_SCENE_REFRESH_TIME - clock.CurrentUTCTimeSeconds();
   if (left > 0) return left;
   daily.enabled = true;
   Box(FreeBoxIndex::video_box_index).enabled = true;

@@ -42,7 +42,9 @@ class ShopBoxManager {
   ShopBoxManager& operator=(const ShopBoxManager&) = delete;
 
   const std::vector<ShopBoxModel>& BoxModelList() const { return boxModelList_; }
-  const std::vector<FreeBoxSaveModel>& FreeBoxSaveModelList() const { return freeBoxSaveModelList_; }
+  const std::vector<FreeBoxSaveModel>& FreeBoxSaveModelList() const {
+    return freeBoxSaveModelList_;
+  }
 
   // Seconds until the daily box returns; 0 when it is available or the clock is not known. Ends
   // the cycle (both boxes enabled, dot, RefreshFreeShopBox) once the time is up.

@@ -15,7 +15,6 @@
 #include "engine/engine.h"
 #include "engine/json.h"
 #include "engine/resources.h"
-#include "screens/CollectCurrencyModel.h"
 #include "screens/OpenBoxModel.h"
 #include "shell/Debugger.h"
 #include "shell/MessageManager.h"
@@ -26,7 +25,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kConfigPath = "Config/SpecialDealConfig";
 
-int64_t Now() { return GameTimeManager::Instance().CurrentUTCTimeSeconds(); }
+int64_t Now() {
+  return GameTimeManager::Instance().CurrentUTCTimeSeconds();
+}
 
 bool ReadInt(const Json& object, const char* key, int& out) {
   auto it = object.find(key);
@@ -199,7 +200,7 @@ bool SpecialDealManager::BuySpecialDeal() {
     box = std::make_shared<OpenBoxModel>(BoxRewardController().GetShopBoxReward(row));
     box->JournalId = PendingRewardJournal::Instance().AddBox(*box, row.Id - 1, "special_deal");
   }
-  auto diamonds = std::make_shared<CollectCurrencyModel>();
+  auto diamonds = std::make_shared<JournaledCollectCurrencyModel>();
   diamonds->CurrencyType = CurrencyType::Diamonds;
   diamonds->Reason = GemsChangeReason::buy_specialdeal;
   diamonds->RewardNum = offer.Diamond;
@@ -212,9 +213,8 @@ bool SpecialDealManager::BuySpecialDeal() {
   if (box != nullptr) {
     const int position = offer.BoxType;
     if (engine::Engine* engine = engine::Engine::CurrentOrNull()) {
-      engine->Post([position, box] {
-        engine::Engine::Current().StartRoutine(GetBoxReward(position, box));
-      });
+      engine->Post(
+          [position, box] { engine::Engine::Current().StartRoutine(GetBoxReward(position, box)); });
     } else {
       Utils::Debugger::LogError("SpecialDealManager: no engine, the deal's box stays journaled");
     }
@@ -229,8 +229,9 @@ engine::Routine SpecialDealManager::GetBoxReward(int boxPosition,
   co_await engine::WaitSeconds(BOX_REWARD_DELAY);
   ShopBoxManager* shop = InstanceDataManager::Instance().ShopBoxManager();
   if (shop == nullptr || boxPosition >= static_cast<int>(shop->BoxModelList().size())) {
-    Utils::Debugger::LogError("SpecialDealManager: no shop to open the deal's box; it stays "
-                              "journaled for the next start");
+    Utils::Debugger::LogError(
+        "SpecialDealManager: no shop to open the deal's box; it stays "
+        "journaled for the next start");
     co_return;
   }
   shop->GetDiamondBoxReward(shop->BoxModelList()[static_cast<std::size_t>(boxPosition)],

@@ -12,7 +12,9 @@
 namespace engine {
 
 namespace {
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+  return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 std::uint32_t Fnv1a(std::string_view text) {
   std::uint32_t h = 2166136261u;
@@ -43,11 +45,15 @@ void NullAudio::PlayMusic(std::string_view clip, bool loop) {
   paused_ = false;
   played_.push_back("music:" + music_);
 }
-void NullAudio::SetMusicVolume(float volume) { musicVolume_ = Clamp01(volume); }
+void NullAudio::SetMusicVolume(float volume) {
+  musicVolume_ = Clamp01(volume);
+}
 void NullAudio::PlayEffect(std::string_view clip, float /*volume*/) {
   played_.push_back("effect:" + std::string(clip));
 }
-void NullAudio::SetEffectsVolume(float volume) { effectsVolume_ = Clamp01(volume); }
+void NullAudio::SetEffectsVolume(float volume) {
+  effectsVolume_ = Clamp01(volume);
+}
 
 // ---------------------------------------------------------------------------------------------
 // SDL2 backend: a callback mixes the live voices under a lock
@@ -125,8 +131,8 @@ class SdlAudio final : public AudioBackend {
     const Tone tone = ToneFor(clip);
     std::lock_guard lock(mutex_);
     if (effects_.size() >= 16) effects_.erase(effects_.begin());  // oldest goes first
-    effects_.push_back({tone.frequency, static_cast<std::int64_t>(tone.seconds * kRate), 0,
-                        Clamp01(volume)});
+    effects_.push_back(
+        {tone.frequency, static_cast<std::int64_t>(tone.seconds * kRate), 0, Clamp01(volume)});
   }
   void SetEffectsVolume(float volume) override {
     std::lock_guard lock(mutex_);
@@ -147,7 +153,8 @@ class SdlAudio final : public AudioBackend {
   }
 
   static void Callback(void* self, Uint8* stream, int bytes) {
-    static_cast<SdlAudio*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+    static_cast<SdlAudio*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                      bytes / static_cast<int>(sizeof(float)));
   }
 
   void Mix(float* out, int count) {
@@ -208,7 +215,9 @@ std::unique_ptr<AudioBackend> MakeSdlAudio() {
   return audio;
 }
 
-AudioBackend& Audio() { return *Current(); }
+AudioBackend& Audio() {
+  return *Current();
+}
 
 void SetAudio(std::unique_ptr<AudioBackend> backend) {
   Current() = backend ? std::move(backend) : std::make_unique<NullAudio>();

@@ -22,7 +22,9 @@ namespace engine {
 namespace {
 
 SDL_Color ToSdl(const Color& c) {
-  auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto byte = [](float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -41,7 +43,8 @@ class TextCache {
       if (cache_.size() > 1024) Clear();
       TTF_Font* font = fonts_.Get(size);
       if (!font) return nullptr;
-      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* surface =
+          TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
       if (!surface) return nullptr;
       SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
       Entry entry{texture, surface->w, surface->h};
@@ -94,7 +97,9 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
   std::vector<SDL_FPoint> outline;
   switch (item.shape) {
     case PlaceholderShape::Rect:
-      outline = {{rect.x, rect.y}, {rect.x + rect.w, rect.y}, {rect.x + rect.w, rect.y + rect.h},
+      outline = {{rect.x, rect.y},
+                 {rect.x + rect.w, rect.y},
+                 {rect.x + rect.w, rect.y + rect.h},
                  {rect.x, rect.y + rect.h}};
       break;
     case PlaceholderShape::Diamond:
@@ -116,7 +121,8 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
         for (int i = 0; i <= 6; ++i) {
           const float a = (static_cast<float>(c) * 90.0f - 90.0f + static_cast<float>(i) * 15.0f) *
                           3.14159265f / 180.0f;
-          outline.push_back({corners[c].x + std::cos(a) * radius, corners[c].y + std::sin(a) * radius});
+          outline.push_back(
+              {corners[c].x + std::cos(a) * radius, corners[c].y + std::sin(a) * radius});
         }
       }
       break;
@@ -165,7 +171,8 @@ void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCac
   }
 }
 
-void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts, TextCache& cache) {
+void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts,
+               TextCache& cache) {
   const SDL_Color clear = ToSdl(list.clear);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -204,8 +211,9 @@ struct Offscreen {
   Offscreen(int w, int h) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-    if (renderer) SDL_RenderSetLogicalSize(renderer, static_cast<int>(kScreenWidth),
-                                           static_cast<int>(kScreenHeight));
+    if (renderer)
+      SDL_RenderSetLogicalSize(renderer, static_cast<int>(kScreenWidth),
+                               static_cast<int>(kScreenHeight));
   }
   ~Offscreen() {
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -309,8 +317,8 @@ SdlRenderer::~SdlRenderer() = default;
 std::unique_ptr<SdlRenderer> MakeSdlRenderer(const SdlRendererOptions& options) {
   std::unique_ptr<SdlRenderer> result(new SdlRenderer());
   SdlRenderer::Impl& impl = *result->impl_;
-  impl.fonts = std::make_unique<FontLibrary>(options.fontPath.empty() ? kDefaultFontPath
-                                                                      : options.fontPath);
+  impl.fonts =
+      std::make_unique<FontLibrary>(options.fontPath.empty() ? kDefaultFontPath : options.fontPath);
   if (options.offscreen) {
     // A software surface needs no video driver at all.
     impl.offscreen = std::make_unique<Offscreen>(std::max(1, options.surfaceWidth),
@@ -437,10 +445,13 @@ bool SdlRenderer::WindowToScreen(float wx, float wy, float* sx, float* sy) const
     *sy = wy;
     return true;
   }
-  SDL_RenderWindowToLogical(impl_->windowRenderer, static_cast<int>(wx), static_cast<int>(wy), sx, sy);
+  SDL_RenderWindowToLogical(impl_->windowRenderer, static_cast<int>(wx), static_cast<int>(wy), sx,
+                            sy);
   return *sx >= 0 && *sy >= 0 && *sx < kScreenWidth && *sy < kScreenHeight;
 }
 
-void* SdlRenderer::Window() const { return impl_->window; }
+void* SdlRenderer::Window() const {
+  return impl_->window;
+}
 
 }  // namespace engine

@@ -118,7 +118,9 @@ TTF_Font* FontLibrary::Get(int size) {
   return font;
 }
 
-bool FontLibrary::Available() { return Get(16) != nullptr; }
+bool FontLibrary::Available() {
+  return Get(16) != nullptr;
+}
 
 int FontLibrary::MeasureWidth(std::string_view text, int size) {
   if (text.empty()) return 0;
@@ -127,8 +129,9 @@ int FontLibrary::MeasureWidth(std::string_view text, int size) {
     if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) == 0) return w;
   }
   // Fixed advance per code point (continuation bytes do not count).
-  const auto points = std::count_if(text.begin(), text.end(),
-                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  const auto points = std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
   return static_cast<int>(static_cast<float>(points) * 0.6f * static_cast<float>(size));
 }
 

@@ -21,7 +21,9 @@ void SpriteAnimation::Start() {
   Show();
 }
 
-void SpriteAnimation::Play() { playing_ = true; }
+void SpriteAnimation::Play() {
+  playing_ = true;
+}
 
 void SpriteAnimation::ResetToBeginning() {
   time_ = 0.0;
@@ -32,7 +34,8 @@ void SpriteAnimation::ResetToBeginning() {
 void SpriteAnimation::Show() {
   if (frames.empty()) return;
   if (Sprite* s = GetComponent<Sprite>()) {
-    s->spriteName = frames[static_cast<std::size_t>(std::clamp(frame_, 0, static_cast<int>(frames.size()) - 1))];
+    s->spriteName = frames[static_cast<std::size_t>(
+        std::clamp(frame_, 0, static_cast<int>(frames.size()) - 1))];
   }
 }
 
@@ -81,10 +84,11 @@ const std::vector<std::pair<const char*, ClipProperty>> kProperties = {
     {"position.z", ClipProperty::PositionZ}, {"scale.x", ClipProperty::ScaleX},
     {"scale.y", ClipProperty::ScaleY},       {"scale.z", ClipProperty::ScaleZ},
     {"rotation.z", ClipProperty::RotationZ}, {"alpha", ClipProperty::Alpha}};
-const std::vector<std::pair<const char*, ClipWrap>> kWraps = {{"Once", ClipWrap::Once},
-                                                              {"Loop", ClipWrap::Loop},
-                                                              {"PingPong", ClipWrap::PingPong},
-                                                              {"ClampForever", ClipWrap::ClampForever}};
+const std::vector<std::pair<const char*, ClipWrap>> kWraps = {
+    {"Once", ClipWrap::Once},
+    {"Loop", ClipWrap::Loop},
+    {"PingPong", ClipWrap::PingPong},
+    {"ClampForever", ClipWrap::ClampForever}};
 
 }  // namespace
 
@@ -106,7 +110,8 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::ordered_jso
     }
     clip.length = j["length"].get<float>();
   }
-  if (j.contains("wrap") && !ParseName(j["wrap"], kWraps, clip.wrap)) return fail("unknown \"wrap\"");
+  if (j.contains("wrap") && !ParseName(j["wrap"], kWraps, clip.wrap))
+    return fail("unknown \"wrap\"");
   if (j.contains("tracks")) {
     if (!j["tracks"].is_array()) return fail("\"tracks\" is not an array");
     for (const auto& t : j["tracks"]) {
@@ -137,13 +142,16 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::ordered_jso
       }
       ev.time = e["time"].get<float>();
       ev.functionName = e["function"].get<std::string>();
-      if (e.contains("string") && e["string"].is_string()) ev.stringParameter = e["string"].get<std::string>();
-      if (e.contains("float") && e["float"].is_number()) ev.floatParameter = e["float"].get<float>();
+      if (e.contains("string") && e["string"].is_string())
+        ev.stringParameter = e["string"].get<std::string>();
+      if (e.contains("float") && e["float"].is_number())
+        ev.floatParameter = e["float"].get<float>();
       if (e.contains("int") && e["int"].is_number_integer()) ev.intParameter = e["int"].get<int>();
       clip.events.push_back(std::move(ev));
     }
-    std::stable_sort(clip.events.begin(), clip.events.end(),
-                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    std::stable_sort(
+        clip.events.begin(), clip.events.end(),
+        [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   }
   return clip;
 }
@@ -153,8 +161,9 @@ void Animation::Start() {
 }
 
 const AnimationClip* Animation::Current() const {
-  return current_ >= 0 && current_ < static_cast<int>(clips.size()) ? &clips[static_cast<std::size_t>(current_)]
-                                                                     : nullptr;
+  return current_ >= 0 && current_ < static_cast<int>(clips.size())
+             ? &clips[static_cast<std::size_t>(current_)]
+             : nullptr;
 }
 
 bool Animation::Play(std::string_view clip) {
@@ -172,7 +181,9 @@ bool Animation::Play(std::string_view clip) {
   return false;
 }
 
-void Animation::Stop() { playing_ = false; }
+void Animation::Stop() {
+  playing_ = false;
+}
 
 bool Animation::IsPlaying(std::string_view clip) const {
   const AnimationClip* c = Current();
@@ -188,13 +199,17 @@ void Animation::Apply(const AnimationClip& clip, double time) {
   const double length = clip.length;
   if (length > 0.0) {
     switch (clip.wrap) {
-      case ClipWrap::Loop: local = std::fmod(time, length); break;
+      case ClipWrap::Loop:
+        local = std::fmod(time, length);
+        break;
       case ClipWrap::PingPong: {
         const double m = std::fmod(time, 2.0 * length);
         local = m <= length ? m : 2.0 * length - m;
         break;
       }
-      default: local = std::min(time, length); break;
+      default:
+        local = std::min(time, length);
+        break;
     }
   }
   const auto t = static_cast<float>(local);
@@ -206,16 +221,39 @@ void Animation::Apply(const AnimationClip& clip, double time) {
     Vec3 s = target->LocalScale();
     Vec3 r = target->LocalEulerAngles();
     switch (track.property) {
-      case ClipProperty::PositionX: p.x = v; target->SetLocalPosition(p); break;
-      case ClipProperty::PositionY: p.y = v; target->SetLocalPosition(p); break;
-      case ClipProperty::PositionZ: p.z = v; target->SetLocalPosition(p); break;
-      case ClipProperty::ScaleX: s.x = v; target->SetLocalScale(s); break;
-      case ClipProperty::ScaleY: s.y = v; target->SetLocalScale(s); break;
-      case ClipProperty::ScaleZ: s.z = v; target->SetLocalScale(s); break;
-      case ClipProperty::RotationZ: r.z = v; target->SetLocalEulerAngles(r); break;
+      case ClipProperty::PositionX:
+        p.x = v;
+        target->SetLocalPosition(p);
+        break;
+      case ClipProperty::PositionY:
+        p.y = v;
+        target->SetLocalPosition(p);
+        break;
+      case ClipProperty::PositionZ:
+        p.z = v;
+        target->SetLocalPosition(p);
+        break;
+      case ClipProperty::ScaleX:
+        s.x = v;
+        target->SetLocalScale(s);
+        break;
+      case ClipProperty::ScaleY:
+        s.y = v;
+        target->SetLocalScale(s);
+        break;
+      case ClipProperty::ScaleZ:
+        s.z = v;
+        target->SetLocalScale(s);
+        break;
+      case ClipProperty::RotationZ:
+        r.z = v;
+        target->SetLocalEulerAngles(r);
+        break;
       case ClipProperty::Alpha:
-        if (Widget* w = target->GetComponent<Widget>()) w->color.a = v;
-        else if (Panel* pn = target->GetComponent<Panel>()) pn->alpha = v;
+        if (Widget* w = target->GetComponent<Widget>())
+          w->color.a = v;
+        else if (Panel* pn = target->GetComponent<Panel>())
+          pn->alpha = v;
         break;
     }
   }
@@ -261,7 +299,8 @@ void Animation::Animate(double dt, double) {
     return;
   }
   FireEvents(*clip, std::min(before, length), std::min(time_, length), first);
-  if (current_ == playingIndex && (clip->wrap == ClipWrap::Once) && time_ >= length) playing_ = false;
+  if (current_ == playingIndex && (clip->wrap == ClipWrap::Once) && time_ >= length)
+    playing_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,15 +319,19 @@ void ParticleEmitter::Play() {
   Emit(burstCount);
 }
 
-void ParticleEmitter::Stop() { emitting_ = false; }
+void ParticleEmitter::Stop() {
+  emitting_ = false;
+}
 
 void ParticleEmitter::Emit(int count) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
-    const float angle = (directionDegrees + (unit(random_) - 0.5f) * spreadDegrees) * 3.14159265f / 180.0f;
+    const float angle =
+        (directionDegrees + (unit(random_) - 0.5f) * spreadDegrees) * 3.14159265f / 180.0f;
     const float speedScale = 0.5f + 0.5f * unit(random_);
     Particle p;
-    p.velocity = {std::cos(angle) * startSpeed * speedScale, std::sin(angle) * startSpeed * speedScale};
+    p.velocity = {std::cos(angle) * startSpeed * speedScale,
+                  std::sin(angle) * startSpeed * speedScale};
     p.lifetime = lifetime * (0.75f + 0.25f * unit(random_));
     p.size = startSize;
     p.color = color;
@@ -320,7 +363,8 @@ void ParticleEmitter::Fill(DrawList& list, float alpha, const std::optional<Scre
   for (const Particle& p : particles_) {
     const float fade = p.lifetime > 0 ? 1.0f - p.age / p.lifetime : 0.0f;
     const Vec3 c = Screen::WorldToScreen(m.TransformPoint({p.position.x, p.position.y}));
-    const Vec3 edge = Screen::WorldToScreen(m.TransformPoint({p.position.x + p.size, p.position.y}));
+    const Vec3 edge =
+        Screen::WorldToScreen(m.TransformPoint({p.position.x + p.size, p.position.y}));
     const float r = std::max(1.0f, std::fabs(edge.x - c.x)) / 2;
     DrawItem item;
     item.rect = {c.x - r, c.y - r, 2 * r, 2 * r};
@@ -336,8 +380,8 @@ void ParticleEmitter::Fill(DrawList& list, float alpha, const std::optional<Scre
 // Skeleton stand-in
 // ---------------------------------------------------------------------------------------------
 
-std::optional<SkeletonData> SkeletonData::FromJson(const nlohmann::ordered_json& j, std::string name,
-                                                   std::string* error) {
+std::optional<SkeletonData> SkeletonData::FromJson(const nlohmann::ordered_json& j,
+                                                   std::string name, std::string* error) {
   auto fail = [error](std::string text) -> std::optional<SkeletonData> {
     if (error) *error = std::move(text);
     return std::nullopt;
@@ -357,8 +401,8 @@ std::optional<SkeletonData> SkeletonData::FromJson(const nlohmann::ordered_json&
     }
   } else if (anims.is_array()) {
     for (const auto& a : anims) {
-      if (!a.is_object() || !a.contains("name") || !a["name"].is_string() || !a.contains("duration") ||
-          !add(a["name"].get<std::string>(), a["duration"])) {
+      if (!a.is_object() || !a.contains("name") || !a["name"].is_string() ||
+          !a.contains("duration") || !add(a["name"].get<std::string>(), a["duration"])) {
         return fail("an animation needs a \"name\" and a \"duration\" in seconds");
       }
     }
@@ -436,7 +480,8 @@ void SkeletonAnimation::End(std::shared_ptr<TrackEntry> entry) {
   }
 }
 
-std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop) {
+std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, std::string_view name,
+                                                            bool loop) {
   auto entry = MakeEntry(name, loop);
   if (!entry) return nullptr;
   TrackState& state = tracks_[track];
@@ -447,8 +492,8 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, std::stri
   return entry;
 }
 
-std::shared_ptr<TrackEntry> SkeletonAnimation::AddAnimation(int track, std::string_view name, bool loop,
-                                                            float delay) {
+std::shared_ptr<TrackEntry> SkeletonAnimation::AddAnimation(int track, std::string_view name,
+                                                            bool loop, float delay) {
   auto entry = MakeEntry(name, loop);
   if (!entry) return nullptr;
   entry->delay = std::max(0.0f, delay);
@@ -504,9 +549,11 @@ void SkeletonAnimation::Animate(double dt, double) {
       completions = before < d && entry->trackTime >= d ? 1 : 0;
     }
     for (int i = 0; i < completions; ++i) {
-      if (entry->onComplete) Engine::Current().Guard("skeleton complete", this, [&] { entry->onComplete(*entry); });
+      if (entry->onComplete)
+        Engine::Current().Guard("skeleton complete", this, [&] { entry->onComplete(*entry); });
       if (!self.Alive()) return;
-      if (onComplete) Engine::Current().Guard("skeleton complete", this, [&] { onComplete(*entry); });
+      if (onComplete)
+        Engine::Current().Guard("skeleton complete", this, [&] { onComplete(*entry); });
       if (!self.Alive()) return;
     }
     // The next queued entry starts once the current one has completed a pass and its delay ran.

@@ -68,7 +68,16 @@ class SpriteAnimation : public Component, public Animated {
 // Keyframe clips
 // ---------------------------------------------------------------------------------------------
 
-enum class ClipProperty { PositionX, PositionY, PositionZ, ScaleX, ScaleY, ScaleZ, RotationZ, Alpha };
+enum class ClipProperty {
+  PositionX,
+  PositionY,
+  PositionZ,
+  ScaleX,
+  ScaleY,
+  ScaleZ,
+  RotationZ,
+  Alpha
+};
 enum class ClipWrap { Once, Loop, PingPong, ClampForever };
 
 struct AnimationEvent {
@@ -94,7 +103,8 @@ struct AnimationClip {
   // {"name", "length", "wrap": "Once|Loop|PingPong|ClampForever", "tracks": [{"path",
   //  "property", "curve": {"keys": ...}}], "events": [{"time", "function", "string", "float",
   //  "int"}]}; nullopt with `error` on a broken clip.
-  static std::optional<AnimationClip> FromJson(const nlohmann::ordered_json& json, std::string* error);
+  static std::optional<AnimationClip> FromJson(const nlohmann::ordered_json& json,
+                                               std::string* error);
 };
 
 class AnimationEventReceiver {
@@ -159,7 +169,7 @@ class ParticleEmitter : public Widget, public Animated {
   float startSize = 12.0f;
   Vec2 gravity{0.0f, -300.0f};
   int maxParticles = 200;
-  bool looping = false;  // keeps emitting at `emissionRate` until Stop
+  bool looping = false;       // keeps emitting at `emissionRate` until Stop
   float emitDuration = 0.0f;  // seconds of steady emission when not looping
   bool playOnAwake = false;
   unsigned seed = 1;
@@ -233,7 +243,8 @@ class SkeletonAnimation : public Widget, public Animated {
   // Replaces what the track plays; null (logged) for an unknown animation.
   std::shared_ptr<TrackEntry> SetAnimation(int track, std::string_view name, bool loop);
   // Queues after the current entry (after it completes, plus `delay`).
-  std::shared_ptr<TrackEntry> AddAnimation(int track, std::string_view name, bool loop, float delay);
+  std::shared_ptr<TrackEntry> AddAnimation(int track, std::string_view name, bool loop,
+                                           float delay);
   std::shared_ptr<TrackEntry> Current(int track) const;
   void ClearTrack(int track);
   void ClearTracks();

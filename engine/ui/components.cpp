@@ -30,8 +30,9 @@ void WidgetFields(ComponentBinder<T> b) {
 
 template <class T>
 ComponentBinder<T> TweenFields(ComponentBinder<T> b) {
-  b.Enum("style", &Tweener::style,
-         {{"Once", TweenStyle::Once}, {"Loop", TweenStyle::Loop}, {"PingPong", TweenStyle::PingPong}})
+  b.Enum(
+       "style", &Tweener::style,
+       {{"Once", TweenStyle::Once}, {"Loop", TweenStyle::Loop}, {"PingPong", TweenStyle::PingPong}})
       .Field("duration", &Tweener::duration)
       .Field("delay", &Tweener::delay)
       .Field("animationCurve", &Tweener::animationCurve)
@@ -63,22 +64,32 @@ void RegisterEngineComponents(ComponentRegistry& r) {
                    .Setter("text", &Label::SetText)
                    .Field("fontSize", &Label::fontSize)
                    .Enum("alignment", &Label::alignment,
-                         {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}})
+                         {{"Left", TextAlign::Left},
+                          {"Center", TextAlign::Center},
+                          {"Right", TextAlign::Right}})
                    .Enum("overflow", &Label::overflow,
                          {{"ResizeHeight", Label::Overflow::ResizeHeight},
                           {"ResizeFreely", Label::Overflow::ResizeFreely},
                           {"Clamp", Label::Overflow::Clamp}}));
 
-  r.Register<Collider>("Collider").Field("center", &Collider::center).Field("size", &Collider::size);
+  r.Register<Collider>("Collider")
+      .Field("center", &Collider::center)
+      .Field("size", &Collider::size);
   r.Register<EventListener>("EventListener");
-  r.Register<Button>("Button").Field("isEnabled", &Button::isEnabled).Field("pressedScale", &Button::pressedScale);
+  r.Register<Button>("Button")
+      .Field("isEnabled", &Button::isEnabled)
+      .Field("pressedScale", &Button::pressedScale);
 
   TweenFields(r.Register<TweenPosition>("TweenPosition"))
       .Field("from", &TweenPosition::from)
       .Field("to", &TweenPosition::to)
       .Field("worldSpace", &TweenPosition::worldSpace);
-  TweenFields(r.Register<TweenScale>("TweenScale")).Field("from", &TweenScale::from).Field("to", &TweenScale::to);
-  TweenFields(r.Register<TweenAlpha>("TweenAlpha")).Field("from", &TweenAlpha::from).Field("to", &TweenAlpha::to);
+  TweenFields(r.Register<TweenScale>("TweenScale"))
+      .Field("from", &TweenScale::from)
+      .Field("to", &TweenScale::to);
+  TweenFields(r.Register<TweenAlpha>("TweenAlpha"))
+      .Field("from", &TweenAlpha::from)
+      .Field("to", &TweenAlpha::to);
   TweenFields(r.Register<TweenRotation>("TweenRotation"))
       .Field("from", &TweenRotation::from)
       .Field("to", &TweenRotation::to);
@@ -90,12 +101,14 @@ void RegisterEngineComponents(ComponentRegistry& r) {
       .Setter("value", &Slider::SetValue);
   r.Register<ScrollView>("ScrollView")
       .Enum("movement", &ScrollView::movement,
-            {{"Horizontal", ScrollView::Movement::Horizontal}, {"Vertical", ScrollView::Movement::Vertical}})
+            {{"Horizontal", ScrollView::Movement::Horizontal},
+             {"Vertical", ScrollView::Movement::Vertical}})
       .Field("restrictWithinPanel", &ScrollView::restrictWithinPanel);
   r.Register<DragScrollView>("DragScrollView").Field("scrollView", &DragScrollView::scrollView);
   r.Register<Grid>("Grid")
       .Enum("arrangement", &Grid::arrangement,
-            {{"Horizontal", Grid::Arrangement::Horizontal}, {"Vertical", Grid::Arrangement::Vertical}})
+            {{"Horizontal", Grid::Arrangement::Horizontal},
+             {"Vertical", Grid::Arrangement::Vertical}})
       .Field("cellWidth", &Grid::cellWidth)
       .Field("cellHeight", &Grid::cellHeight)
       .Field("maxPerLine", &Grid::maxPerLine)

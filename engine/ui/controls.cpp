@@ -51,13 +51,17 @@ void Slider::SetFromPointer() {
 void Slider::OnPress(bool pressed) {
   if (pressed) SetFromPointer();
 }
-void Slider::OnDrag(Vec2) { SetFromPointer(); }
+void Slider::OnDrag(Vec2) {
+  SetFromPointer();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scroll view
 // ---------------------------------------------------------------------------------------------
 
-void ScrollView::Start() { RestrictWithinBounds(); }
+void ScrollView::Start() {
+  RestrictWithinBounds();
+}
 
 Widget::LocalRect ScrollView::ContentBounds() const {
   Widget::LocalRect b{0, 0, 0, 0};
@@ -171,7 +175,8 @@ void Grid::Reposition() {
   int x = 0, y = 0;
   for (GameObject* child : ArrangedChildren(Owner(), hideInactive)) {
     const Vec3 p = child->LocalPosition();
-    child->SetLocalPosition({static_cast<float>(x) * cellWidth, -static_cast<float>(y) * cellHeight, p.z});
+    child->SetLocalPosition(
+        {static_cast<float>(x) * cellWidth, -static_cast<float>(y) * cellHeight, p.z});
     int& along = arrangement == Arrangement::Horizontal ? x : y;
     int& across = arrangement == Arrangement::Horizontal ? y : x;
     if (++along >= maxPerLine && maxPerLine > 0) {
@@ -184,7 +189,8 @@ void Grid::Reposition() {
 void Table::Reposition() {
   const auto children = ArrangedChildren(Owner(), hideInactive);
   const int cols = std::max(1, columns);
-  const std::size_t rows = (children.size() + static_cast<std::size_t>(cols) - 1) / static_cast<std::size_t>(cols);
+  const std::size_t rows =
+      (children.size() + static_cast<std::size_t>(cols) - 1) / static_cast<std::size_t>(cols);
   std::vector<float> colWidth(static_cast<std::size_t>(cols), 0.0f), rowHeight(rows, 0.0f);
   auto size = [](const GameObject* o) {
     const Widget* w = o->GetComponent<Widget>();
@@ -205,8 +211,8 @@ void Table::Reposition() {
       if (i >= children.size()) break;
       // Cells place each child's centre in the middle of its cell.
       const Vec3 p = children[i]->LocalPosition();
-      children[i]->SetLocalPosition({left + padding.x + colWidth[c] / 2,
-                                     top - padding.y - rowHeight[r] / 2, p.z});
+      children[i]->SetLocalPosition(
+          {left + padding.x + colWidth[c] / 2, top - padding.y - rowHeight[r] / 2, p.z});
       left += colWidth[c] + 2 * padding.x;
     }
     top -= rowHeight[r] + 2 * padding.y;

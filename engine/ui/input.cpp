@@ -27,7 +27,9 @@ InputRouter::InputRouter(HitTest hitTest) : hitTest_(std::move(hitTest)) {}
 void InputRouter::Inject(const PointerEvent& event) {
   queue_.push_back({Queued::Kind::Pointer, event, Key::Other, {}});
 }
-void InputRouter::InjectKey(Key key) { queue_.push_back({Queued::Kind::Key, {}, key, {}}); }
+void InputRouter::InjectKey(Key key) {
+  queue_.push_back({Queued::Kind::Key, {}, key, {}});
+}
 void InputRouter::InjectText(std::string text) {
   queue_.push_back({Queued::Kind::Text, {}, Key::Other, std::move(text)});
 }
@@ -62,7 +64,8 @@ void InputRouter::FeedSdlEvent(const SDL_Event& e, const SdlRenderer* renderer) 
       return;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-      Inject({PointerEvent::Type::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      Inject({PointerEvent::Type::Move, static_cast<float>(e.motion.x),
+              static_cast<float>(e.motion.y)});
       return;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -85,10 +88,18 @@ void InputRouter::FeedSdlEvent(const SDL_Event& e, const SdlRenderer* renderer) 
       if (e.key.repeat) return;
       switch (e.key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: InjectKey(Key::Return); break;
-        case SDLK_BACKSPACE: InjectKey(Key::Backspace); break;
-        case SDLK_ESCAPE: InjectKey(Key::Escape); break;
-        default: InjectKey(Key::Other); break;
+        case SDLK_KP_ENTER:
+          InjectKey(Key::Return);
+          break;
+        case SDLK_BACKSPACE:
+          InjectKey(Key::Backspace);
+          break;
+        case SDLK_ESCAPE:
+          InjectKey(Key::Escape);
+          break;
+        default:
+          InjectKey(Key::Other);
+          break;
       }
       return;
     case SDL_TEXTINPUT:
@@ -106,9 +117,15 @@ void InputRouter::ProcessFrame() {
   events.swap(queue_);
   for (const Queued& q : events) {
     switch (q.kind) {
-      case Queued::Kind::Pointer: HandlePointer(q.pointer); break;
-      case Queued::Kind::Key: HandleKey(q.key); break;
-      case Queued::Kind::Text: HandleText(q.text); break;
+      case Queued::Kind::Pointer:
+        HandlePointer(q.pointer);
+        break;
+      case Queued::Kind::Key:
+        HandleKey(q.key);
+        break;
+      case Queued::Kind::Text:
+        HandleText(q.text);
+        break;
     }
   }
   // Released pointers that carry nothing more are forgotten.
@@ -133,7 +150,8 @@ GameObject* InputRouter::Dragged(int pointer) const {
 
 void InputRouter::Record(const char* what, float x, float y) {
   char line[64];
-  std::snprintf(line, sizeof line, "%s %.1f %.1f", what, static_cast<double>(x), static_cast<double>(y));
+  std::snprintf(line, sizeof line, "%s %.1f %.1f", what, static_cast<double>(x),
+                static_cast<double>(y));
   steps_.emplace_back(line);
   if (steps_.size() > 64) steps_.pop_front();
 }
@@ -203,7 +221,8 @@ void InputRouter::HandlePointer(const PointerEvent& e) {
         Handle<GameObject> targetHandle(target);
         SendPointerEvent(p.dragged.Get(),
                          [&](PointerHandler& h) { h.OnDragEnd(targetHandle.Get()); });
-      } else if (pressed != nullptr && p.pressed.Alive() && hitTest_(e.x, e.y, nullptr) == pressed) {
+      } else if (pressed != nullptr && p.pressed.Alive() &&
+                 hitTest_(e.x, e.y, nullptr) == pressed) {
         SendPointerEvent(pressed, [](PointerHandler& h) { h.OnClick(); });
       }
       return;

@@ -91,7 +91,8 @@ bool Reader<bool>::Read(const Json& j, bool& out, LayoutContext&, std::string& e
   return false;
 }
 
-bool Reader<std::string>::Read(const Json& j, std::string& out, LayoutContext&, std::string& error) {
+bool Reader<std::string>::Read(const Json& j, std::string& out, LayoutContext&,
+                               std::string& error) {
   if (j.is_string()) {
     out = j.get<std::string>();
     return true;
@@ -220,8 +221,8 @@ struct Builder {
   }
 
   void ApplyNode(GameObject& object, const Json& node) {
-    static const char* kKnown[] = {"name", "active", "tag", "layer", "position", "rotation",
-                                   "scale", "components", "children"};
+    static const char* kKnown[] = {"name",     "active", "tag",        "layer",   "position",
+                                   "rotation", "scale",  "components", "children"};
     for (const auto& [key, value] : node.items()) {
       if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
         Fail(object, "unknown key \"" + key + "\"");
@@ -249,13 +250,17 @@ struct Builder {
       }
     }
     if (node.contains("tag")) {
-      if (node["tag"].is_string()) object.SetTag(node["tag"].get<std::string>());
-      else Fail(object, "tag: expected a text");
+      if (node["tag"].is_string())
+        object.SetTag(node["tag"].get<std::string>());
+      else
+        Fail(object, "tag: expected a text");
     }
     if (node.contains("layer")) {
       int layer = 0;
-      if (layout_detail::Reader<int>::Read(node["layer"], layer, ctx, error)) object.SetLayer(layer);
-      else Fail(object, "layer: " + error);
+      if (layout_detail::Reader<int>::Read(node["layer"], layer, ctx, error))
+        object.SetLayer(layer);
+      else
+        Fail(object, "layer: " + error);
     }
     if (node.contains("components")) {
       if (!node["components"].is_array()) {
@@ -307,8 +312,10 @@ struct Builder {
     for (const auto& [key, value] : c.items()) {
       if (key == "type") continue;
       if (key == "enabled") {
-        if (value.is_boolean()) component->SetEnabled(value.get<bool>());
-        else Fail(object, type + ".enabled: expected true or false");
+        if (value.is_boolean())
+          component->SetEnabled(value.get<bool>());
+        else
+          Fail(object, type + ".enabled: expected true or false");
         continue;
       }
       auto field = t->fields.find(key);
@@ -318,7 +325,8 @@ struct Builder {
       }
       std::string error;
       ctx.SetWhere(object.Path() + ": " + type + "." + key);
-      if (!field->second(*component, value, ctx, error)) Fail(object, type + "." + key + ": " + error);
+      if (!field->second(*component, value, ctx, error))
+        Fail(object, type + "." + key + ": " + error);
     }
   }
 };

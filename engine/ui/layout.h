@@ -117,7 +117,8 @@ struct Reader<std::optional<AnimationCurve>> {
 };
 template <>
 struct Reader<std::shared_ptr<Material>> {
-  static bool Read(const Json& j, std::shared_ptr<Material>& out, LayoutContext&, std::string& error);
+  static bool Read(const Json& j, std::shared_ptr<Material>& out, LayoutContext&,
+                   std::string& error);
 };
 
 // A reference to an object, or to a component of type T on it; resolved after the build.
@@ -178,7 +179,8 @@ struct Reader<std::vector<V>> {
 
 // --- the registry ------------------------------------------------------------------------------
 
-using FieldSetter = std::function<bool(Component&, const Json&, LayoutContext&, std::string& error)>;
+using FieldSetter =
+    std::function<bool(Component&, const Json&, LayoutContext&, std::string& error)>;
 
 struct ComponentType {
   std::string name;

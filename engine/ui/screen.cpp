@@ -7,8 +7,12 @@ float width = kScreenWidth;
 float height = kScreenHeight;
 }  // namespace
 
-float Width() { return width; }
-float Height() { return height; }
+float Width() {
+  return width;
+}
+float Height() {
+  return height;
+}
 void SetSize(float w, float h) {
   if (w > 0 && h > 0) {
     width = w;

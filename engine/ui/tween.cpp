@@ -90,7 +90,9 @@ void TweenPosition::SetValue(const Vec3& v) {
   }
 }
 
-void TweenPosition::OnUpdate(float factor, bool) { SetValue(from * (1.0f - factor) + to * factor); }
+void TweenPosition::OnUpdate(float factor, bool) {
+  SetValue(from * (1.0f - factor) + to * factor);
+}
 
 void TweenScale::OnUpdate(float factor, bool) {
   Owner().SetLocalScale(from * (1.0f - factor) + to * factor);
@@ -110,7 +112,9 @@ void TweenAlpha::SetValue(float alpha) {
   }
 }
 
-void TweenAlpha::OnUpdate(float factor, bool) { SetValue(from * (1.0f - factor) + to * factor); }
+void TweenAlpha::OnUpdate(float factor, bool) {
+  SetValue(from * (1.0f - factor) + to * factor);
+}
 
 void TweenRotation::OnUpdate(float factor, bool) {
   Owner().SetLocalEulerAngles(from * (1.0f - factor) + to * factor);

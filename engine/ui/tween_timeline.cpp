@@ -9,7 +9,9 @@ namespace {
 constexpr double kSnap = 1e-6;  // seconds; see the header
 }
 
-void TweenTimeline::Play(bool forward) { forward_ = forward; }
+void TweenTimeline::Play(bool forward) {
+  forward_ = forward;
+}
 
 void TweenTimeline::ResetToBeginning() {
   elapsed_ = forward_ ? 0.0 : std::max(0.0f, duration);

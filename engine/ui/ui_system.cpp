@@ -76,11 +76,13 @@ struct Walker {
 UiSystem::UiSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
     : engine_(engine),
       renderer_(renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>()),
-      input_([this](float x, float y, const GameObject* exclude) { return HitTest(x, y, exclude); }) {
+      input_(
+          [this](float x, float y, const GameObject* exclude) { return HitTest(x, y, exclude); }) {
   if (current_ != nullptr) throw std::logic_error("UiSystem: another one is running");
   current_ = this;
   systemIds_.push_back(engine_.AddSystem(SystemPhase::Input, "ui input", [this] { PumpInput(); }));
-  systemIds_.push_back(engine_.AddSystem(SystemPhase::Animate, "ui animation", [this] { Animate(); }));
+  systemIds_.push_back(
+      engine_.AddSystem(SystemPhase::Animate, "ui animation", [this] { Animate(); }));
   systemIds_.push_back(engine_.AddSystem(SystemPhase::Render, "ui render", [this] { Render(); }));
 }
 
@@ -187,6 +189,21 @@ std::vector<GameObject*> UiSystem::HitAll(float x, float y, const GameObject* ex
 GameObject* UiSystem::HitTest(float x, float y, const GameObject* exclude) {
   auto all = HitAll(x, y, exclude);
   return all.empty() ? nullptr : all.front();
+}
+
+bool UiSystem::IsOnScreen(const GameObject& object) {
+  if (object.IsDestroyed() || !object.ActiveInHierarchy()) return false;
+  const ScreenRect screen{0.0f, 0.0f, kScreenWidth, kScreenHeight};
+  for (const Widget* w : object.GetComponentsInChildren<Widget>()) {
+    if (!w->IsActiveAndEnabled() || w->FinalAlpha() <= 0.0f) continue;
+    auto visible = w->ScreenBounds().Intersect(screen);
+    if (!visible) continue;
+    if (const Panel* panel = w->OwnerPanel()) {
+      if (auto clip = panel->ScreenClip()) visible = visible->Intersect(*clip);
+    }
+    if (visible) return true;
+  }
+  return false;
 }
 
 Vec3 UiSystem::ScreenPointOf(const GameObject& object) {

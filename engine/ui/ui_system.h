@@ -57,6 +57,9 @@ class UiSystem {
 
   // Screen point of an object's world position (what an autoplayer clicks).
   static Vec3 ScreenPointOf(const GameObject& object);
+  // Whether a player could see the object: active, with a widget (on it or below it) that is
+  // not transparent, inside the screen and inside its panel's clip.
+  static bool IsOnScreen(const GameObject& object);
 
  private:
   void PumpInput();

@@ -32,7 +32,8 @@ float AlphaAbove(const GameObject* object) {
 ScreenRect BoundsOf(const GameObject& object, float left, float bottom, float right, float top) {
   const Affine m = object.LocalToWorld();
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (const Vec3& corner : {Vec3{left, bottom}, Vec3{right, bottom}, Vec3{right, top}, Vec3{left, top}}) {
+  for (const Vec3& corner :
+       {Vec3{left, bottom}, Vec3{right, bottom}, Vec3{right, top}, Vec3{left, top}}) {
     const Vec3 s = Screen::WorldToScreen(m.TransformPoint(corner));
     minX = std::min(minX, s.x);
     maxX = std::max(maxX, s.x);
@@ -48,7 +49,9 @@ ScreenRect BoundsOf(const GameObject& object, float left, float bottom, float ri
 // Panel
 // ---------------------------------------------------------------------------------------------
 
-float Panel::FinalAlpha() const { return alpha * AlphaAbove(Owner().Parent()); }
+float Panel::FinalAlpha() const {
+  return alpha * AlphaAbove(Owner().Parent());
+}
 
 std::optional<ScreenRect> Panel::ScreenClip() const {
   std::optional<ScreenRect> above;
@@ -71,7 +74,9 @@ std::optional<ScreenRect> Panel::ScreenClip() const {
 // Widget
 // ---------------------------------------------------------------------------------------------
 
-float Widget::FinalAlpha() const { return color.a * AlphaAbove(Owner().Parent()); }
+float Widget::FinalAlpha() const {
+  return color.a * AlphaAbove(Owner().Parent());
+}
 
 Widget::LocalRect Widget::Rect() const {
   const float left = -pivot.x * width;
@@ -84,7 +89,9 @@ ScreenRect Widget::ScreenBounds() const {
   return BoundsOf(Owner(), r.left, r.bottom, r.right, r.top);
 }
 
-Panel* Widget::OwnerPanel() const { return Owner().GetComponentInParent<Panel>(); }
+Panel* Widget::OwnerPanel() const {
+  return Owner().GetComponentInParent<Panel>();
+}
 
 void Widget::MoveRect(float dx, float dy) {
   Vec3 p = Owner().LocalPosition();
@@ -105,8 +112,10 @@ void Widget::UpdateAnchors() {
   const Affine toWorld = target->Owner().LocalToWorld();
   const GameObject* parent = Owner().Parent();
   const Affine toParent = parent ? parent->WorldToLocal() : Affine::Identity();
-  const Vec3 bl = toParent.TransformPoint(toWorld.TransformPoint({t.left + leftAnchor, t.bottom + bottomAnchor}));
-  const Vec3 tr = toParent.TransformPoint(toWorld.TransformPoint({t.right + rightAnchor, t.top + topAnchor}));
+  const Vec3 bl = toParent.TransformPoint(
+      toWorld.TransformPoint({t.left + leftAnchor, t.bottom + bottomAnchor}));
+  const Vec3 tr =
+      toParent.TransformPoint(toWorld.TransformPoint({t.right + rightAnchor, t.top + topAnchor}));
   width = std::max(0.0f, tr.x - bl.x);
   height = std::max(0.0f, tr.y - bl.y);
   const Vec3 z = Owner().LocalPosition();

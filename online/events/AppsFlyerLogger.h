@@ -8,4 +8,7 @@
 class AppsFlyerLogger {
  public:
   static void TrackCompleteWave(int wave);
+  // At the saved LaunchCount 1, 2, 3, 5, 7, 10, 15, 20, 30, 50, 70 or 100 records "launch_<n>"
+  // with "launch_times" = n; other counts record nothing.
+  static void TrackLaunchEvent();
 };

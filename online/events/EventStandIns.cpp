@@ -29,6 +29,10 @@ std::string ToString(EventNameConst name) {
 
 std::string ToString(QeEventName name) {
   switch (name) {
+    case QeEventName::game_state_report:
+      return "game_state_report";
+    case QeEventName::game_state_backgroud:
+      return "game_state_backgroud";
     case QeEventName::wave_up:
       return "wave_up";
     case QeEventName::wave_fail:

@@ -13,6 +13,8 @@
 // Behaviour event names. Only the members the economy sends are declared; the wave events keep
 // their numbers.
 enum class QeEventName {
+  game_state_report = 20,
+  game_state_backgroud = 21,
   wave_up = 26,
   wave_fail = 27,
   upgrade_card_101 = 28,
@@ -20,6 +22,11 @@ enum class QeEventName {
 };
 
 std::string ToString(QeEventName name);
+
+// Where an app launch came from.
+enum class AppLaunchSource { origin = 0, background = 1 };
+
+std::string ToString(AppLaunchSource source);
 
 class QeBehaviorEventTracker {
  public:
@@ -35,4 +42,10 @@ class QeBehaviorEventTracker {
   static void UpgradeTowerCard(int cardLevel, int cardId);
   // wave_up: "complete_times" and "complete_use_time"; wave_fail: "fail_times".
   static void TrackWave(QeEventName eventName, int times, int useTime);
+  // "app_launch" with "from" = the source's name.
+  static void TrackAppLaunch(AppLaunchSource source);
+  // The state report named by `eventName` (game_state_report or game_state_backgroud).
+  static void TrackGameStateReport(QeEventName eventName);
+  // "game_play_time" with "play_time" = the saved LastUploadPlayTime minutes.
+  static void TrackGameTimeReport();
 };

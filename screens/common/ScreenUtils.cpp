@@ -1,12 +1,12 @@
 #include "screens/common/ScreenUtils.h"
 
 #include "data/managers/InstanceDataManager.h"
+#include "data/store/SceneDataHandler.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/ui/collider.h"
 #include "guides/GuideEventListener.h"
 #include "guides/GuideManager.h"
 #include "online/events/TrackedEvents.h"
-#include "screens/common/GuideBlockState.h"
 #include "shell/ConvertUtil.h"
 #include "shell/SoundManager.h"
 
@@ -14,7 +14,8 @@ namespace ScreenUtils {
 
 void BindClick(engine::GameObject* object, std::function<void()> onClick) {
   if (object == nullptr) return;
-  engine::EventListener::Get(*object).onClick = [onClick = std::move(onClick)](engine::GameObject&) {
+  engine::EventListener::Get(*object).onClick = [onClick =
+                                                     std::move(onClick)](engine::GameObject&) {
     if (onClick) onClick();
   };
 }
@@ -35,11 +36,17 @@ std::string CountText(int64_t count) {
   return ConvertUtil::Long2String(count, std::vector<std::string>{});
 }
 
-void PlayButton() { SoundManager::Instance().PlayAudioClip(AudioName::Button); }
+void PlayButton() {
+  SoundManager::Instance().PlayAudioClip(AudioName::Button);
+}
 
-void SendTrigger(GuideTrigger trigger) { GuideEventListener::SnedTrigger(trigger); }
+void SendTrigger(GuideTrigger trigger) {
+  GuideEventListener::SnedTrigger(trigger);
+}
 
-bool IsGuiding() { return GuideManager::Instance().IsGuiding(); }
+bool IsGuiding() {
+  return GuideManager::Instance().IsGuiding();
+}
 
 bool IsGuidingBlock(GuideBlock block) {
   if (!IsGuiding()) return false;
@@ -48,7 +55,7 @@ bool IsGuidingBlock(GuideBlock block) {
 }
 
 bool GuideBlockFinished(GuideBlock block) {
-  return GuideBlockState::IsBlockFinished(static_cast<int>(block));
+  return GuideDataHandler::Instance().IsBlockFinished(block);
 }
 
 void LogEvent(std::string_view name, std::string_view key, std::string_view value) {

@@ -5,8 +5,6 @@
 // Clicks: BindClick puts one click handler on an object's EventListener (replacing the one
 // before, so binding twice never doubles a click). Count texts go through ConvertUtil::Long2String
 // with the units of the current container's tables (none: the plain number).
-// Guide: the guide blocks are read through GuideBlockFinished (by the block's number), so that
-// a screen needs only the trigger header.
 // Events: the screens' analytics and behaviour events are recorded in TrackedEvents (the event
 // reporters' recording stand-in) under the sources "EventLogger" and "QeBehaviorEventTracker",
 // with the names and members the game sends; sending them is the event tracker's part.

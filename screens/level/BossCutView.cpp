@@ -33,7 +33,11 @@ void BossCutView::ClickAdBtn() {
   engine::Handle<BossCutView> self = this;
   auto callback = [self](AdResult result, const std::string& network, const std::string& place,
                          const std::string& placementId) {
-    if (BossCutView* view = self.Get()) view->HandleAdResult(result, network, place, placementId);
+    // A result for a window that closed meanwhile (or is fading out) changes nothing.
+    BossCutView* view = self.Get();
+    if (view != nullptr && !view->IsClosing()) {
+      view->HandleAdResult(result, network, place, placementId);
+    }
   };
   auto start = [self](const std::string& network, const std::string& placementId) {
     if (BossCutView* view = self.Get()) view->PlayVideoInfo(network, placementId);
@@ -45,14 +49,15 @@ void BossCutView::ClickAdBtn() {
     return;
   }
   // No video yet: the ad-wait window waits for one.
-  if (!GameUIUtils::IsShowWindow(WindowID::LoadingView)) GameUIUtils::ShowWindow(WindowID::LoadingView);
+  if (!GameUIUtils::IsShowWindow(WindowID::LoadingView))
+    GameUIUtils::ShowWindow(WindowID::LoadingView);
   ScreenUtils::LogEvent("click_watch_weakboss", "action", "nofill");
 }
 
 void BossCutView::PlayVideoInfo(const std::string& network, const std::string& placementId) {
-  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "play_video_weakboss"},
-                                              {"network", network},
-                                              {"placement_id", placementId}});
+  ScreenUtils::TrackBehaviour(
+      "weaken_boss",
+      {{"action", "play_video_weakboss"}, {"network", network}, {"placement_id", placementId}});
 }
 
 void BossCutView::HandleAdResult(AdResult result, const std::string& network,
@@ -61,9 +66,9 @@ void BossCutView::HandleAdResult(AdResult result, const std::string& network,
   ScreenUtils::LogEvent("watch_video_weakboss", "action", "times");
   ScreenUtils::LogEvent("watch_video", "action",
                         ToString(AdPlaceName::weaken_boss) + "_" + place + "_" + placementId);
-  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "complete_video_weakboss"},
-                                              {"network", network},
-                                              {"placement_id", placementId}});
+  ScreenUtils::TrackBehaviour(
+      "weaken_boss",
+      {{"action", "complete_video_weakboss"}, {"network", network}, {"placement_id", placementId}});
   GameStateManager::Instance().WeakenBoss = true;
   Message::MessageManager::Instance().SendMessage(MessageName::ReShowLevel);
   GameUIUtils::CloseWindow(WindowID::BossCutView);

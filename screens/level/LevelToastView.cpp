@@ -17,8 +17,12 @@
 using Message::MessageName;
 
 namespace {
-ChapterDataManager* Chapters() { return InstanceDataManager::Instance().ChapterDataManager(); }
-void Send(MessageName name) { Message::MessageManager::Instance().SendMessage(name); }
+ChapterDataManager* Chapters() {
+  return InstanceDataManager::Instance().ChapterDataManager();
+}
+void Send(MessageName name) {
+  Message::MessageManager::Instance().SendMessage(name);
+}
 }  // namespace
 
 void LevelToastView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) {
@@ -67,7 +71,8 @@ void LevelToastView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& 
         }
       }
       if (engine::Table* table = _LevelTable.Get()) table->Reposition();
-      const ChapterDataModel* last = chapters != nullptr ? chapters->LastChapterDataModel() : nullptr;
+      const ChapterDataModel* last =
+          chapters != nullptr ? chapters->LastChapterDataModel() : nullptr;
       if ((last != nullptr && last->IsBoss) || levelId <= 2) ScreenUtils::SetShown(_Mask, true);
     }
   }

@@ -78,10 +78,18 @@ void BottomContent::Update() {
   UpdateFreeShopBox();
 }
 
-void BottomContent::OnClick_AttributeCardViewBtn() { OpenUnlessShown(WindowID::AttributeCardView); }
-void BottomContent::OnClickSpeedUpBtn() { OpenUnlessShown(WindowID::SpeedUpView); }
-void BottomContent::OnClickProfitUpBtn() { OpenUnlessShown(WindowID::MoneyUpView); }
-void BottomContent::OnClick_TowerBtn() { OpenUnlessShown(WindowID::TurretCardView); }
+void BottomContent::OnClick_AttributeCardViewBtn() {
+  OpenUnlessShown(WindowID::AttributeCardView);
+}
+void BottomContent::OnClickSpeedUpBtn() {
+  OpenUnlessShown(WindowID::SpeedUpView);
+}
+void BottomContent::OnClickProfitUpBtn() {
+  OpenUnlessShown(WindowID::MoneyUpView);
+}
+void BottomContent::OnClick_TowerBtn() {
+  OpenUnlessShown(WindowID::TurretCardView);
+}
 
 void BottomContent::OnClick_InvalidBtn4() {
   ScreenUtils::PlayButton();
@@ -121,8 +129,8 @@ void BottomContent::UpdateProfitUpLabel() {
 
 void BottomContent::UpdateSpeedUpLabel() {
   FireRateUpManager* fire = InstanceDataManager::Instance().FireRateUpManager();
-  UpdateBoostLabel(fire != nullptr ? fire->FireUpLeftTime() : 0, _SpeedUpLabel.Get(),
-                   "DAMAGE X2", _SpeedUpFlow.Get());
+  UpdateBoostLabel(fire != nullptr ? fire->FireUpLeftTime() : 0, _SpeedUpLabel.Get(), "DAMAGE X2",
+                   _SpeedUpFlow.Get());
 }
 
 void BottomContent::UpdateCardTag() {

@@ -8,8 +8,8 @@
 #include "engine/handle.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/widget.h"
-#include "shell/ItemBase.h"
 #include "shell/EffectComponents.h"
+#include "shell/ItemBase.h"
 
 class BottomContent : public ItemBase {
  public:

@@ -11,14 +11,18 @@
 using Message::MessageName;
 
 namespace {
-ChapterDataManager* Chapters() { return InstanceDataManager::Instance().ChapterDataManager(); }
+ChapterDataManager* Chapters() {
+  return InstanceDataManager::Instance().ChapterDataManager();
+}
 int CurrentLevelId() {
   const ChapterDataManager* chapters = Chapters();
   return chapters != nullptr ? chapters->CurrentLevel() : 1;
 }
 }  // namespace
 
-void ChapterItem::OnItemAwake() { itemScale = {0.8f, 0.8f, 0.0f}; }
+void ChapterItem::OnItemAwake() {
+  itemScale = {0.8f, 0.8f, 0.0f};
+}
 
 std::vector<MessageName>& ChapterItem::AddMessage() {
   notifyList.push_back(MessageName::ChapterLevelChange);
@@ -64,7 +68,9 @@ void ChapterItem::UpdateDotObj() {
   if (engine::Sprite* sprite = _EnemySpr.Get()) sprite->SetAlpha(itemId == 0 ? 1.0f : 0.8f);
 }
 
-void ChapterItem::ShowBody(bool shown) { ScreenUtils::SetShown(_ItemObj, shown); }
+void ChapterItem::ShowBody(bool shown) {
+  ScreenUtils::SetShown(_ItemObj, shown);
+}
 
 void ChapterItem::UpdateUI() {
   ChapterDataManager* chapters = Chapters();

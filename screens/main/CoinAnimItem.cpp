@@ -2,6 +2,7 @@
 
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/InstanceDataManager.h"
+#include "data/managers/PendingRewardJournal.h"
 #include "engine/engine.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/MessageManager.h"
@@ -12,7 +13,9 @@ namespace {
 std::optional<engine::AnimationCurve> Curve(std::string_view name) {
   return AnimCurveUtil::Instance().GetAnimCurveByName(name);
 }
-float Rand(int from, int to) { return static_cast<float>(RandomUtil::GetRandomNumber(from, to)); }
+float Rand(int from, int to) {
+  return static_cast<float>(RandomUtil::GetRandomNumber(from, to));
+}
 }  // namespace
 
 engine::Vec3 CoinAnimItem::LayerOffset(const engine::Vec3& local) const {
@@ -22,7 +25,11 @@ engine::Vec3 CoinAnimItem::LayerOffset(const engine::Vec3& local) const {
 }
 
 void CoinAnimItem::FlyCoinAnim(const engine::Vec3& start, int enemycoins, int animType,
-                               int showCoins) {
+                               int showCoins, int64_t journalId) {
+  journalId_ = journalId;
+  if (journalId_ == 0 && enemycoins > 0) {
+    journalId_ = PendingRewardJournal::Instance().AddCoins("coin_flight", enemycoins);
+  }
   random = {RandomUtil::RandomObject(1, -1), RandomUtil::RandomObject(1, 1)};
   if (engine::GameObject* layer = PoolManager::Instance().CoinsAnimContent.Get()) {
     Owner().SetParent(layer, false);
@@ -71,7 +78,8 @@ engine::Routine CoinAnimItem::PlayCoinAnim(engine::Vec3 start, int enemycoins, i
       y->PlayForward();
     }
     if (TweenPositionX* x = _TweenPosX.Get()) {
-      const float side = static_cast<float>(RandomUtil::GetRandomNumberByWeight(random).value_or(1));
+      const float side =
+          static_cast<float>(RandomUtil::GetRandomNumberByWeight(random).value_or(1));
       x->worldSpace = false;
       x->from = self.LocalPosition().x;
       x->to = x->from + side * Rand(0, 250);
@@ -143,9 +151,14 @@ void CoinAnimItem::FinishCoins(int enemycoins, int showCoins) {
   Owner().SetLocalPosition({});
   Owner().SetLocalScale(engine::Vec3::One());
   flying_ = false;
-  if (CoinsDataManager* coins = InstanceDataManager::Instance().CoinsDataManager()) {
-    coins->AddUserCoins(enemycoins);
+  if (enemycoins > 0) {
+    if (journalId_ != 0) {
+      PendingRewardJournal::Instance().CreditCoins(journalId_, enemycoins);
+    } else if (CoinsDataManager* coins = InstanceDataManager::Instance().CoinsDataManager()) {
+      coins->AddUserCoins(enemycoins);
+    }
   }
+  journalId_ = 0;
   auto& bus = Message::MessageManager::Instance();
   bus.SendMessage(Message::MessageName::AddCoins, {showCoins});
   bus.SendMessage(Message::MessageName::AddCoinsAnimEnd);

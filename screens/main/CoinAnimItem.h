@@ -4,9 +4,13 @@
 //
 // FlyCoinAnim is called on a coin just taken from the pool (PoolType CoinsAnim) and switched on.
 // animType 0: an enemy's coin; 1: one of a boss's fifteen; 2: a free-bonus or offline burst.
-// On landing the coin adds `enemycoins` (CoinsDataManager::AddUserCoins), sends AddCoins
-// [showCoins] and AddCoinsAnimEnd, and goes back to the pool switched off.
+// The coins are written to the pending-reward journal at launch (unless the caller journaled
+// them already and passes its entry), so a game stopped mid-flight credits them at the next
+// start. On landing the coin pays `enemycoins` through the journal (which clears them), sends
+// AddCoins [showCoins] and AddCoinsAnimEnd, and goes back to the pool switched off.
 // Not here: who launches coins and how a burst is split (the callers).
+
+#include <cstdint>
 
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -14,8 +18,8 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widget.h"
 #include "shell/ItemBase.h"
-#include "shell/TweenPositionAxis.h"
 #include "shell/RandomUtil.h"
+#include "shell/TweenPositionAxis.h"
 
 class CoinAnimItem : public ItemBase {
  public:
@@ -28,8 +32,11 @@ class CoinAnimItem : public ItemBase {
 
   void OnItemStart() override {}
 
-  void FlyCoinAnim(const engine::Vec3& start, int enemycoins, int animType, int showCoins);
+  // `journalId`: the caller's journal entry holding these coins; 0 journals them here.
+  void FlyCoinAnim(const engine::Vec3& start, int enemycoins, int animType, int showCoins,
+                   int64_t journalId = 0);
   void FinishCoins(int enemycoins, int showCoins);
+  int64_t JournalId() const { return journalId_; }
 
   bool IsFlying() const { return flying_; }
 
@@ -41,4 +48,5 @@ class CoinAnimItem : public ItemBase {
 
   std::vector<RandomUtil::RandomObject> random;
   bool flying_ = false;
+  int64_t journalId_ = 0;
 };

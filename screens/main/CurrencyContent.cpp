@@ -2,9 +2,9 @@
 
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/GameStateManager.h"
-#include "engine/engine.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/TurretCardDataManager.h"
+#include "engine/engine.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
 #include "shell/MessageManager.h"
@@ -81,7 +81,8 @@ void CurrencyContent::FinishBrushScale() {
   if (engine::TweenScale* tween = _BrushScale.Get()) tween->ResetToBeginning();
   const TurretCardDataManager* cards = InstanceDataManager::Instance().TurretCardDataManager();
   brushNumber = cards != nullptr ? cards->CurrencyCount() : 0;
-  if (engine::Label* label = _BrsuhNumber.Get()) label->SetText(ScreenUtils::CountText(brushNumber));
+  if (engine::Label* label = _BrsuhNumber.Get())
+    label->SetText(ScreenUtils::CountText(brushNumber));
 }
 
 engine::Routine CurrencyContent::AddCurrencyAnim(engine::Handle<engine::Label> label, int start,
@@ -100,9 +101,13 @@ engine::Routine CurrencyContent::AddCurrencyAnim(engine::Handle<engine::Label> l
   }
 }
 
-void CurrencyContent::ClickGemsAdd() { OpenShopAndSend(MessageName::NoEnoughDiamond); }
+void CurrencyContent::ClickGemsAdd() {
+  OpenShopAndSend(MessageName::NoEnoughDiamond);
+}
 
-void CurrencyContent::ClickBrushAdd() { OpenShopAndSend(MessageName::ClickAddBrush); }
+void CurrencyContent::ClickBrushAdd() {
+  OpenShopAndSend(MessageName::ClickAddBrush);
+}
 
 void CurrencyContent::OpenShopAndSend(MessageName name) {
   ScreenUtils::PlayButton();

@@ -49,7 +49,8 @@ class CurrencyContent : public ItemBase {
   void UpdateBrush(bool isBuyFromShop);
   void Update(Counter& counter, int amount, bool isBuyFromShop, void (CurrencyContent::*finish)());
   void OpenShopAndSend(Message::MessageName name);
-  static engine::Routine AddCurrencyAnim(engine::Handle<engine::Label> label, int start, int target);
+  static engine::Routine AddCurrencyAnim(engine::Handle<engine::Label> label, int start,
+                                         int target);
 
   int gemsNumber = 0;
   int brushNumber = 0;

@@ -9,7 +9,9 @@
 
 using Message::MessageName;
 
-void CurrentCoinContent::OnItemStart() { UpdateCurrentCoinsLabel(); }
+void CurrentCoinContent::OnItemStart() {
+  UpdateCurrentCoinsLabel();
+}
 
 std::vector<MessageName>& CurrentCoinContent::AddMessage() {
   notifyList.push_back(MessageName::CurrentCoinsChanged);

@@ -4,7 +4,9 @@
 
 using Message::MessageName;
 
-void ReTryTip::OnItemStart() { ScreenUtils::SetShown(_Dialog, false); }
+void ReTryTip::OnItemStart() {
+  ScreenUtils::SetShown(_Dialog, false);
+}
 
 std::vector<MessageName>& ReTryTip::AddMessage() {
   notifyList.push_back(MessageName::Vectory3TimesInBoss);

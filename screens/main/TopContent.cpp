@@ -1,7 +1,7 @@
 #include "screens/main/TopContent.h"
 
 #include "screens/common/ScreenUtils.h"
-#include "shell/BuildFlags.h"
+#include "shell/DevelopmentBuild.h"
 #include "shell/GameUIUtils.h"
 
 void TopContent::OnItemStart() {
@@ -18,13 +18,13 @@ void TopContent::OnClick_SettingBtn() {
 }
 
 void TopContent::ShowGMBbtn() {
-  if (!Utils::BuildFlags::IsDevelopmentBuild()) return;
+  if (!DevelopmentBuild::Enabled()) return;
   ScreenUtils::SetShown(_GMBtn, true);
   ScreenUtils::BindClick(_GMBtn.Get(), [this] { ShowGMView(); });
 }
 
 void TopContent::ShowGMView() {
-  if (!Utils::BuildFlags::IsDevelopmentBuild()) return;
+  if (!DevelopmentBuild::Enabled()) return;
   ScreenUtils::PlayButton();
   GameUIUtils::ShowWindow(WindowID::GMView);
 }

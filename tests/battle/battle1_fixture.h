@@ -1,19 +1,19 @@
 #pragma once
 // Shared set-up of the battle tests: the game's own tables and layouts, in-memory preferences
-// that outlive a restart, the shell's scene objects, the economy's and the battle's managers of
-// scene level 1, the main window with a battle field (tests/battle/fixtures/battle1_field.json)
-// and a buy button that calls the quick buy. The player acts only through pointer events sent
-// through the UI's input router, as a person would.
+// that outlive a restart, the shell's scene objects, the game's real components and data
+// managers of scene level 1, and the real main window with its battle field, buy button and
+// trash can. The player acts only through pointer events sent through the UI's input router, as
+// a person would.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "battle/BattlePlaySetup.h"
 #include "battle/BattleSetup.h"
+#include "battle/DragTowerItem.h"
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/PositionManager.h"
@@ -23,7 +23,6 @@
 #include "data/managers/EconomyManagers.h"
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
-#include "data/store/SceneDataHandler.h"
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -31,6 +30,8 @@
 #include "engine/ui/collider.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
+#include "screens/main/MainView.h"
+#include "shell/GameStart.h"
 #include "shell/GameUIUtils.h"
 #include "shell/MessageManager.h"
 #include "shell/RandomUtil.h"
@@ -44,10 +45,9 @@ namespace battle_test {
 using Json = nlohmann::ordered_json;
 using Message::MessageName;
 
-inline Json LoadFixture(const char* name) {
-  std::ifstream in(std::filesystem::path(MERGETD_TEST_DIR) / "battle" / "fixtures" / name);
-  return Json::parse(in);
-}
+// The saved owned-tower text in the player store.
+std::string SavedTowersText();
+void SetSavedTowersText(const std::string& text);
 
 // Every message sent on the bus, in order.
 class BusRecorder {
@@ -73,22 +73,28 @@ struct World {
   engine::UiSystem ui{engine};
   engine::GameObject* field = nullptr;
   engine::GameObject* buyButton = nullptr;
+  engine::GameObject* trash = nullptr;
 
   World() {
     BuildShellSceneObjects();
-    EconomyManagers::InstallFactories();
-    BattleSetup::InstallFactories();
-    BattleSetup::RegisterComponents();
+    RegisterGameComponents();
+    InstallDataManagerFactories();
     InstanceDataManager::Instance().InitGameData(1);
     GameUIUtils::ShowWindow(WindowID::MainView);
-    UIWindowBase* main = GameUIUtils::GetShownWindowBase(WindowID::MainView);
-    field = engine::Layouts::Instantiate(LoadFixture("battle1_field.json"),
-                                         main ? &main->Owner() : nullptr, "battle1_field");
-    buyButton = field->FindChild("BuyButton");
-    buyButton->GetComponent<engine::Button>()->onClick.push_back(
-        [] { InstanceDataManager::Instance().TurretDataManager()->QuickBuyTurret(-1); });
+    auto* main = GameUIUtils::GetGameShownWindow<MainView>(WindowID::MainView);
+    EXPECT_NE(main, nullptr) << "the main window opens";
+    if (main != nullptr) {
+      field = main->Owner().FindChild("BattleField");
+      buyButton = main->Owner().FindChild(kBuyButtonPath);
+      trash = main->Owner().FindChild(kTrashPath);
+    }
     Frames(2);
   }
+
+  // The quick-buy button and the trash can that takes its place while a tower is dragged or
+  // the merge grid is full.
+  static constexpr const char* kBuyButtonPath = "HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn";
+  static constexpr const char* kTrashPath = "HUD/OperationContent/Trash";
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -134,7 +140,7 @@ struct World {
     if (!t->Owner().ActiveInHierarchy()) return "";
     return t->_IdleLevelLabel->Text();
   }
-  engine::GameObject* Trash() const { return field->FindChild("EmplacementContent/Trash"); }
+  engine::GameObject* Trash() const { return trash; }
   std::string Toast() const {
     auto* toast = GameUIUtils::GetGameShownWindow<ToastView>(WindowID::ToastView);
     return toast ? toast->ToastText() : "";

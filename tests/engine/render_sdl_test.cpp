@@ -66,7 +66,7 @@ TEST(SdlRenderer, OffscreenFrameIsWrittenAsPng) {
   const auto file = TempPng("offscreen");
   ASSERT_TRUE(renderer->SaveScreenshot(file));
   EXPECT_EQ(PixelAt(file, 200, 200), 0x204080u);
-  EXPECT_EQ(PixelAt(file, 150, 450), 0xC00000u);  // inside the filled half
+  EXPECT_EQ(PixelAt(file, 150, 450), 0xC00000u);        // inside the filled half
   EXPECT_EQ(PixelAt(file, 250, 450), Rgb(list.clear));  // past the fill amount
   EXPECT_EQ(PixelAt(file, 650, 150), Rgb(list.clear));
   std::filesystem::remove(file);

@@ -122,7 +122,8 @@ TEST_F(AnimationTest, ParticlesBurstLiveOutTheirLifetimeAndAreWritable) {
 TEST_F(AnimationTest, SkeletonTracksLoopCompleteAndQueue) {
   std::string error;
   auto data = SkeletonData::FromJson(
-      nlohmann::ordered_json::parse(R"({"animations": {"run": 0.5, "die": 0.25}})"), "Enemy", &error);
+      nlohmann::ordered_json::parse(R"({"animations": {"run": 0.5, "die": 0.25}})"), "Enemy",
+      &error);
   ASSERT_TRUE(data) << error;
   auto* skeleton = object->AddComponent<SkeletonAnimation>();
   skeleton->SetData(std::make_shared<const SkeletonData>(*data));
@@ -144,8 +145,8 @@ TEST_F(AnimationTest, SkeletonTracksLoopCompleteAndQueue) {
   LogCapture log;
   EXPECT_EQ(skeleton->SetAnimation(1, "fly", true), nullptr);
   EXPECT_TRUE(log.HasError("fly"));
-  EXPECT_FALSE(SkeletonData::FromJson(nlohmann::ordered_json::parse(R"({"animations": {"x": "long"}})"),
-                                      "Bad", &error));
+  EXPECT_FALSE(SkeletonData::FromJson(
+      nlohmann::ordered_json::parse(R"({"animations": {"x": "long"}})"), "Bad", &error));
 }
 
 }  // namespace

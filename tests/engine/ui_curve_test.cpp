@@ -17,15 +17,11 @@ TEST(AnimationCurve, EvaluatesHermiteSegmentsAndClampsOutside) {
     float t;
     float want;
   } cases[] = {
-      {&smooth, 0.25f, 0.15625f},  // 3s^2 - 2s^3
-      {&smooth, 0.5f, 0.5f},
-      {&smooth, -1.0f, 0.0f},  // before the first key: first value
-      {&smooth, 7.0f, 1.0f},   // after the last: last value
-      {&line, 1.0f, 4.0f},
-      {&line, 0.5f, 3.0f},
-      {&pop, 0.5f, 1.2f},
-      {&pop, 1.0f, 1.0f},
-      {&pop, 0.75f, 1.1f},  // halfway between flat keys 1.2 and 1
+      {&smooth, 0.25f, 0.15625f},                          // 3s^2 - 2s^3
+      {&smooth, 0.5f, 0.5f},      {&smooth, -1.0f, 0.0f},  // before the first key: first value
+      {&smooth, 7.0f, 1.0f},                               // after the last: last value
+      {&line, 1.0f, 4.0f},        {&line, 0.5f, 3.0f},    {&pop, 0.5f, 1.2f},
+      {&pop, 1.0f, 1.0f},         {&pop, 0.75f, 1.1f},  // halfway between flat keys 1.2 and 1
   };
   for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.want, 1e-5f) << c.t;
 }
@@ -55,9 +51,9 @@ TEST(AnimationCurve, ReadsJsonKeysAndRejectsBrokenOnes) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Evaluate(0.4f), fromObjects->Evaluate(0.4f));
 
-  for (const char* bad : {R"([])", R"({"keys": 3})", R"({"keys": [[0]]})", R"({"keys": [[0, "a"]]})",
-                          R"({"keys": [{"time": 0}]})", R"({"keys": [true]})",
-                          R"({"keys": [[0, 1, 2, 3, 4]]})"}) {
+  for (const char* bad :
+       {R"([])", R"({"keys": 3})", R"({"keys": [[0]]})", R"({"keys": [[0, "a"]]})",
+        R"({"keys": [{"time": 0}]})", R"({"keys": [true]})", R"({"keys": [[0, 1, 2, 3, 4]]})"}) {
     std::string error;
     EXPECT_FALSE(AnimationCurve::FromJson(nlohmann::ordered_json::parse(bad), &error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;

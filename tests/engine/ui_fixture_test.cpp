@@ -117,6 +117,18 @@ TEST_F(UiFixture, LayoutIsInstancedAndDrawnToPng) {
   if (!std::getenv("MERGETD_KEEP_PNG")) std::filesystem::remove(file);
 }
 
+TEST_F(UiFixture, VisibilityFollowsActiveAlphaAndScreen) {
+  EXPECT_TRUE(UiSystem::IsOnScreen(*button));
+  button->FindChild("Text")->SetActive(false);
+  EXPECT_TRUE(UiSystem::IsOnScreen(*button));  // the sprite alone shows it
+  button->GetComponent<Sprite>()->color.a = 0.0f;
+  EXPECT_FALSE(UiSystem::IsOnScreen(*button));
+  item->SetLocalPosition({2000, 0, 0});
+  EXPECT_FALSE(UiSystem::IsOnScreen(*item));
+  root->FindChild("Window")->GetComponent<Panel>()->alpha = 0.0f;
+  EXPECT_FALSE(UiSystem::IsOnScreen(*target));
+}
+
 TEST_F(UiFixture, ClickAtTheButtonFiresItsClick) {
   const Vec3 at = ScreenOf(button);
   ui.Input().InjectClick(at.x, at.y);

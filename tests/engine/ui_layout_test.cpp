@@ -113,8 +113,8 @@ TEST_F(LayoutTest, BadPartsAreLoggedAndSkippedTheRestIsBuilt) {
 }
 
 TEST_F(LayoutTest, InactiveRootStaysOffAndWakesWhenSwitchedOn) {
-  GameObject* root = Layouts::Instantiate(
-      Json::parse(R"({"name": "Later", "active": false, "components": [{"type": "AwakeProbe", "count": 7}]})"));
+  GameObject* root = Layouts::Instantiate(Json::parse(
+      R"({"name": "Later", "active": false, "components": [{"type": "AwakeProbe", "count": 7}]})"));
   auto* probe = root->GetComponent<AwakeProbe>();
   EXPECT_FALSE(root->ActiveSelf());
   EXPECT_EQ(probe->countAtAwake, -1);

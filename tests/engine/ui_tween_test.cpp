@@ -102,7 +102,9 @@ TEST_F(TweenTest, EachKindMovesItsProperty) {
          auto* t = o.AddComponent<TweenRotation>();
          t->to = {0, 0, 90};
        },
-       [](GameObject& o) { return o.LocalEulerAngles() == Vec3{0, 0, 90}; }},
+       [](GameObject& o) {
+         return o.LocalEulerAngles() == Vec3{0, 0, 90};
+       }},
       {"world position under a moved parent",
        [](GameObject& o) {
          o.Parent()->SetLocalPosition({10, 0, 0});
@@ -111,7 +113,9 @@ TEST_F(TweenTest, EachKindMovesItsProperty) {
          t->from = {0, 0, 0};
          t->to = {5, 5, 0};
        },
-       [](GameObject& o) { return o.Position() == Vec3{5, 5, 0} && o.LocalPosition() == Vec3{-5, 5, 0}; }},
+       [](GameObject& o) {
+         return o.Position() == Vec3{5, 5, 0} && o.LocalPosition() == Vec3{-5, 5, 0};
+       }},
   };
   for (const Case& c : cases) {
     GameObject* parent = engine.CreateObject("Parent");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 class AnimCurveUtilTest : public ::testing::Test {
  protected:
-  AnimCurveUtilTest() : original_(engine::Resources::Root()) { Utils::SingletonRegistry::ResetAll(); }
+  AnimCurveUtilTest() : original_(engine::Resources::Root()) {
+    Utils::SingletonRegistry::ResetAll();
+  }
   ~AnimCurveUtilTest() override {
     engine::Resources::SetRoot(original_);
     Utils::SingletonRegistry::ResetAll();
@@ -27,7 +29,9 @@ class AnimCurveUtilTest : public ::testing::Test {
     fs::create_directories(scratch_ / "Config");
     return scratch_;
   }
-  static fs::path Fixtures() { return fs::path(MERGETD_TEST_DIR) / "shell" / "fixtures" / "curves"; }
+  static fs::path Fixtures() {
+    return fs::path(MERGETD_TEST_DIR) / "shell" / "fixtures" / "curves";
+  }
 
   fs::path original_;
   fs::path scratch_;
@@ -35,11 +39,11 @@ class AnimCurveUtilTest : public ::testing::Test {
 
 TEST_F(AnimCurveUtilTest, TheGameTableHasEveryNamedCurve) {
   const std::string_view names[] = {
-      AnimCurveType::Bomb,     AnimCurveType::Line,      AnimCurveType::Spin,
-      AnimCurveType::Spin2,    AnimCurveType::Bomb2,     AnimCurveType::Bomb3,
-      AnimCurveType::Bomb4,    AnimCurveType::PingPang,  AnimCurveType::Slow,
-      AnimCurveType::ReBomb,   AnimCurveType::Bomb5,     AnimCurveType::Bomb6,
-      AnimCurveType::ReBomb2,  AnimCurveType::Launching, AnimCurveType::Launching2};
+      AnimCurveType::Bomb,    AnimCurveType::Line,      AnimCurveType::Spin,
+      AnimCurveType::Spin2,   AnimCurveType::Bomb2,     AnimCurveType::Bomb3,
+      AnimCurveType::Bomb4,   AnimCurveType::PingPang,  AnimCurveType::Slow,
+      AnimCurveType::ReBomb,  AnimCurveType::Bomb5,     AnimCurveType::Bomb6,
+      AnimCurveType::ReBomb2, AnimCurveType::Launching, AnimCurveType::Launching2};
   engine::LogCapture log;
   auto& util = AnimCurveUtil::Instance();
   ASSERT_NE(util.AnimCurves(), nullptr);
@@ -65,8 +69,8 @@ TEST_F(AnimCurveUtilTest, FirstOfADuplicateNameWinsAndNamesAreCaseSensitive) {
   EXPECT_EQ(util.GetAnimCurveByName("Bomb")->Evaluate(0.5f), 0.5f);  // not the flat 5
   EXPECT_FALSE(util.GetAnimCurveByName("bomb"));
   EXPECT_FALSE(util.GetAnimCurveByName("Broken"));  // a broken item is left out ...
-  EXPECT_TRUE(log.HasError("Broken"));               // ... and logged
-  EXPECT_TRUE(util.GetAnimCurveByName("Bomb6"));     // the items after it still load
+  EXPECT_TRUE(log.HasError("Broken"));              // ... and logged
+  EXPECT_TRUE(util.GetAnimCurveByName("Bomb6"));    // the items after it still load
   // Loaded once: the table going away later changes nothing.
   fs::remove(root / "Config" / "AnimaCurves.json");
   EXPECT_TRUE(util.GetAnimCurveByName("Bomb6"));

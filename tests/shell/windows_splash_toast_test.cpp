@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/store/CommonDataHanadler.h"
+#include "data/managers/InstanceDataManager.h"
 #include "guides/GuideEventListener.h"
+#include "shell/GameStart.h"
 #include "shell/SoundManager.h"
 #include "shell/SplashView.h"
 #include "shell/ToastView.h"
@@ -23,8 +25,13 @@ class SplashAndToast : public ShellSceneTest {
   int enterGame = 0;
 };
 
+// Every window of the game opens on its own layout with the game's real components and the data
+// managers of a fresh player behind it.
 TEST_F(SplashAndToast, TheSceneObjectsAndEveryWindowLayoutLoad) {
   ASSERT_TRUE(built);
+  RegisterGameComponents();
+  InstallDataManagerFactories();
+  InstanceDataManager::Instance().InitGameData(1);
   EXPECT_NE(engine.Find("UIRoot/UIPopUpWindowRoot"), nullptr);
   EXPECT_NE(engine.Find("ResourcePool"), nullptr);
   for (W id : UIResourceDefine::WindowIds()) {

@@ -1,0 +1,230 @@
+#pragma once
+// app/autoplay.h — the built-in player of `mergetd --autoplay` and of the end-to-end tests.
+//
+// It plays like a simple player, only through pointer events sent to the UI's input router at
+// the screen points of what is shown: it opens what pops up and closes it (the buttons of any
+// window above the battle screen), buys a tower whenever the buy button is not greyed out and a
+// merge slot is free, merges two equal towers by dragging one onto the other, fills the battle
+// positions with its best towers (and swaps a better tower in for a weaker one), and starts a
+// waiting boss fight. It acts at most once every `actEvery` frames, so animations settle between
+// steps. Every step is journaled as a replayable line ("click x y", "drag x y -> x y").
+// Not here: decisions a person could not see (it reads only what the slots and buttons show).
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "battle/Emplacement.h"
+#include "battle/EmplacementContent.h"
+#include "battle/TowerItem.h"
+#include "engine/engine.h"
+#include "engine/ui/collider.h"
+#include "engine/ui/ui_system.h"
+#include "shell/GameUIUtils.h"
+#include "shell/UIWindowBase.h"
+
+class AutoPlayer : public engine::Component {
+ public:
+  int actEvery = 12;
+  // When false it only closes pop-ups (the player who does nothing).
+  bool playBattle = true;
+
+  const std::vector<std::string>& Steps() const { return steps_; }
+  int Buys() const { return buys_; }
+  int Merges() const { return merges_; }
+  // The journal as text, for a failing test to print.
+  std::string Journal() const {
+    std::string out;
+    for (const auto& s : steps_) out += s + "\n";
+    return out;
+  }
+
+ protected:
+  void Update() override {
+    if (++frame_ % actEvery != 0) return;
+    if (engine::UiSystem::Current() == nullptr) return;
+    if (ClosePopUp()) return;
+    if (!playBattle) return;
+    if (StartBossFight()) return;
+    if (Merge()) return;
+    if (FillBattle()) return;
+    Buy();
+  }
+
+ private:
+  struct Shown {
+    int pos = 0;
+    int type = 0;
+    int level = 0;
+    engine::GameObject* drag = nullptr;
+  };
+
+  void Click(const engine::GameObject& o) {
+    const engine::Vec3 p = engine::UiSystem::ScreenPointOf(o);
+    engine::UiSystem::Current()->Input().InjectClick(p.x, p.y);
+    steps_.push_back("click " + Num(p.x) + " " + Num(p.y) + " (" + o.Name() + ")");
+  }
+  void Drag(const engine::GameObject& from, const engine::GameObject& to) {
+    const engine::Vec3 a = engine::UiSystem::ScreenPointOf(from);
+    const engine::Vec3 b = engine::UiSystem::ScreenPointOf(to);
+    engine::UiSystem::Current()->Input().InjectDrag(a.x, a.y, b.x, b.y, 6);
+    steps_.push_back("drag " + Num(a.x) + " " + Num(a.y) + " -> " + Num(b.x) + " " + Num(b.y));
+  }
+  static std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
+
+  // --- pop-ups --------------------------------------------------------------------------------
+  bool ClosePopUp() {
+    engine::Engine& engine = engine::Engine::Current();
+    for (const char* root :
+         {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot", "UIRoot/UIFixedWidowRoot"}) {
+      engine::GameObject* layer = engine.Find(root);
+      if (layer == nullptr) continue;
+      for (engine::GameObject* window : layer->Children()) {
+        if (!window->ActiveInHierarchy() || window->Name() == "MainView") continue;
+        if (window->GetComponent<UIWindowBase>() == nullptr) continue;
+        engine::GameObject* best = nullptr;
+        int bestRank = 99;
+        for (engine::Button* b : window->GetComponentsInChildren<engine::Button>()) {
+          if (!b->isEnabled || !b->IsActiveAndEnabled()) continue;
+          const int rank = Rank(b->Owner().Name());
+          if (rank < bestRank) {
+            bestRank = rank;
+            best = &b->Owner();
+          }
+        }
+        if (best != nullptr) {
+          Click(*best);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  // Buttons that take a reward or go on first, then those that close; a video offer last.
+  static int Rank(const std::string& name) {
+    static const char* kOrder[] = {"Open", "Claim",   "Get",      "Receive", "Ok",
+                                   "OK",   "Confirm", "Continue", "Close",   "Back"};
+    for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i) {
+      if (name.find(kOrder[i]) != std::string::npos) return i;
+    }
+    if (name.find("Ad") != std::string::npos || name.find("Video") != std::string::npos) return 50;
+    return 20;
+  }
+
+  // --- the battle field -----------------------------------------------------------------------
+  static EmplacementContent* Field() {
+    for (auto* c : engine::Engine::Current().FindObjectsOfType<EmplacementContent>()) return c;
+    return nullptr;
+  }
+  static std::vector<Shown> Towers(bool battle) {
+    std::vector<Shown> out;
+    EmplacementContent* field = Field();
+    if (field == nullptr) return out;
+    for (const auto& [name, handle] : field->Emplacements()) {
+      IEmplacement* e = handle.Get();
+      if (e == nullptr || !e->Owner().ActiveInHierarchy()) continue;
+      const int pos = e->PositionNumber();
+      if ((pos > 100) != battle) continue;
+      TowerItem* item = e->_TowerItem.Get();
+      Shown s{pos, 0, 0, nullptr};
+      if (item != nullptr && item->Owner().ActiveInHierarchy()) {
+        if (OwnedTurretPtr t = item->UserOwnedTurret()) {
+          s.type = static_cast<int>(t->OwnedTurretData->TurretType);
+          s.level = t->OwnedTurretData->TurretLevel;
+          s.drag = item->_DragTower.Get();
+        }
+      }
+      if (battle) {
+        if (auto* l = dynamic_cast<LaunchingEmplacement*>(e);
+            l && l->_LockItem.Alive() && l->_LockItem->ActiveInHierarchy()) {
+          continue;  // a locked battle position
+        }
+      }
+      out.push_back(s);
+    }
+    return out;
+  }
+  static engine::GameObject* SlotObject(int pos) {
+    EmplacementContent* field = Field();
+    IEmplacement* e = field ? field->Find(pos) : nullptr;
+    return e ? &e->Owner() : nullptr;
+  }
+
+  bool Merge() {
+    std::vector<Shown> merge = Towers(false);
+    for (std::size_t i = 0; i < merge.size(); ++i) {
+      for (std::size_t j = i + 1; j < merge.size(); ++j) {
+        const Shown& a = merge[i];
+        const Shown& b = merge[j];
+        if (a.drag && b.drag && a.type == b.type && a.level == b.level) {
+          Drag(*b.drag, *a.drag);
+          ++merges_;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool FillBattle() {
+    std::vector<Shown> merge = Towers(false);
+    std::vector<Shown> battle = Towers(true);
+    auto best = std::max_element(merge.begin(), merge.end(),
+                                 [](const Shown& a, const Shown& b) { return a.level < b.level; });
+    if (best == merge.end() || best->drag == nullptr) return false;
+    for (const Shown& s : battle) {
+      if (s.drag == nullptr) {
+        if (engine::GameObject* slot = SlotObject(s.pos)) {
+          Drag(*best->drag, *slot);
+          return true;
+        }
+      }
+    }
+    // Every battle position is taken: a better tower takes the weakest one's place.
+    auto weakest =
+        std::min_element(battle.begin(), battle.end(),
+                         [](const Shown& a, const Shown& b) { return a.level < b.level; });
+    if (weakest != battle.end() && weakest->drag && best->level > weakest->level) {
+      Drag(*best->drag, *weakest->drag);
+      return true;
+    }
+    return false;
+  }
+
+  bool Buy() {
+    engine::GameObject* buy = engine::Engine::Current().Find(
+        "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn");
+    if (buy == nullptr || !buy->ActiveInHierarchy()) return false;
+    if (engine::GameObject* mask = buy->FindChild("Mask"); mask && mask->ActiveInHierarchy()) {
+      return false;  // greyed out: not enough coins
+    }
+    bool free = false;
+    for (const Shown& s : Towers(false)) free = free || s.drag == nullptr;
+    if (!free) return false;
+    Click(*buy);
+    ++buys_;
+    return true;
+  }
+
+  bool StartBossFight() {
+    engine::GameObject* btn =
+        engine::Engine::Current().Find("MainView/HUD/ChapterContent/BossFightBtn");
+    if (btn == nullptr || !btn->ActiveInHierarchy()) return false;
+    // Only with every battle position manned, so the boss meets the whole defence.
+    for (const Shown& s : Towers(true)) {
+      if (s.drag == nullptr) return false;
+    }
+    Click(*btn);
+    return true;
+  }
+
+  int frame_ = 0;
+  int buys_ = 0;
+  int merges_ = 0;
+  std::vector<std::string> steps_;
+};

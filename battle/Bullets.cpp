@@ -1,0 +1,290 @@
+#include "battle/Bullets.h"
+
+#include <cmath>
+
+#include "battle/EnemyItem.h"
+#include "data/managers/AttributeCardManager.h"
+#include "engine/engine.h"
+#include "shell/PoolManager.h"
+
+namespace {
+float StepSeconds() {
+  return engine::Engine::Current().FixedDeltaTime();
+}
+void ShowWidget(engine::Widget* w, bool shown) {
+  if (w != nullptr && w->Enabled() != shown) w->SetEnabled(shown);
+}
+}  // namespace
+
+// =============================================================================================
+// BaseBulletItem
+// =============================================================================================
+
+void BaseBulletItem::InitBullet(engine::GameObject* target, const engine::GameObject& start,
+                                const TurretAttributeModel& row, const OwnedTurretPtr& record) {
+  ++flight_;
+  m_stateModel = record;
+  m_target = target;
+  m_model = row;
+  m_targetPos = target != nullptr ? target->Position() : start.Position();
+  isHited = false;
+  Owner().SetPosition(start.Position());
+  ShowWidget(bulletSprite.Get(), false);
+  isShot = true;
+  Owner().SetActive(true);
+}
+
+void BaseBulletItem::RecycleBullet() {
+  // A flight ends once: a second ending (the area test during a hit animation) does nothing.
+  if (!isShot) return;
+  ++flight_;
+  Owner().SetActive(false);
+  isShot = false;
+  isHited = false;
+  PoolManager::Instance().RecyclePoolGo(&Owner(), PoolType::Bullet, {bulletType});
+}
+
+void BaseBulletItem::CustomFixedUpdate() {
+  if (!isShot) return;
+  if (showTime > 0.0f) {
+    showTime -= StepSeconds();
+    ShowWidget(bulletSprite.Get(), false);
+  } else {
+    ShowWidget(bulletSprite.Get(), true);
+  }
+  if (engine::GameObject* target = m_target.Get()) m_targetPos = target->Position();
+  UpdateBulletPos();
+  if (!isShot) return;
+  if (CheckHit() && HitTarget()) {
+    RecycleBullet();
+    return;
+  }
+  if (isShot && Owner().LocalPosition().Length() > AREA) RecycleBullet();
+}
+
+void BaseBulletItem::MoveToward(bool waitFirst) {
+  if (waitFirst && shotTime > 0.0f) {
+    shotTime -= StepSeconds();
+    return;
+  }
+  engine::GameObject& self = Owner();
+  if (isHited) {
+    self.SetPosition(m_targetPos);
+    return;
+  }
+  const engine::Vec3 toTarget = m_targetPos - self.Position();
+  direction = toTarget.Normalized();
+  // The step's length in world units; a step that would pass the target ends on it.
+  const engine::GameObject* layer = self.Parent();
+  const float scale = layer != nullptr ? std::fabs(layer->LossyScale().x) : 1.0f;
+  if (toTarget.Length() <= BULLET_SPEED * scale) {
+    self.SetPosition(m_targetPos);
+  } else {
+    self.SetLocalPosition(self.LocalPosition() + direction * BULLET_SPEED);
+  }
+}
+
+void BaseBulletItem::UpdateBulletPos() {
+  MoveToward(true);
+}
+
+bool BaseBulletItem::CheckHit() {
+  if (isHited) return false;
+  if (engine::Distance(Owner().Position(), m_targetPos) < HIT_DISTANCE) {
+    isHited = true;
+    return true;
+  }
+  return false;
+}
+
+bool BaseBulletItem::Hit(engine::GameObject& enemy) const {
+  EnemyItem* item = enemy.GetComponent<EnemyItem>();
+  if (item == nullptr || !m_stateModel || !m_stateModel->OwnedTurretData) return false;
+  item->HitDamage(m_model, *m_stateModel->OwnedTurretData);
+  return true;
+}
+
+bool BaseBulletItem::PlayHitAnim(engine::SpriteAnimation* anim,
+                                 std::function<void()> beforeRecycle) {
+  if (anim == nullptr || anim->frames.empty()) return false;
+  engine::Handle<BaseBulletItem> self = this;
+  const std::uint64_t flight = flight_;
+  anim->loop = false;
+  anim->onFinished = [self, flight, anim = engine::Handle<engine::SpriteAnimation>(anim),
+                      beforeRecycle] {
+    BaseBulletItem* bullet = self.Get();
+    if (bullet == nullptr || bullet->flight_ != flight) return;  // an ended flight
+    if (engine::SpriteAnimation* a = anim.Get()) {
+      a->ResetToBeginning();
+      a->Pause();
+      a->SetEnabled(false);
+    }
+    if (beforeRecycle) beforeRecycle();
+    bullet->RecycleBullet();
+  };
+  anim->Owner().SetActive(true);
+  anim->SetEnabled(true);
+  anim->ResetToBeginning();
+  anim->Play();
+  return true;
+}
+
+// =============================================================================================
+// NormalBullet and TrackBullet
+// =============================================================================================
+
+void NormalBullet::OnItemEnable() {
+  Owner().SetLocalScale(engine::Vec3::One());
+}
+
+bool NormalBullet::HitTarget() {
+  engine::GameObject* target = m_target.Get();
+  if (target == nullptr) return true;
+  Hit(*target);
+  return !PlayHitAnim(_BulletAnim.Get());
+}
+
+void TrackBullet::OnItemEnable() {
+  Owner().SetLocalScale(engine::Vec3::One());
+  if (engine::Widget* sprite = bulletSprite.Get()) {
+    sprite->Owner().SetLocalPosition({});
+    sprite->width = 250.0f;
+    sprite->height = 250.0f;
+  }
+}
+
+void TrackBullet::UpdateBulletPos() {
+  MoveToward(true);
+  // Turned along the flight: the picture's up axis points where the bullet goes.
+  if (direction.SqrLength() > 0.0f) {
+    const float angle = std::atan2(direction.y, direction.x) * 57.29578f - 90.0f;
+    Owner().SetLocalEulerAngles({0.0f, 0.0f, angle});
+  }
+}
+
+bool TrackBullet::HitTarget() {
+  engine::GameObject* target = m_target.Get();
+  if (target == nullptr) return true;
+  Hit(*target);
+  engine::Handle<engine::Widget> sprite = bulletSprite;
+  if (_BulletAnim.Get() != nullptr && !_BulletAnim->frames.empty()) {
+    if (engine::Widget* s = sprite.Get()) {
+      s->Owner().SetLocalPosition({0.0f, 20.0f, 0.0f});
+      s->width = 300.0f;
+      s->height = 300.0f;
+    }
+  }
+  return !PlayHitAnim(_BulletAnim.Get(), [sprite] {
+    if (engine::Widget* s = sprite.Get()) s->Owner().SetLocalPosition({});
+  });
+}
+
+// =============================================================================================
+// BombBullet
+// =============================================================================================
+
+void BombBullet::OnItemEnable() {
+  Owner().SetLocalScale(engine::Vec3::One());
+  if (engine::GameObject* ready = _ReadyAnim.Get()) ready->SetActive(true);
+  if (engine::SpriteAnimation* blast = _BulletAnim.Get()) blast->Owner().SetActive(false);
+}
+
+void BombBullet::UpdateBulletPos() {
+  MoveToward(false);
+}
+
+bool BombBullet::HitTarget() {
+  if (engine::GameObject* ready = _ReadyAnim.Get()) ready->SetActive(false);
+  if (engine::SpriteAnimation* blast = _BulletAnim.Get()) blast->Owner().SetActive(true);
+  const float radius =
+      (AttributeCardUtils::GetAttributeNumber(BLAST_CARD) + 1.0f) * m_model.ScatteringRadius;
+  const engine::Vec3 here = Owner().Position();
+  auto& enemys = PoolManager::Instance().Enemys();
+  // By index against the current length: children listed by this blast's kills are tested too.
+  for (std::size_t i = 0; i < enemys.size(); ++i) {
+    engine::GameObject* enemy = enemys[i].Get();
+    if (enemy == nullptr) continue;
+    if (engine::Distance(enemy->Position(), here) < radius) Hit(*enemy);
+  }
+  return !PlayHitAnim(_BulletAnim.Get());
+}
+
+// =============================================================================================
+// CircleWaveBullet
+// =============================================================================================
+
+void CircleWaveBullet::OnItemStart() {
+  circleRadius = 0.0f;
+  waveShot = false;
+  animSpeed = 500.0f;
+  hitedEnemys.clear();
+}
+
+void CircleWaveBullet::UpdateBulletPos() {
+  if (shotTime > 0.0f) {
+    shotTime -= StepSeconds();
+    return;
+  }
+  if (!waveShot) {
+    waveShot = true;
+    if (engine::SpriteAnimation* anim = _BulletAnim.Get()) {
+      if (engine::Widget* sprite = _BulletSprite.Get()) sprite->SetAlpha(1.0f);
+      anim->loop = false;
+      engine::Handle<CircleWaveBullet> self = this;
+      const std::uint64_t flight = flight_;
+      anim->onFinished = [self, flight] {
+        CircleWaveBullet* ring = self.Get();
+        if (ring == nullptr || ring->flight_ != flight) return;
+        if (engine::SpriteAnimation* a = ring->_BulletAnim.Get()) {
+          a->Pause();
+          a->SetEnabled(false);
+        }
+        if (ring->IsActiveAndEnabled()) ring->StartRoutine(ring->FadeSprite());
+      };
+      anim->Owner().SetActive(true);
+      anim->SetEnabled(true);
+      anim->ResetToBeginning();
+      anim->Play();
+    }
+  }
+  circleRadius += StepSeconds() * animSpeed;
+  if (circleRadius > m_model.Range * 1000.0f) {
+    hitedEnemys.clear();
+    circleRadius = 0.0f;
+    waveShot = false;
+    animSpeed = 1000.0f;
+    if (engine::SpriteAnimation* anim = _BulletAnim.Get()) {
+      anim->ResetToBeginning();
+      anim->Pause();
+      anim->SetEnabled(false);
+    }
+    StopAllRoutines();
+    RecycleBullet();
+  }
+}
+
+bool CircleWaveBullet::HitTarget() {
+  engine::GameObject* layer = Owner().Parent();
+  const engine::Vec3 centre = Owner().LocalPosition();
+  auto& enemys = PoolManager::Instance().Enemys();
+  for (std::size_t i = 0; i < enemys.size(); ++i) {
+    engine::GameObject* enemy = enemys[i].Get();
+    if (enemy == nullptr) continue;
+    const engine::Vec3 local =
+        layer != nullptr ? layer->InverseTransformPoint(enemy->Position()) : enemy->Position();
+    const float d = engine::Distance(local, centre);
+    if (std::fabs(d - circleRadius) < BAND && hitedEnemys.insert(Key(*enemy)).second) {
+      Hit(*enemy);
+    }
+  }
+  return false;
+}
+
+engine::Routine CircleWaveBullet::FadeSprite() {
+  while (true) {
+    engine::Widget* sprite = _BulletSprite.Get();
+    if (sprite == nullptr || sprite->Alpha() <= 0.0f) co_return;
+    sprite->SetAlpha(sprite->Alpha() - 0.1f);
+    co_await engine::NextFrame();
+  }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// battle/EnemyController.h — an enemy's hit points and the towers' effects on it: blows with
+// critical hits, damage amplification, poison ticks and slows.
+//
+// Each enemy owns one; bullets reach it through EnemyItem::HitDamage and the enemy's fixed step
+// calls Update. It reports back through three callbacks (a death, a number to show, a change of
+// hit points). Timers run on the engine's game time. Speeds never go below zero, whatever the
+// slows and the slow card add up to. Main thread only.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/managers/BigNumber.h"
+#include "data/tables/TableEnums.h"
+#include "data/tables/TableModels.h"
+#include "shell/PoolManager.h"
+
+struct TurretDataModel;
+
+struct BuffTimeModel {
+  BigNumber BuffAtk;
+  float BuffValue = 0.0f;
+  float BuffRemainTime = 0.0f;
+};
+
+class EnemyController {
+ public:
+  static constexpr float BOSS_LIMIT_LIFE_RATE = 0.25f;
+  static constexpr int SPEED_CUT_CARD = 2003;
+
+  void InitData(const ChapterDataModel& chapter, const EnemyDataModel& enemy);
+  void Update();
+  void AttackDamge(const TurretAttributeModel& row, const TurretDataModel& tower);
+  void EnemyAtkDamage(const BigNumber& damage);
+  void AttackDamageOverTime(const BigNumber& damage, float interval, float duration);
+  void SpeedCut(float value, float duration);
+  void PlayAtkEnemyClip(bool isCrit);
+
+  float SliderValue() const;
+  bool ToShowBossCutView() const;
+  float MoveSpeed() const { return moveSpeed; }
+  const BigNumber& CurrentHp() const { return currentHp; }
+  float AmplifyDmgRate() const { return amplifyDmgRate; }
+
+  bool IsInIceing = false;
+  bool IsInDotPoison = false;
+  bool IsAmplifyDmg = false;
+
+  std::function<void()> EnemyDieAction;
+  std::function<void(const std::string&, TurretType, FuncLabelType)> ShowFuncLabelAction;
+  std::function<void()> UpdateHpSliderAction;
+
+ private:
+  void UpdateSpeed(bool countDown);
+  static float Now();
+
+  bool isBossLevel_ = false;
+  BigNumber tableHp_;
+  float tableSpeed_ = 0.0f;
+
+  BigNumber currentHp;
+  float moveSpeed = 0.0f;
+  std::vector<BuffTimeModel> cutSpeedBuffList;
+  std::vector<BuffTimeModel> poisonBuffList;
+  float curDotTime = 0.0f;
+  float dotInterval = 0.0f;
+  float amplifyDmgRate = 1.0f;
+  float amplifyDmgTime = 0.0f;
+  float curamplifyDmgTime = 0.0f;
+  float currentPlayClipTime = -1.0f;
+};

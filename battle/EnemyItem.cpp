@@ -1,0 +1,417 @@
+#include "battle/EnemyItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/BattleHooks.h"
+#include "battle/EnemyCounter.h"
+#include "battle/FuncLabel.h"
+#include "battle/ScreenEffect.h"
+#include "battle/TurretModels.h"
+#include "data/managers/BoostManagers.h"
+#include "data/managers/ChapterDataManager.h"
+#include "data/managers/CoinsDataManager.h"
+#include "data/managers/GameStateManager.h"
+#include "data/managers/InstanceDataManager.h"
+#include "data/store/CommonDataHanadler.h"
+#include "engine/engine.h"
+#include "online/events/EventLogger.h"
+#include "shell/Debugger.h"
+#include "shell/MessageManager.h"
+#include "shell/PoolManager.h"
+
+using Message::MessageName;
+
+namespace {
+engine::Color Rgb(int r, int g, int b) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
+}  // namespace
+
+// =============================================================================================
+// HpSlider
+// =============================================================================================
+
+void HpSlider::InitSlider(bool isBoss) {
+  if (isBoss) {
+    if (engine::Slider* slider = _EnemyHpSlider.Get()) {
+      slider->Owner().SetLocalPosition({0.0f, 80.0f, 0.0f});
+    }
+    if (engine::Sprite* bg = _HPBG.Get()) bg->width = 60.0f;
+    if (engine::Sprite* hp = _HP.Get()) hp->width = 60.0f;
+  }
+  UpdateHpSlider(1.0f);
+}
+
+void HpSlider::UpdateHpSlider(float value) {
+  if (engine::Slider* slider = _EnemyHpSlider.Get()) slider->SetValue(value);
+}
+
+float HpSlider::Value() const {
+  const engine::Slider* slider = _EnemyHpSlider.Get();
+  return slider != nullptr ? slider->Value() : 0.0f;
+}
+
+// =============================================================================================
+// EnemyDieController
+// =============================================================================================
+
+void EnemyDieController::InitData(const ChapterDataModel& chapter, const EnemyDataModel& enemy,
+                                  engine::GameObject& object, int waveGeneration) {
+  isBossLevel_ = chapter.IsBoss;
+  enemyType_ = enemy.EnemyType;
+  enemyCoins_ = enemy.EnemyCoins;
+  gameObject_ = &object;
+  waveGeneration_ = waveGeneration;
+}
+
+std::vector<int> EnemyDieController::CoinPieces(int total, bool isBoss) {
+  if (!isBoss) return {total};
+  // Fifteen pieces of the quotient; the remainder rides on the last so the boss pays in full.
+  std::vector<int> pieces(BOSS_COIN_ANIM_COUNT, total / BOSS_COIN_ANIM_COUNT);
+  pieces.back() += total % BOSS_COIN_ANIM_COUNT;
+  return pieces;
+}
+
+void EnemyDieController::CollectCoins() {
+  float rate = 1.0f;
+  if (ProfitUpManager* profit = InstanceDataManager::Instance().ProfitUpManager()) {
+    rate = profit->PrfitUpRate();
+  }
+  const int total = static_cast<int>(static_cast<float>(enemyCoins_) * rate);
+  engine::GameObject* object = gameObject_.Get();
+  const engine::Vec3 start = object != nullptr ? object->Position() : engine::Vec3{};
+  for (int piece : CoinPieces(total, enemyType_ >= 100)) {
+    BattleHooks::Current().FlyCoins(start, piece, isBossLevel_ ? 1 : 0, total);
+  }
+}
+
+void EnemyDieController::EnemyDie(bool produceChild) {
+  CollectCoins();
+  engine::Engine::Current().PostRoutine(
+      UpdateEnemys(gameObject_, produceChild, isBossLevel_, waveGeneration_, BossDie));
+}
+
+engine::Routine EnemyDieController::UpdateEnemys(engine::Handle<engine::GameObject> object,
+                                                 bool produceChild, bool isBossLevel,
+                                                 int waveGeneration,
+                                                 std::function<void()> bossDie) {
+  GameStateManager::Instance().WeakenBoss = false;
+  auto& enemys = PoolManager::Instance().Enemys();
+  std::erase_if(enemys, [&](const auto& h) { return h == object; });
+  Message::MessageManager::Instance().SendMessage(MessageName::EnemyDie);
+  // An enemy of a wave that has since ended or restarted settles without a result.
+  const bool current = waveGeneration == EnemyCounter::WaveGeneration() &&
+                       !EnemyCounter::IsWaveEnded(waveGeneration) && object.Alive();
+  if (produceChild || !current) {
+    if (engine::GameObject* o = object.Get()) engine::Engine::Current().Destroy(o);
+    co_return;
+  }
+  // Only live entries count: a listed object destroyed elsewhere is no enemy left.
+  std::erase_if(enemys, [](const auto& h) { return !h.Alive(); });
+  bool won = false;
+  if (enemys.empty()) {
+    if (isBossLevel && bossDie) bossDie();
+    won = EnemyCounter::TryEndWave(waveGeneration);
+    if (won) BattleHooks::Current().ShowLevelResultToast(true);
+  }
+  co_await engine::WaitSeconds(0.3f);
+  if (won) Message::MessageManager::Instance().SendMessage(MessageName::CompleteThisLevel);
+  if (engine::GameObject* o = object.Get()) engine::Engine::Current().Destroy(o);
+}
+
+// =============================================================================================
+// EnemyItem
+// =============================================================================================
+
+void EnemyItem::InitData(int order, const EnemyCreatModel& model) {
+  order_ = order;
+  enemyDataModel = model.EnemyDataModel;
+  enemyCreatInterval = model.EnemyCreatInterval;
+  curDelayTicks_ = engine::Engine::Current().GameTicks();
+  waveGeneration_ = EnemyCounter::WaveGeneration();
+  if (ChapterDataManager* chapter = InstanceDataManager::Instance().ChapterDataManager()) {
+    if (const ChapterDataModel* row = chapter->ChapterDataModel()) chapterDataModel = *row;
+  }
+  enemyDieController = EnemyDieController();
+  enemyController = EnemyController();
+  enemySkillController = EnemySkillController();
+  enemyDieController.InitData(chapterDataModel, enemyDataModel, Owner(), waveGeneration_);
+  enemyController.InitData(chapterDataModel, enemyDataModel);
+
+  engine::Handle<EnemyItem> self = this;
+  enemyController.EnemyDieAction = [self] {
+    if (EnemyItem* e = self.Get()) e->EnemyDie();
+  };
+  enemyController.ShowFuncLabelAction = [self](const std::string& text, TurretType type,
+                                               FuncLabelType label) {
+    if (EnemyItem* e = self.Get()) e->ShowFuncLabel(text, type, label);
+  };
+  enemyController.UpdateHpSliderAction = [self] {
+    if (EnemyItem* e = self.Get()) e->UpdateHpSlider();
+  };
+  enemyDieController.BossDie = [self] {
+    if (EnemyItem* e = self.Get()) e->BossDie();
+  };
+  if (engine::SpriteAnimation* frames = _EnemySpriteAnim.Get()) {
+    frames->loop = false;
+    frames->onFinished = [self] {
+      if (EnemyItem* e = self.Get()) e->EnemyDieSprFinished();
+    };
+  }
+  InitView();
+  // The skill comes before the placement: a flash enemy starts on the middle track.
+  enemySkillController.InitEnemySkillData(model, *this);
+  InitRation();
+  InitPath(order);
+}
+
+void EnemyItem::InitView() {
+  const bool boss = IsBoss();
+  if (HpSlider* slider = _HpSlider.Get()) {
+    slider->InitSlider(boss);
+    if (boss) slider->UpdateHpSlider(enemyController.SliderValue());
+  }
+  if (boss) {
+    for (engine::Sprite* s : {_IceSprite.Get(), _EnemyDieSprite.Get()}) {
+      if (s == nullptr) continue;
+      const float side = std::trunc(s->width * BOSS_MULTI_RATE);
+      s->width = side;
+      s->height = side;
+    }
+    if (engine::Sprite* gray = _GraySprite.Get()) gray->width *= BOSS_MULTI_RATE;
+  }
+  if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) {
+    const int chapterId = chapterDataModel.ChapterId;
+    if (auto data =
+            PoolManager::Instance().LoadEnemySkeleton(enemyDataModel.EnemyType, chapterId)) {
+      body->SetData(data);
+    }
+    body->sortingOrder = 4;
+    PlayBody("walk");
+  }
+}
+
+void EnemyItem::PlayBody(const char* animation) {
+  engine::SkeletonAnimation* body = skeletonAnimation.Get();
+  if (body == nullptr || !body->HasAnimation(animation)) return;
+  body->SetAnimation(0, animation, true);
+}
+
+void EnemyItem::InitRation() {
+  const int chapter = chapterDataModel.ChapterId;
+  if (chapter == 1 || chapter == 2) {
+    rotation.y = 180.0f;
+  } else if (chapter >= 3 && chapter <= 5) {
+    rotation.y = 0.0f;
+  }
+  if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
+}
+
+void EnemyItem::InitPath(int order) {
+  path = TrackTransform::GetTrackPath(order);
+  engine::GameObject& self = Owner();
+  if (path.empty()) {
+    Utils::Debugger::LogError("an enemy was made on a track without points");
+    posIndex = 0;
+    return;
+  }
+  if (posIndex <= 0) {
+    self.SetPosition(path.front());
+    posIndex = 1;
+  } else {
+    // A child joins its own track at its parent's stage; an index beyond this track's end is
+    // its last leg.
+    const int last = static_cast<int>(path.size()) - 1;
+    if (last < 1) {
+      self.SetPosition(path.front());
+      posIndex = 1;
+    } else {
+      posIndex = std::min(posIndex, last);
+      const engine::Vec3 a = path[posIndex - 1];
+      const engine::Vec3 b = path[posIndex];
+      engine::Vec3 p = startPosition;
+      if (std::fabs(b.x - a.x) > 0.01f) p.y = b.y;
+      if (std::fabs(b.y - a.y) > 0.01f) p.x = b.x;
+      self.SetPosition(p);
+    }
+  }
+  if (posIndex < static_cast<int>(path.size())) {
+    transformForward = path[posIndex] - self.Position();
+  }
+}
+
+void EnemyItem::AdvanceDelayCounter() {
+  const engine::Ticks now = engine::Engine::Current().GameTicks();
+  if (now - curDelayTicks_ >= engine::SecondsToTicks(REFREASH_INTERVAL)) {
+    curDelayTicks_ = now;
+    totalDelayTime += REFREASH_INTERVAL;
+  }
+}
+
+void EnemyItem::CustomFixedUpdate() {
+  AdvanceDelayCounter();
+  enemyController.Update();
+  enemySkillController.TriggerEnemySkill(posIndex, Owner().Position(), false);
+  EnemyMove();
+  UpdateEnemyColor();
+}
+
+void EnemyItem::EnemyMove() {
+  engine::GameObject* body = _EnemyObj.Get();
+  if ((body != nullptr && !body->ActiveSelf()) || enemyIsDied) return;
+  if (totalDelayTime < enemyCreatInterval) return;
+  enemySkillController.ToTriggerEnemySkill();
+  if (IsDestroyed() || enemyIsDied) return;  // the skill may have ended the walk
+  if (enemySkillController.StopMoving()) {
+    if (!isStopMoving) {
+      isStopMoving = true;
+      PlayBody("idle");
+    }
+    return;
+  }
+  if (isStopMoving) {
+    isStopMoving = false;
+    PlayBody("walk");
+  }
+  if (posIndex >= static_cast<int>(path.size())) {
+    EnemyArrivedEnd();
+    return;
+  }
+  engine::GameObject& self = Owner();
+  const engine::Vec3 target = path[posIndex];
+  const engine::Vec3 dir = transformForward.Normalized();
+  const float step = engine::Engine::Current().FixedDeltaTime() * enemyController.MoveSpeed();
+  // A step that would reach or pass the waypoint ends on it, so the enemy turns there whatever
+  // its speed.
+  if (step > 0.0f && Dot(target - self.Position(), dir) <= step) {
+    self.SetPosition(target);
+  } else {
+    self.SetPosition(self.Position() + dir * step);
+  }
+  UpdateRotation(transformForward);
+  if (engine::Distance(self.Position(), target) < 0.01f) {
+    ++posIndex;
+    if (posIndex < static_cast<int>(path.size())) {
+      transformForward = path[posIndex] - self.Position();
+    }
+  }
+}
+
+void EnemyItem::UpdateRotation(const engine::Vec3& direction) {
+  if (std::fabs(direction.x) <= 0.02f) return;
+  rotation.y = direction.x > 0.0f ? 0.0f : 180.0f;
+  if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
+}
+
+void EnemyItem::UpdateEnemyColor() {
+  tintColor_ = enemyController.IsInDotPoison ? Rgb(114, 255, 168) : engine::Color{};
+  if (engine::Sprite* ice = _IceSprite.Get()) {
+    if (ice->Owner().ActiveSelf() != enemyController.IsInIceing) {
+      ice->Owner().SetActive(enemyController.IsInIceing);
+    }
+  }
+  if (engine::GameObject* bottle = _PoisonBottle.Get()) {
+    if (bottle->ActiveSelf() != enemyController.IsInDotPoison) {
+      bottle->SetActive(enemyController.IsInDotPoison);
+    }
+  }
+  if (engine::SkeletonAnimation* weak = _WeakAnimation.Get()) {
+    if (weak->Owner().ActiveSelf() != enemyController.IsAmplifyDmg) {
+      weak->Owner().SetActive(enemyController.IsAmplifyDmg);
+    }
+  }
+  if (isHiting) {
+    blackColor_ = Rgb(92, 92, 92);
+    hittedColorTimer += engine::Engine::Current().FixedDeltaTime();
+    if (hittedColorTimer > HIT_COLOR_TIME) isHiting = false;
+  } else {
+    blackColor_ = engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
+  }
+  if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) {
+    body->color = tintColor_;
+    if (body->material) body->material->SetFloat("_Black", blackColor_.r);
+  }
+}
+
+void EnemyItem::HitDamage(const TurretAttributeModel& row, const TurretDataModel& tower) {
+  enemyController.AttackDamge(row, tower);
+  isHiting = true;
+  hittedColorTimer = 0.0f;
+}
+
+void EnemyItem::ShowFuncLabel(const std::string& text, TurretType type, FuncLabelType labelType) {
+  engine::GameObject* label =
+      PoolManager::Instance().SpwanPoolGo(PoolType::FuncLabel, {static_cast<int>(labelType)});
+  if (label == nullptr) return;
+  label->SetActive(true);
+  if (FuncLabel* item = label->GetComponent<FuncLabel>()) {
+    item->UpdateLabel(text, Owner(), type, labelType);
+  }
+}
+
+void EnemyItem::UpdateHpSlider() {
+  if (HpSlider* slider = _HpSlider.Get()) slider->UpdateHpSlider(enemyController.SliderValue());
+}
+
+void EnemyItem::EnemyDie() {
+  if (enemyIsDied) return;
+  enemyIsDied = true;
+  UpdateEnemyDieItem();
+  enemySkillController.TriggerEnemySkill(posIndex, Owner().Position(), true);
+  enemyDieController.EnemyDie(enemySkillController.ProduceChild());
+}
+
+void EnemyItem::UpdateEnemyDieItem() {
+  if (engine::GameObject* body = _EnemyObj.Get()) body->SetActive(false);
+  if (HpSlider* slider = _HpSlider.Get()) slider->UpdateHpSlider(0.0f);
+  if (engine::SpriteAnimation* frames = _EnemySpriteAnim.Get()) {
+    frames->Owner().SetActive(true);
+    frames->ResetToBeginning();
+    frames->Play();
+  }
+}
+
+void EnemyItem::EnemyDieSprFinished() {
+  if (engine::Animation* anim = _EnemyDieAnim.Get()) {
+    if (!anim->clips.empty()) anim->Play(anim->clips.front().name);
+  }
+}
+
+void EnemyItem::BossDie() {
+  if (!chapterDataModel.IsBoss) return;
+  Message::MessageManager::Instance().SendMessage(MessageName::BossDie,
+                                                  {chapterDataModel.ChapterId, Owner().Position()});
+}
+
+void EnemyItem::EnemyArrivedEnd() {
+  // One result per wave: later arrivals (and enemies of a wave already won or lost) only walk off.
+  if (!EnemyCounter::TryEndWave(waveGeneration_)) return;
+  ScreenEffect::ShakeCamera();
+  ScreenEffect::RedScreen();
+  CommonDataHanadler& saved = CommonDataHanadler::Instance();
+  if (saved.FirstFailed()) {
+    saved.SetFirstFailed(false);
+    EventLogger::LogEvent(EventNameConst::first_fail, "action",
+                          std::to_string(chapterDataModel.LevelId));
+  }
+  BattleHooks::Current().ShowLevelResultToast(false);
+  GameStateManager& state = GameStateManager::Instance();
+  // Only a boss's own damage brings the offer up.
+  if (IsBoss() && enemyController.ToShowBossCutView() && !state.WeakenBoss) {
+    BattleHooks::Current().ShowBossCut(enemyDataModel.EnemyType);
+    // Every enemy of the wave leaves the field with the list, so none walks on unlisted.
+    if (EnemyCounter* counter = Owner().GetComponentInParent<EnemyCounter>()) {
+      counter->DestroyChildren();
+    } else {
+      for (auto& h : PoolManager::Instance().Enemys()) {
+        if (engine::GameObject* o = h.Get()) engine::Engine::Current().Destroy(o);
+      }
+      PoolManager::Instance().Enemys().clear();
+      engine::Engine::Current().Destroy(&Owner());
+    }
+    return;
+  }
+  Message::MessageManager::Instance().SendMessage(MessageName::FailThisLevel);
+  if (state.WeakenBoss) state.WeakenBoss = false;
+}

@@ -1,0 +1,151 @@
+#pragma once
+// battle/EnemyItem.h — one enemy on the battle field, its health bar and its death settling.
+//
+// EnemyItem sits on the root of the "EnemyItem" layout; the wave spawner makes it and calls
+// InitData. It owns its hit points and debuffs (EnemyController), its death (EnemyDieController)
+// and its skill (EnemySkillController); in its fixed step it advances its spawn-delay counter,
+// its debuffs, its skill and its walk along its track, and shows poison, ice, weakness and the hit
+// flash. A blow that kills runs the death once: the body hides, split and doll children are
+// listed at once, coins are paid, and the settling (list removal, level completion) runs at the
+// work queue's next turn. Every enemy belongs to one wave (EnemyCounter's generation): whatever a
+// former wave's enemy does after a restart reports no result.
+// Not here: making waves and children (EnemyCounter), bullets (Bullets.h).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/EnemyController.h"
+#include "battle/EnemySkills.h"
+#include "battle/TrackTransform.h"
+#include "battle/TurretDataUtils.h"
+#include "data/tables/TableModels.h"
+#include "engine/clock.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/routine.h"
+#include "engine/ui/animation.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/widget.h"
+#include "shell/ItemBase.h"
+
+struct TurretDataModel;
+
+class HpSlider : public ItemBase {
+ public:
+  engine::Handle<engine::Slider> _EnemyHpSlider;
+  engine::Handle<engine::Sprite> _HPBG;
+  engine::Handle<engine::Sprite> _HP;
+
+  void InitSlider(bool isBoss);
+  void UpdateHpSlider(float value);
+  float Value() const;
+
+ protected:
+  void OnItemStart() override {}
+};
+
+class EnemyDieController {
+ public:
+  static constexpr int BOSS_COIN_ANIM_COUNT = 15;
+
+  void InitData(const ChapterDataModel& chapter, const EnemyDataModel& enemy,
+                engine::GameObject& object, int waveGeneration);
+  void EnemyDie(bool produceChild);
+  // The coin pieces of one kill: 1 piece, or 15 for a boss with the remainder on the last.
+  static std::vector<int> CoinPieces(int total, bool isBoss);
+
+  std::function<void()> BossDie;
+
+ private:
+  void CollectCoins();
+  static engine::Routine UpdateEnemys(engine::Handle<engine::GameObject> object, bool produceChild,
+                                      bool isBossLevel, int waveGeneration,
+                                      std::function<void()> bossDie);
+
+  bool isBossLevel_ = false;
+  int enemyType_ = 0;
+  int enemyCoins_ = 0;
+  int waveGeneration_ = 0;
+  engine::Handle<engine::GameObject> gameObject_;
+};
+
+class EnemyItem : public ItemBase {
+ public:
+  static constexpr float BOSS_MULTI_RATE = 1.5f;
+  static constexpr float HIT_COLOR_TIME = 0.1f;
+  static constexpr float REFREASH_INTERVAL = 0.1f;
+
+  // --- layout parts ---
+  engine::Handle<engine::GameObject> _EnemyObj;
+  engine::Handle<engine::GameObject> _EnemyTransform;
+  engine::Handle<engine::SkeletonAnimation> skeletonAnimation;
+  engine::Handle<engine::SkeletonAnimation> _WeakAnimation;
+  engine::Handle<engine::Sprite> _IceSprite;
+  engine::Handle<engine::GameObject> _PoisonBottle;
+  engine::Handle<engine::Sprite> _GraySprite;
+  engine::Handle<engine::Sprite> _EnemyDieSprite;
+  engine::Handle<engine::SpriteAnimation> _EnemySpriteAnim;
+  engine::Handle<engine::Animation> _EnemyDieAnim;
+  engine::Handle<HpSlider> _HpSlider;
+
+  // --- walking state ---
+  TrackPath path;
+  int posIndex = 0;
+  engine::Vec3 transformForward;
+  engine::Vec3 startPosition;
+  engine::Vec3 rotation;
+  float enemyCreatInterval = 0.0f;
+  float totalDelayTime = 0.0f;
+  bool isStopMoving = false;
+
+  void InitData(int order, const EnemyCreatModel& model);
+  void HitDamage(const TurretAttributeModel& row, const TurretDataModel& tower);
+  void EnemyArrivedEnd();
+  void UpdateRotation(const engine::Vec3& direction);
+  void EnemyDie();
+  void BossDie();
+  void ShowFuncLabel(const std::string& text, TurretType type, FuncLabelType labelType);
+  void UpdateHpSlider();
+
+  void InitPath(int order);
+  void InitRation();
+  void EnemyMove();
+
+  bool IsBoss() const { return enemyDataModel.EnemyType >= 100; }
+  bool IsDied() const { return enemyIsDied; }
+  int WaveGeneration() const { return waveGeneration_; }
+  const EnemyDataModel& Data() const { return enemyDataModel; }
+  EnemyController& Controller() { return enemyController; }
+  EnemySkillController& SkillController() { return enemySkillController; }
+  // The tints of the last step: "_Color" (poison green or white) and "_Black" (hit flash).
+  engine::Color TintColor() const { return tintColor_; }
+  engine::Color BlackColor() const { return blackColor_; }
+
+  void CustomFixedUpdate() override;
+
+ protected:
+  void OnItemStart() override {}
+
+ private:
+  void InitView();
+  void UpdateEnemyColor();
+  void UpdateEnemyDieItem();
+  void EnemyDieSprFinished();
+  void AdvanceDelayCounter();
+  void PlayBody(const char* animation);
+
+  EnemyController enemyController;
+  EnemyDieController enemyDieController;
+  EnemySkillController enemySkillController;
+  ChapterDataModel chapterDataModel;
+  EnemyDataModel enemyDataModel;
+  bool isHiting = false;
+  float hittedColorTimer = 0.0f;
+  bool enemyIsDied = false;
+  engine::Ticks curDelayTicks_ = 0;
+  int order_ = 0;
+  int waveGeneration_ = 0;
+  engine::Color tintColor_;
+  engine::Color blackColor_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// data/managers/RewardManagers.h — installs how InstanceDataManager makes the shop-box and
+// special-deal managers, and shows a level's pass box. Call InstallFactories once before the
+// first InitGameData (the start-up does, beside EconomyManagers::InstallFactories).
+
+#include <string_view>
+
+namespace RewardManagers {
+
+void InstallFactories();
+
+// Builds the box of a boss level or a map from its reward groups, journals it and shows the box
+// window with it; the window of a boss box enters the next level when it closes.
+void ShowPassBox(std::string_view rewardStr, bool passLevel);
+
+}  // namespace RewardManagers

@@ -1,0 +1,44 @@
+#pragma once
+// engine/ui/desktop.h — the screen half of the desktop program in one object.
+//
+// DesktopUi makes the UiSystem for a run: with a window (SDL renderer letterboxed to the virtual
+// screen, placement from the preferences, SDL audio tones) or headless (no window, null audio).
+// A window that cannot be opened (no display) is logged and the run goes on headless.
+// Finish() writes the `--screenshot` PNG of the last frame (when asked) and keeps the window's
+// placement in the preferences; the destructor puts the null audio back.
+// Not here: the command line (app/), saving the preferences to disk (the caller's Save()).
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+class Preferences;
+
+struct DesktopOptions {
+  bool headless = false;
+  Preferences* prefs = nullptr;  // where the window placement is kept; none: not kept
+};
+
+class DesktopUi {
+ public:
+  DesktopUi(Engine& engine, const DesktopOptions& options);
+  ~DesktopUi();
+  DesktopUi(const DesktopUi&) = delete;
+  DesktopUi& operator=(const DesktopUi&) = delete;
+
+  UiSystem& Ui() { return *ui_; }
+  bool Windowed() const { return windowed_; }
+  // Writes `screenshot` (when not empty) and keeps the placement; false when the PNG failed.
+  bool Finish(const std::filesystem::path& screenshot);
+
+ private:
+  DesktopOptions options_;
+  std::unique_ptr<UiSystem> ui_;
+  bool windowed_ = false;
+};
+
+}  // namespace engine

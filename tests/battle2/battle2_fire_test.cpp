@@ -1,0 +1,210 @@
+// Towers in play and their bullets: aiming, cadence, strategies, targets and every bullet kind.
+
+#include <cmath>
+
+#include "tests/battle2/battle2_fixture.h"
+
+namespace battle2_test {
+namespace {
+
+TEST(TowerAim, AngleFromUpCounterClockwise) {
+  struct Case {
+    engine::Vec3 d;
+    float aim;
+  };
+  const Case cases[] = {{{0, 1, 0}, 0.0f},
+                        {{1, 0, 0}, -90.0f},
+                        {{0, -1, 0}, 180.0f},
+                        {{1, -1, 0}, -135.0f},
+                        {{-1, 0, 0}, 90.0f}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(InPlayTowerShooter::AimAngle(c.d), c.aim, 0.01f) << c.d.x << "," << c.d.y;
+  }
+}
+
+TEST(TowerAim, Cadence) {
+  EXPECT_NEAR(InPlayTowerShooter::ShotLimit(1.5f, 0.5f, 1.5f), 0.6667f, 1e-3f);
+  EXPECT_FLOAT_EQ(InPlayTowerShooter::ShotLimit(0.4f, 0.0f, 1.0f), 0.4f);
+}
+
+TEST_F(Battle2Test, ShotStrategiesByAttackType) {
+  for (int type : {1, 3, 4}) {
+    EXPECT_TRUE(dynamic_cast<NormalShot*>(InPlayTowerShooter::MakeShot(type).get())) << type;
+  }
+  EXPECT_TRUE(dynamic_cast<MultipleShot*>(InPlayTowerShooter::MakeShot(2).get()));
+  EXPECT_EQ(InPlayTowerShooter::MakeShot(0), nullptr);
+  EXPECT_EQ(InPlayTowerShooter::MakeShot(5), nullptr);
+}
+
+struct Fire : Battle2Test {
+  Fire() {
+    MakeSpawner();
+    world->Frames(2);
+    spawner->StopAllRoutines();
+    record = std::make_shared<UserOwnedTurretModel>();
+    record->OwnedTurretData = MakeTurretData(1, TurretType::Doom_Cannon);
+    record->OwnedTurretPos = 101;
+    start = world->engine.CreateObject("Start", bulletLayer);
+  }
+  // An enemy that never walks, at a world point.
+  EnemyItem* StandingEnemy(engine::Vec3 at, double hp = 1e9) {
+    EnemyDataModel still = Monster(101);
+    still.MoveSpeed = 0.0f;
+    still.EnemyHp = BigNumber(hp);
+    EnemyItem* e = AddEnemy(still);
+    e->Owner().SetPosition(at);
+    return e;
+  }
+  BaseBulletItem* Shoot(int bulletType, EnemyItem* target, const TurretAttributeModel& row,
+                        engine::Vec3 from) {
+    start->SetPosition(from);
+    engine::GameObject* o = PoolManager::Instance().SpwanPoolGo(PoolType::Bullet, {bulletType});
+    o->SetParent(bulletLayer, false);
+    auto* b = o->GetComponent<BaseBulletItem>();
+    b->InitBullet(target ? &target->Owner() : nullptr, *start, row, record);
+    return b;
+  }
+  // Hit points lost, as a plain number.
+  static double Lost(EnemyItem* e) {
+    BigNumber full(1e9);
+    BigNumber left;
+    left.SetNumber(e->Controller().CurrentHp());
+    return full.Number() * std::pow(1000.0, full.Units()) -
+           left.Number() * std::pow(1000.0, left.Units());
+  }
+
+  OwnedTurretPtr record;
+  engine::GameObject* start = nullptr;
+};
+
+TEST_F(Fire, ANewBulletWaitsThenFliesAReusedOneFliesAtOnce) {
+  EnemyItem* target = StandingEnemy({0.0f, 0.5f, 0.0f});
+  TurretAttributeModel row = Row(1001);
+  BaseBulletItem* b = Shoot(101, target, row, {0.0f, -0.5f, 0.0f});
+  Steps(4);  // 0.08 s: still waiting
+  EXPECT_EQ(b->Owner().Position(), engine::Vec3(0.0f, -0.5f, 0.0f));
+  Steps(60);
+  EXPECT_FALSE(b->IsShot());
+  EXPECT_NEAR(Lost(target), 10.0, 1e-3);
+  // The same object again: no wait.
+  BaseBulletItem* again = Shoot(101, target, row, {0.0f, -0.5f, 0.0f});
+  EXPECT_EQ(again, b);
+  Steps(1);
+  EXPECT_GT(again->Owner().Position().y, -0.5f);
+}
+
+TEST_F(Fire, ABulletEndsAtItsTargetWhateverTheLayerScale) {
+  // A layer scaled so that one 30-unit step is 0.5 world units would jump over the 0.03 hit
+  // distance forever; the step stops at the target instead.
+  bulletLayer->SetLocalScale({16.0f, 16.0f, 1.0f});
+  EnemyItem* target = StandingEnemy({0.1f, 0.37f, 0.0f});
+  BaseBulletItem* b = Shoot(101, target, Row(1001), {0.0f, -0.6f, 0.0f});
+  Steps(30);
+  EXPECT_FALSE(b->IsShot());
+  EXPECT_NEAR(Lost(target), 10.0, 1e-3);
+}
+
+TEST_F(Fire, ABulletWhoseTargetIsGoneEndsWithoutDamage) {
+  EnemyItem* target = StandingEnemy({0.0f, 0.5f, 0.0f});
+  EnemyItem* bystander = StandingEnemy({0.0f, 0.5f, 0.0f});
+  BaseBulletItem* b = Shoot(101, target, Row(1001), {0.0f, -0.5f, 0.0f});
+  world->engine.Destroy(&target->Owner());
+  Steps(60);
+  EXPECT_FALSE(b->IsShot());
+  EXPECT_EQ(Lost(bystander), 0.0);
+}
+
+TEST_F(Fire, ABombHitsEveryoneInsideItsRadius) {
+  TurretAttributeModel row = Row(1004);
+  row.ScatteringRadius = 0.2f;
+  EnemyItem* target = StandingEnemy({0.0f, 0.3f, 0.0f});
+  EnemyItem* near = StandingEnemy({0.15f, 0.3f, 0.0f});
+  EnemyItem* far = StandingEnemy({0.25f, 0.3f, 0.0f});
+  Shoot(401, target, row, {0.0f, -0.3f, 0.0f});
+  Steps(60);
+  EXPECT_GT(Lost(target), 0.0);
+  EXPECT_GT(Lost(near), 0.0);
+  EXPECT_EQ(Lost(far), 0.0);
+}
+
+TEST_F(Fire, ARingHitsEachEnemyOnceAndEndsPastItsRange) {
+  TurretAttributeModel row = Row(1008);
+  row.Range = 0.5f;
+  // 200 local units of the layer from the ring's centre.
+  const float unit = bulletLayer->LossyScale().x;
+  EnemyItem* e = StandingEnemy({0.0f, 200.0f * unit, 0.0f});
+  auto* ring = static_cast<CircleWaveBullet*>(Shoot(801, nullptr, row, {0.0f, 0.0f, 0.0f}));
+  double lost = 0.0;
+  int hits = 0;
+  for (int i = 0; i < 120 && ring->IsShot(); ++i) {
+    Steps(1);
+    if (Lost(e) != lost) {
+      ++hits;
+      lost = Lost(e);
+      EXPECT_GT(ring->CircleRadius(), 170.0f);
+      EXPECT_LT(ring->CircleRadius(), 230.0f);
+    }
+  }
+  EXPECT_EQ(hits, 1);
+  EXPECT_FALSE(ring->IsShot());
+  EXPECT_EQ(ring->AnimSpeed(), 1000.0f);  // a later wave of the same object grows faster
+}
+
+TEST_F(Fire, ATowerFightsTheEarliestSpawnedEnemyInRangeNotTheNearest) {
+  PlaceTower(TurretType::Doom_Cannon, 1, 101);
+  auto* tower = world->TowerOf(101)->GetInPlayTower();
+  auto* shooter = dynamic_cast<InPlayTowerShooter*>(tower);
+  ASSERT_NE(shooter, nullptr);
+  const engine::Vec3 at = shooter->Owner().Parent()->Position();
+  const float range = shooter->AttributeModel().Range;
+  EnemyItem* edge = StandingEnemy(at + engine::Vec3{range, 0.0f, 0.0f});  // exactly at range: out
+  EnemyItem* first = StandingEnemy(at + engine::Vec3{0.0f, range * 0.9f, 0.0f});
+  EnemyItem* nearer = StandingEnemy(at + engine::Vec3{0.0f, range * 0.2f, 0.0f});
+  Steps(2);
+  EXPECT_EQ(shooter->CurrentTarget(), &first->Owner());
+  (void)edge;
+  (void)nearer;
+  // A fresh tower fires as soon as it is aimed: bullets leave within the first half second.
+  Steps(25);
+  EXPECT_GT(bulletLayer->GetComponentsInChildren<BaseBulletItem>().size(), 0u);
+}
+
+TEST_F(Fire, ADisarmSilencesOnlyItsOwnPosition) {
+  PlaceTower(TurretType::Doom_Cannon, 1, 101);
+  auto* shooter = dynamic_cast<InPlayTowerShooter*>(world->TowerOf(101)->GetInPlayTower());
+  ASSERT_NE(shooter, nullptr);
+  auto& bus = Message::MessageManager::Instance();
+  bus.SendMessage(MessageName::StartDisarm, {102});
+  EXPECT_FALSE(shooter->IsDisarm());
+  bus.SendMessage(MessageName::StartDisarm, {101});
+  EXPECT_TRUE(shooter->IsDisarm());
+  const float interval = shooter->FiringInterval();
+  Steps(10);
+  EXPECT_EQ(shooter->FiringInterval(), interval);  // a disarmed tower's clock stands still
+  bus.SendMessage(MessageName::EndDisarm, {101});
+  EXPECT_FALSE(shooter->IsDisarm());
+}
+
+TEST_F(Fire, MultipleShotServesTheFirstThreeInRange) {
+  PlaceTower(TurretType::Threepeater, 1, 101);
+  auto* shooter = dynamic_cast<InPlayTowerShooter*>(world->TowerOf(101)->GetInPlayTower());
+  ASSERT_NE(shooter, nullptr);
+  const engine::Vec3 at = shooter->Owner().Parent()->Position();
+  std::vector<EnemyItem*> enemies;
+  for (int i = 0; i < 5; ++i) {
+    enemies.push_back(StandingEnemy(at + engine::Vec3{0.05f * i, 0.2f, 0.0f}));
+  }
+  MultipleShot shot;
+  shot.Shot(record, shooter->AttributeModel(), nullptr, *shooter->_ShotPos.Get());
+  std::vector<engine::GameObject*> targets;
+  for (auto* b : bulletLayer->GetComponentsInChildren<BaseBulletItem>()) {
+    if (b->IsShot()) targets.push_back(b->Target());
+  }
+  ASSERT_EQ(targets.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(std::find(targets.begin(), targets.end(), &enemies[i]->Owner()), targets.end()) << i;
+  }
+}
+
+}  // namespace
+}  // namespace battle2_test

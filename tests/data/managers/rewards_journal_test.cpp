@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/store/LocalDataManager.h"
+#include "engine/prefs.h"
+#include "rewards_fixture.h"
+
+namespace rewards_test {
+namespace {
+
+// The player's data in a real preferences file, and a process that can be killed: the file is
+// closed without saving what was not yet written to it.
+class PendingRewards : public RewardsTest {
+ protected:
+  void SetUp() override {
+    RewardsTest::SetUp();
+    dataDir_ = root_ / "data";
+    Open();
+  }
+  void Open() {
+    engine::OpenResult opened = engine::OpenSqlitePreferences(dataDir_);
+    ASSERT_TRUE(opened.prefs) << opened.error;
+    engine::SetPrefs(std::move(opened.prefs));
+  }
+  // The process stops: nothing more is saved, every manager is gone; then the game starts again.
+  void KillAndStart(int level) {
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(nullptr);
+    Open();
+    bus_.ListenAll();
+    Start(level);
+  }
+
+  struct Purse {
+    int64_t coins;
+    int diamonds;
+    int currency;
+    int card2004, card2005, card2006;
+  };
+  Purse Read() {
+    auto count = [this](const char* id) {
+      return Attributes().GetAttributeCardLevelModel(id).CardCount;
+    };
+    return {CoinsManager().CurrentUserCoins(),
+            Diamonds(),
+            Cards().CurrencyCount(),
+            count("2004"),
+            count("2005"),
+            count("2006")};
+  }
+  // The rare box holds 120 coins, 20 card currency and one card each of two of 2004-2006.
+  void ExpectBoxCredited(const Purse& before, const Purse& after) {
+    EXPECT_EQ(after.coins, before.coins + 120);
+    EXPECT_EQ(after.currency, before.currency + 20);
+    EXPECT_EQ(after.card2004 + after.card2005 + after.card2006,
+              before.card2004 + before.card2005 + before.card2006 + 2);
+    EXPECT_EQ(after.diamonds, before.diamonds);
+  }
+
+  std::filesystem::path dataDir_;
+};
+
+TEST_F(PendingRewards, ABoxPaidForIsCreditedOnceAtTheNextStart) {
+  Start(3);
+  Saved().SetFirstToOpenShopBox(false);
+  DiamondDataManager::Instance().AddUserDiamond(GemsChangeReason::debug, 100, false);
+  engine::Prefs().Save();
+  // The shop's box window pays, then opens the box.
+  const ShopBoxModel rare = Shop().BoxModelList()[1];
+  bool paid = false;
+  DiamondDataManager::Instance().MinusUserDiamond(GemsChangeReason::rare_box, rare.BoxPrice, [&] {
+    paid = true;
+    Shop().GetDiamondBoxReward(rare);
+  });
+  ASSERT_TRUE(paid);
+  ASSERT_EQ(windows_->boxes.size(), 1u);
+
+  // Killed before the window laid the box out.
+  KillAndStart(3);
+  EXPECT_EQ(Diamonds(), 40);  // the payment reached the disk with the journal entry
+  ASSERT_EQ(Journal().Entries().size(), 1u);
+  const Purse before = Read();
+  EXPECT_EQ(Journal().CreditPendingAtStart(), 1);
+  const Purse after = Read();
+  ExpectBoxCredited(before, after);
+  EXPECT_TRUE(Journal().Entries().empty());
+
+  // The next start finds nothing left to credit.
+  KillAndStart(3);
+  EXPECT_EQ(Journal().CreditPendingAtStart(), 0);
+  const Purse again = Read();
+  EXPECT_EQ(again.coins, after.coins);
+  EXPECT_EQ(again.currency, after.currency);
+  EXPECT_EQ(again.card2004 + again.card2005 + again.card2006,
+            after.card2004 + after.card2005 + after.card2006);
+}
+
+TEST_F(PendingRewards, RecordsTheWindowCreditedAreNotCreditedAgain) {
+  Start(3);
+  Saved().SetFirstToOpenShopBox(false);
+  const Purse start = Read();
+  Shop().GetDiamondBoxReward(Shop().BoxModelList()[1]);
+  const OpenBoxModel box = *windows_->boxes.at(0);
+  // The window lays out the coins and the card currency, then the process is killed.
+  EXPECT_TRUE(Journal().CreditRecord(box.JournalId, 0));
+  EXPECT_TRUE(Journal().CreditRecord(box.JournalId, 1));
+  EXPECT_FALSE(Journal().CreditRecord(box.JournalId, 1));
+  KillAndStart(3);
+  EXPECT_EQ(Journal().CreditPendingAtStart(), 1);
+  ExpectBoxCredited(start, Read());
+}
+
+TEST_F(PendingRewards, OfflineAndBonusCoinsWaitForTheirAnimation) {
+  Start(3);
+  const int64_t start = CoinsManager().CurrentUserCoins();
+  const int64_t offline = Journal().AddCoins("offline", 500);
+  const int64_t bonus = Journal().AddCoins("free_bonus", 120);
+  // One flying piece of the bonus landed, then the store's periodic flush, then the stop.
+  EXPECT_EQ(Journal().CreditCoins(bonus, 6), 6);
+  engine::Prefs().Save();
+  KillAndStart(3);
+  EXPECT_EQ(Journal().Entries().size(), 2u);
+  EXPECT_EQ(Journal().Find(bonus)->Rewards[0].RewardNum, 114);
+  EXPECT_EQ(Journal().CreditPendingAtStart(), 2);
+  EXPECT_EQ(CoinsManager().CurrentUserCoins(), start + 500 + 120);
+  // A doubled offline reward pays more than was journaled.
+  const int64_t doubled = Journal().AddCoins("offline", 50);
+  EXPECT_EQ(Journal().CreditCoins(doubled, 100), 100);
+  EXPECT_EQ(Journal().Find(doubled), nullptr);
+  EXPECT_EQ(Journal().Find(offline), nullptr);
+}
+
+TEST_F(PendingRewards, WithoutItsManagerARewardStaysPending) {
+  // No data managers yet: nothing can be credited, nothing is lost.
+  const int64_t id = Journal().AddCoins("offline", 70);
+  engine::LogCapture log;
+  EXPECT_EQ(Journal().CreditPendingAtStart(), 0);
+  EXPECT_TRUE(log.HasError("no coin manager"));
+  ASSERT_NE(Journal().Find(id), nullptr);
+  Start(3);
+  const int64_t coins = CoinsManager().CurrentUserCoins();
+  EXPECT_EQ(Journal().CreditPendingAtStart(), 1);
+  EXPECT_EQ(CoinsManager().CurrentUserCoins(), coins + 70);
+}
+
+TEST_F(PendingRewards, ABrokenSavedJournalIsLoggedAndIgnored) {
+  LocalDataManager store;
+  store.SaveValue<std::string>(PendingRewardJournal::KEY, std::string("{\"Entries\":7"), true);
+  engine::LogCapture log;
+  EXPECT_TRUE(Journal().Entries().empty());
+  EXPECT_TRUE(log.HasError("the saved journal is not valid"));
+}
+
+}  // namespace
+}  // namespace rewards_test

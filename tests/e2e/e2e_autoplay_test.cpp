@@ -1,0 +1,55 @@
+// The game played end to end by the built-in player, from a fresh data folder.
+
+#include "tests/e2e/e2e_fixture.h"
+
+namespace e2e_test {
+namespace {
+
+TEST_F(EndToEnd, TheAutoplayerWinsTheFirstLevelsAndTheStoreKeepsThatProgress) {
+  int reached = 0;
+  {
+    GameRun run(dir_, true);
+    run.PlayUntil([] { return GameRun::MaxLevel() >= 6; }, 600);
+    reached = GameRun::MaxLevel();
+    EXPECT_GE(reached, 6) << run.Player().Journal();
+    EXPECT_GE(run.results.won, 5);
+    EXPECT_EQ(run.results.lost, 0) << run.Player().Journal();
+    EXPECT_GT(run.Player().Buys(), 0);
+    EXPECT_GT(run.Player().Merges(), 0);
+  }
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+  // Started again on the same folder, the game is where the player left it.
+  GameRun again(dir_, false);
+  EXPECT_EQ(GameRun::MaxLevel(), reached);
+  EXPECT_EQ(CommonDataHanadler::Instance().MaxChapterLevel(), reached);
+}
+
+TEST_F(EndToEnd, APlayerWhoDoesNothingLosesTheFirstLevel) {
+  GameRun run(dir_, false);
+  run.PlayUntil([&] { return run.results.lost > 0; }, 120);
+  EXPECT_EQ(run.results.lost, 1);
+  EXPECT_EQ(run.results.won, 0);
+  EXPECT_EQ(GameRun::MaxLevel(), 1);
+}
+
+TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
+  GameRun run(dir_, true);
+  run.PlayUntil([&] { return run.results.bossDeaths > 0 && run.results.won >= 10; }, 1500);
+  EXPECT_GE(run.results.bossDeaths, 1) << run.Player().Journal();
+  EXPECT_GE(run.results.won, 10);
+  EXPECT_EQ(GameRun::MaxLevel(), 10);
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+}
+
+// The boss box opens once the box window is wired to the chapter flow (ChapterWindows, with the
+// box-reward builder); until then a won boss level waits for a box that never shows.
+TEST_F(EndToEnd, DISABLED_TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
+  GameRun run(dir_, true);
+  run.PlayUntil([] { return GameRun::MaxLevel() > 10; }, 1500);
+  EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
+  EXPECT_GE(run.results.closedBoxes, 1);
+  EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
+}
+
+}  // namespace
+}  // namespace e2e_test

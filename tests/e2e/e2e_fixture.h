@@ -1,0 +1,142 @@
+#pragma once
+// Whole-game runs for the end-to-end tests: the game starts as `mergetd --headless` starts it
+// (the data-manager factories, the component registries, the main scene with its controller) on
+// the manual clock, with its preferences in a fresh SQLite data folder of the test's own, and
+// the built-in player acting through pointer events. A run can be stopped and the folder opened
+// again, as a person would quit and start the game. Every line logged as an error is collected;
+// a failing test prints them and the player's pointer steps, so the run can be replayed.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "battle/BattlePlaySetup.h"
+#include "data/managers/ChapterDataManager.h"
+#include "data/managers/InstanceDataManager.h"
+#include "data/store/CommonDataHanadler.h"
+#include "engine/audio/audio.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/ui/ui_system.h"
+#include "screens/ScreenComponents.h"
+#include "shell/GameManager.h"
+#include "shell/GameStart.h"
+#include "shell/MessageManager.h"
+#include "shell/SceneLevelManager.h"
+#include "shell/Singleton.h"
+#include "shell/TimeUtils.h"
+
+namespace e2e_test {
+
+using Message::MessageName;
+
+// Counts the level results and boxes seen on the bus.
+struct Results {
+  int won = 0;
+  int lost = 0;
+  int bossDeaths = 0;
+  int closedBoxes = 0;
+  void Handle(const Message::MessageBody& body) {
+    if (body.name == MessageName::CompleteThisLevel) ++won;
+    if (body.name == MessageName::FailThisLevel) ++lost;
+    if (body.name == MessageName::BossDie) ++bossDeaths;
+    if (body.name == MessageName::CloseOpenBoxView) ++closedBoxes;
+  }
+};
+
+// One run of the game on the data folder `dir`.
+class GameRun {
+ public:
+  GameRun(const std::filesystem::path& dir, bool playBattle) {
+    engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
+    EXPECT_TRUE(opened.prefs) << opened.error;
+    engine::SetPrefs(std::move(opened.prefs));
+    engine::SetAudio(std::make_unique<engine::NullAudio>());
+    // Each run is a new process for the game: it starts afresh.
+    GameExcution::InitState::IsInit = false;
+    TimeUtils::FollowEngineClock(1'767'000'000'000);
+    engine_ = std::make_unique<engine::Engine>();
+    ui_ = std::make_unique<engine::UiSystem>(*engine_);
+    InstallDataManagerFactories();
+    engine_->RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
+    engine_->LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
+    engine_->RunFrames(1);
+    engine_->NotifyApplicationPause(false);
+    engine::GameObject* hands = engine_->CreateObject("AutoPlayer");
+    player_ = hands->AddComponent<AutoPlayer>();
+    player_->playBattle = playBattle;
+    engine_->DontDestroyOnLoad(*hands);
+    for (MessageName n : {MessageName::CompleteThisLevel, MessageName::FailThisLevel,
+                          MessageName::BossDie, MessageName::CloseOpenBoxView}) {
+      Message::MessageManager::Instance().RegisterMessage(
+          n, Message::MessageDelegate::Bind(&results, &Results::Handle));
+    }
+  }
+  ~GameRun() {
+    engine_->NotifyApplicationQuit();
+    engine::Prefs().Save();
+    ui_.reset();
+    engine_.reset();
+    engine::Prefs().Save();
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetAudio(nullptr);
+    engine::SetPrefs(nullptr);
+  }
+
+  // Plays until `done` holds or `maxSeconds` of game time have passed; checked every second.
+  template <class Done>
+  void PlayUntil(Done done, double maxSeconds) {
+    for (int s = 0; s < static_cast<int>(maxSeconds) && !done(); ++s) engine_->RunFrames(60);
+  }
+  void Play(double seconds) {
+    PlayUntil([] { return false; }, seconds);
+  }
+
+  static int MaxLevel() {
+    ChapterDataManager* c = InstanceDataManager::Instance().ChapterDataManager();
+    return c != nullptr ? c->MaxChapterLevel() : 0;
+  }
+  const AutoPlayer& Player() const { return *player_; }
+
+  Results results;
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::UiSystem> ui_;
+  AutoPlayer* player_ = nullptr;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  EndToEnd() {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("mergetd_e2e_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    Utils::SingletonRegistry::ResetAll();
+  }
+  ~EndToEnd() override {
+    std::filesystem::remove_all(dir_);
+    TimeUtils::SetUtcClock(nullptr);
+  }
+
+  // Every error line of the run: a whole game runs without one.
+  std::vector<std::string> UnexpectedErrors() const { return log.Errors(); }
+  static std::string Lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+  }
+
+  std::filesystem::path dir_;
+  engine::LogCapture log;
+};
+
+}  // namespace e2e_test

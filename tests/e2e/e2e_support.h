@@ -1,0 +1,56 @@
+#pragma once
+// Runs the built game (MERGETD_BINARY) as a child process with its data and state folders under
+// a fresh temporary folder of the test, and reads what it left behind.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class GameRun : public ::testing::Test {
+ protected:
+  GameRun() {
+    dir = std::filesystem::temp_directory_path() /
+          ("mergetd_e2e_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~GameRun() override { std::filesystem::remove_all(dir); }
+
+  // `args` are passed through the shell as written; the player's folders stay inside `dir`.
+  Outcome Run(const std::string& args) const {
+    const std::string command = "XDG_DATA_HOME='" + (dir / "xdg-data").string() +
+                                "' XDG_STATE_HOME='" + (dir / "xdg-state").string() + "' '" +
+                                MERGETD_BINARY + "' " + args + " >'" + (dir / "out").string() +
+                                "' 2>'" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir / "out"), ReadAll(dir / "err")};
+  }
+
+  std::string Log() const { return ReadAll(dir / "xdg-state" / "mergetd" / "game.log"); }
+
+  std::filesystem::path dir;
+};
+
+}  // namespace e2e

@@ -1,0 +1,284 @@
+// The level toast with its follow-up rules, the boss banner and the weaken-the-boss offer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/VideoAdsManager.h"
+#include "data/managers/BoostManagers.h"
+#include "data/store/SceneDataHandler.h"
+#include "online/events/TrackedEvents.h"
+#include "screens/level/BossCutView.h"
+#include "screens/level/BossToastView.h"
+#include "screens/level/LevelToastView.h"
+#include "tests/screens/screens_fixture.h"
+
+namespace screens_test {
+namespace {
+
+enum class Toast { Start, Victory, Defeat };
+
+struct ToastCase {
+  const char* name;
+  Toast toast;
+  int level;       // the level played (a jump there)
+  bool bossWaits;  // the reached boss level 10 waits ahead (the level is then 9)
+  std::vector<GuideBlock> finished;
+  bool boost;  // the attack-speed boost runs
+  int seriesBefore;
+  std::vector<std::string> effects;  // guide triggers and notices, in order
+  int seriesAfter;
+  bool mask;
+};
+
+class LevelToastRules : public ScreenTest, public ::testing::WithParamInterface<ToastCase> {
+ protected:
+  std::vector<std::string> Effects() const {
+    std::vector<std::string> out;
+    for (const auto& e : recorder.entries) {
+      if (e.rfind("guide:", 0) == 0 || e == "msg:UnlockShop" || e == "msg:FailInClearance" ||
+          e == "msg:Vectory3TimesInBoss") {
+        out.push_back(e);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_P(LevelToastRules, ClosingTellsTheTutorialAndTheNoticesWhatFollowed) {
+  const ToastCase& c = GetParam();
+  if (c.bossWaits) {
+    Chapter().JumpLevel(10);
+    Chapter().FailThisLevel();
+  } else if (c.level != 1) {
+    Chapter().JumpLevel(c.level);
+  }
+  ASSERT_EQ(Chapter().CurrentLevel(), c.level);
+  for (GuideBlock block : c.finished) GuideDataHandler::Instance().SaveBlockFinished(block, true);
+  if (c.boost) Registry().FireRateUpManager()->AddFireRateUpTime(false);
+  GameStateManager::Instance().VectoryTimesSeriesBeforeBoss = c.seriesBefore;
+  recorder.Clear();
+
+  std::shared_ptr<BaseWindowContextData> payload;
+  if (c.toast != Toast::Start)
+    payload = std::make_shared<LevelToastModel>(c.toast == Toast::Victory);
+  GameUIUtils::ShowWindow(WindowID::LevelToastView, payload);
+  Frames(1);
+  auto* view = GameUIUtils::GetGameShownWindow<LevelToastView>(WindowID::LevelToastView);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->_Mask->ActiveSelf(), c.mask);
+  EXPECT_EQ(view->_VictoryToast->ActiveSelf(), c.toast == Toast::Victory);
+  EXPECT_EQ(view->_FailToast->ActiveSelf(), c.toast == Toast::Defeat);
+
+  // A start toast stays about 2.8 s, a result toast about 3.2 s; the rules run as it closes.
+  Seconds(2.5);
+  EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::LevelToastView));
+  EXPECT_TRUE(Effects().empty());
+  Seconds(1.0);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::LevelToastView));
+  EXPECT_EQ(Effects(), c.effects);
+  EXPECT_EQ(GameStateManager::Instance().VectoryTimesSeriesBeforeBoss, c.seriesAfter);
+}
+
+using B = GuideBlock;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelToastRules,
+    ::testing::Values(
+        ToastCase{"FirstLevelStart", Toast::Start, 1, false, {}, false, 0, {}, 0, true},
+        ToastCase{"StartAfterTheFirstBoss",
+                  Toast::Start,
+                  11,
+                  false,
+                  {},
+                  false,
+                  0,
+                  {"guide:KillAllEnemy"},
+                  0,
+                  true},
+        ToastCase{
+            "StartLater", Toast::Start, 23, false, {}, false, 0, {"guide:KillAllEnemy"}, 0, false},
+        ToastCase{"VictoryPastTenUnlocksTheShop",
+                  Toast::Victory,
+                  12,
+                  false,
+                  {},
+                  false,
+                  0,
+                  {"msg:UnlockShop", "guide:OnBoss3Die"},
+                  0,
+                  false},
+        ToastCase{"VictoryPastTenAfterTheShopGuide",
+                  Toast::Victory,
+                  12,
+                  false,
+                  {B::ShopFreeBox},
+                  false,
+                  0,
+                  {},
+                  0,
+                  false},
+        ToastCase{"DefeatWithTheBoost",
+                  Toast::Defeat,
+                  5,
+                  false,
+                  {},
+                  true,
+                  2,
+                  {"guide:FailInClearance"},
+                  0,
+                  false},
+        ToastCase{"DefeatLaterWithoutTheBoost",
+                  Toast::Defeat,
+                  12,
+                  false,
+                  {B::SpeedUp},
+                  false,
+                  0,
+                  {"guide:FailInClearanceNoSpeedUp", "msg:FailInClearance"},
+                  0,
+                  false},
+        ToastCase{"EarlyDefeatBeforeTheSpeedUpGuide",
+                  Toast::Defeat,
+                  5,
+                  false,
+                  {},
+                  false,
+                  2,
+                  {},
+                  0,
+                  false},
+        ToastCase{"VictoryWhileTheBossWaitsFirstTime",
+                  Toast::Victory,
+                  9,
+                  true,
+                  {},
+                  false,
+                  2,
+                  {"guide:OnSuccessInClearanceToBoss"},
+                  2,
+                  false},
+        ToastCase{"ThirdVictoryInARowWhileTheBossWaits",
+                  Toast::Victory,
+                  9,
+                  true,
+                  {B::RetryBoss},
+                  false,
+                  2,
+                  {"msg:Vectory3TimesInBoss"},
+                  3,
+                  false},
+        ToastCase{"FirstVictoryInARowWhileTheBossWaits",
+                  Toast::Victory,
+                  9,
+                  true,
+                  {B::RetryBoss},
+                  false,
+                  0,
+                  {},
+                  1,
+                  false}),
+    [](const ::testing::TestParamInfo<ToastCase>& info) { return std::string(info.param.name); });
+
+class LevelStartDigits : public ScreenTest {};
+
+TEST_F(LevelStartDigits, OneDigitSpritePerDigitOfTheLevel) {
+  Chapter().JumpLevel(23);
+  GameUIUtils::ShowWindow(WindowID::LevelToastView);
+  Frames(1);
+  auto* view = GameUIUtils::GetGameShownWindow<LevelToastView>(WindowID::LevelToastView);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->_NormalToast->ActiveSelf());
+  EXPECT_EQ(view->_LevelSprList[0]->spriteName, "2");
+  EXPECT_EQ(view->_LevelSprList[1]->spriteName, "3");
+  EXPECT_TRUE(view->_LevelSprList[1]->Owner().ActiveSelf());
+  EXPECT_FALSE(view->_LevelSprList[2]->Owner().ActiveSelf());
+}
+
+TEST_F(LevelStartDigits, RedScreenShowsOnlyThePlainPlane) {
+  GameUIUtils::ShowWindow(WindowID::BossToastView, std::make_shared<BossToastModel>(true));
+  auto* view = GameUIUtils::GetGameShownWindow<BossToastView>(WindowID::BossToastView);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->_ToastPlane->ActiveSelf());
+  EXPECT_FALSE(view->_ToastPlaneBoss->ActiveSelf());
+  EXPECT_FALSE(view->_ToastLine->ActiveSelf());
+}
+
+class BossCut : public ScreenTest {
+ protected:
+  BossCutView* Open() {
+    GameUIUtils::ShowWindow(WindowID::BossCutView, std::make_shared<BossCutModel>(101));
+    Frames(1);
+    return GameUIUtils::GetGameShownWindow<BossCutView>(WindowID::BossCutView);
+  }
+  bool Logged(const std::string& name, const std::string& action) const {
+    for (const auto& e : TrackedEvents::Instance().All()) {
+      if (e.name == name && e.Value("action") == action) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(BossCut, ClosingLosesTheLevelOnceAndShowsNoVideo) {
+  BossCutView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->_BossSpr->spriteName, "boss101");
+  recorder.Clear();
+  Click(*view->_CloseBtn);
+  Frames(1);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::BossCutView));
+  EXPECT_EQ(recorder.Count("msg:FailThisLevel"), 1);
+  EXPECT_EQ(recorder.Count("msg:ReShowLevel"), 0);
+  EXPECT_FALSE(VideoAdsManager::Instance().IsPlaying());
+  EXPECT_FALSE(GameStateManager::Instance().WeakenBoss);
+}
+
+TEST_F(BossCut, VideoOutcomes) {
+  struct Case {
+    const char* name;
+    VideoAdsManager::StandIn standIn;
+    bool weakened;
+    bool stillOpen;
+    const char* action;  // of click_watch_weakboss
+  };
+  const Case cases[] = {
+      {"rewarded", {true, true, true}, true, false, "fill"},
+      {"failed", {true, true, false}, false, true, "fill"},
+      {"no video ready", {false, true, true}, false, true, "nofill"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameStateManager::Instance().WeakenBoss = false;
+    TrackedEvents::Instance().Clear();
+    VideoAdsManager::Instance().SetStandIn(c.standIn);
+    BossCutView* view = Open();
+    ASSERT_NE(view, nullptr);
+    recorder.Clear();
+    Click(*view->_VideoBtn);
+    Frames(1);
+    EXPECT_EQ(GameStateManager::Instance().WeakenBoss, c.weakened);
+    EXPECT_EQ(recorder.Count("msg:ReShowLevel"), c.weakened ? 1 : 0);
+    EXPECT_EQ(recorder.Count("msg:FailThisLevel"), 0);
+    EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::BossCutView), c.stillOpen);
+    EXPECT_TRUE(Logged("click_watch_weakboss", c.action));
+    EXPECT_EQ(Logged("watch_video_weakboss", "times"), c.weakened);
+    EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::LoadingView), !c.standIn.ready);
+    GameUIUtils::CloseWindow(WindowID::BossCutView);
+    GameUIUtils::CloseWindow(WindowID::LoadingView);
+    Frames(2);
+  }
+}
+
+TEST_F(BossCut, AVideoThatEndsAfterTheWindowClosedChangesNothing) {
+  VideoAdsManager::Instance().SetStandIn({true, false, true});  // plays until finished
+  BossCutView* view = Open();
+  Click(*view->_VideoBtn);
+  GameUIUtils::CloseWindow(WindowID::BossCutView);
+  Frames(2);
+  recorder.Clear();
+  VideoAdsManager::Instance().FinishVideo(true);
+  EXPECT_FALSE(GameStateManager::Instance().WeakenBoss);
+  EXPECT_EQ(recorder.Count("msg:ReShowLevel"), 0);
+}
+
+}  // namespace
+}  // namespace screens_test
