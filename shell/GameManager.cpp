@@ -13,6 +13,7 @@
 #include "data/managers/GameTimeManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/OfflineManager.h"
+#include "data/managers/PendingRewardJournal.h"
 #include "data/store/CommonDataHanadler.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/engine.h"
@@ -141,6 +142,8 @@ void GameManager::PrepareUserData() {
   const auto level = SceneLevelManager::Instance().GetCurrentSceneLevel();
   InstanceDataManager::Instance().InitGameData(static_cast<int>(level));
   CompensateOldUser();
+  // Rewards paid for in an earlier run whose window or animation never credited them.
+  PendingRewardJournal::Instance().CreditPendingAtStart();
   _lastActiveTime = TimeUtils::GetCurrentUTCMilliSeconds();
   _gamePlayTimeInMilliseconds = data.GamePlayTime();
 }

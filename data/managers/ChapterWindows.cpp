@@ -1,6 +1,6 @@
 #include "data/managers/ChapterWindows.h"
 
-#include "engine/log.h"
+#include "data/managers/RewardManagers.h"
 #include "screens/BuilderLevelUpViewModel.h"
 #include "screens/MapViewModel.h"
 #include "shell/GameUIUtils.h"
@@ -21,8 +21,7 @@ class GameChapterWindows : public ChapterWindows {
     GameUIUtils::ShowWindow(WindowID::MapView, std::move(model), false);
   }
   void ShowOpenBox(const PassBox& box) override {
-    engine::Log::Warning("No box-reward builder: the box \"" + box.rewardStr +
-                         "\" cannot be filled and is not shown");
+    RewardManagers::ShowPassBox(box.rewardStr, box.passLevel);
   }
   bool IsPopUpQueued() const override { return UIPopWindowsDefine::Instance().IsReadyShowWindow(); }
 };
