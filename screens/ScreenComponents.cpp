@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/ui/layout.h"
+#include "screens/box/OpenBoxView.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
@@ -155,6 +156,9 @@ void RegisterLevelWindows() {
       .Field("_ToastLine", &BossToastView::_ToastLine)
       .Field("_ToastPlaneBoss", &BossToastView::_ToastPlaneBoss)
       .Field("_ToastPlane", &BossToastView::_ToastPlane);
+  WindowComponents::RegisterWindow<OpenBoxView>("OpenBoxView")
+      .Field("_ClaimBtn", &OpenBoxView::_ClaimBtn)
+      .Field("_RewardLabel", &OpenBoxView::_RewardLabel);
   WindowComponents::RegisterWindow<BossCutView>("BossCutView")
       .Field("_VideoBtn", &BossCutView::_VideoBtn)
       .Field("_CloseBtn", &BossCutView::_CloseBtn)

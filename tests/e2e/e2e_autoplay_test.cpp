@@ -43,7 +43,7 @@ TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
 
 // The boss box opens once the box window is wired to the chapter flow (ChapterWindows, with the
 // box-reward builder); until then a won boss level waits for a box that never shows.
-TEST_F(EndToEnd, DISABLED_TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
+TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   GameRun run(dir_, true);
   run.PlayUntil([] { return GameRun::MaxLevel() > 10; }, 1500);
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
