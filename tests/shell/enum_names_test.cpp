@@ -9,28 +9,15 @@
 #include "shell/AudioName.h"
 #include "shell/UIResourceDefine.h"
 #include "shell/UIWindowDefine.h"
+#include "tests/engine/enum_round_trip.h"
 
 namespace {
 
-// Every value from `low` to `high`: a name parses back to its value, anything else is the number.
-template <typename E>
-void ExpectRoundTrip(int low, int high) {
-  for (int v = low; v <= high; ++v) {
-    const E value = static_cast<E>(v);
-    const std::string text = ToString(value);
-    if (text == std::to_string(v)) {
-      EXPECT_FALSE(Parse<E>(text).has_value()) << text;
-    } else {
-      EXPECT_EQ(Parse<E>(text), value) << text;
-    }
-  }
-}
-
 TEST(ShellEnumNames, NamesReadBackAsTheirMembers) {
-  ExpectRoundTrip<AudioName>(-1, 17);
-  ExpectRoundTrip<WindowID>(-1, 40);
-  ExpectRoundTrip<UIWindowType>(-1, 4);
-  ExpectRoundTrip<UIWindowColliderMode>(-1, 4);
+  ExpectNamesRoundTrip<AudioName>(-1, 17);
+  ExpectNamesRoundTrip<WindowID>(-1, 40);
+  ExpectNamesRoundTrip<UIWindowType>(-1, 4);
+  ExpectNamesRoundTrip<UIWindowColliderMode>(-1, 4);
 }
 
 TEST(ShellEnumNames, StoredSpellingsStay) {

@@ -6,29 +6,17 @@
 #include <string>
 
 #include "data/tables/TableEnums.h"
+#include "tests/engine/enum_round_trip.h"
 
 namespace {
 
-template <typename E>
-void ExpectRoundTrip(int low, int high) {
-  for (int v = low; v <= high; ++v) {
-    const E value = static_cast<E>(v);
-    const std::string text = ToString(value);
-    if (text == std::to_string(v)) {
-      EXPECT_FALSE(Parse<E>(text).has_value()) << text;
-    } else {
-      EXPECT_EQ(Parse<E>(text), value) << text;
-    }
-  }
-}
-
 TEST(TableEnums, NamesReadBackAsTheirMembers) {
-  ExpectRoundTrip<TurretType>(0, 9);
-  ExpectRoundTrip<TurretRarity>(-2, 5);
-  ExpectRoundTrip<CardType>(100, 103);
-  ExpectRoundTrip<CardType>(1000, 1004);
-  ExpectRoundTrip<AttributeCardType>(2000, 2009);
-  ExpectRoundTrip<EnemyOrder>(-1, 3);
+  ExpectNamesRoundTrip<TurretType>(0, 9);
+  ExpectNamesRoundTrip<TurretRarity>(-2, 5);
+  ExpectNamesRoundTrip<CardType>(100, 103);
+  ExpectNamesRoundTrip<CardType>(1000, 1004);
+  ExpectNamesRoundTrip<AttributeCardType>(2000, 2009);
+  ExpectNamesRoundTrip<EnemyOrder>(-1, 3);
 }
 
 TEST(TableEnums, SpellingsAndNumbers) {
