@@ -2,10 +2,9 @@
 // guides/GuideBlock.h — the tutorial blocks. The member names are part of the saved guide key
 // texts ("Guide" + "IsFinish" + name), so they are a stored format: never rename one.
 
-#include <array>
-#include <cstddef>
 #include <string>
-#include <string_view>
+
+#include "engine/enum_names.h"
 
 enum class GuideBlock : int {
   FirstGame = 0,
@@ -24,20 +23,25 @@ enum class GuideBlock : int {
   UnlockAttackPos = 13,
 };
 
-// The member names, by value.
-inline constexpr std::array<std::string_view, 14> kGuideBlockNames{
-    "FirstGame",      "UnlockEmplacement",   "BuilderLevelUp",
-    "DragTowerShot",  "RetryBoss",           "NewMap",
-    "AutoMergeTower", "LevelUpCard",         "ChangeSelecetCard",
-    "ShopFreeBox",    "BuilderLevelUpIntro", "SpeedUp",
-    "NewMapIntro",    "UnlockAttackPos",
+// The member names.
+inline constexpr engine::EnumName<GuideBlock> kGuideBlockNames[] = {
+    {GuideBlock::FirstGame, "FirstGame"},
+    {GuideBlock::UnlockEmplacement, "UnlockEmplacement"},
+    {GuideBlock::BuilderLevelUp, "BuilderLevelUp"},
+    {GuideBlock::DragTowerShot, "DragTowerShot"},
+    {GuideBlock::RetryBoss, "RetryBoss"},
+    {GuideBlock::NewMap, "NewMap"},
+    {GuideBlock::AutoMergeTower, "AutoMergeTower"},
+    {GuideBlock::LevelUpCard, "LevelUpCard"},
+    {GuideBlock::ChangeSelecetCard, "ChangeSelecetCard"},
+    {GuideBlock::ShopFreeBox, "ShopFreeBox"},
+    {GuideBlock::BuilderLevelUpIntro, "BuilderLevelUpIntro"},
+    {GuideBlock::SpeedUp, "SpeedUp"},
+    {GuideBlock::NewMapIntro, "NewMapIntro"},
+    {GuideBlock::UnlockAttackPos, "UnlockAttackPos"},
 };
 
 // The member name; a value without a member prints as its number.
 inline std::string ToString(GuideBlock block) {
-  const int value = static_cast<int>(block);
-  if (value >= 0 && value < static_cast<int>(kGuideBlockNames.size())) {
-    return std::string(kGuideBlockNames[static_cast<std::size_t>(value)]);
-  }
-  return std::to_string(value);
+  return engine::NameOf(kGuideBlockNames, block);
 }

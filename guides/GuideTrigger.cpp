@@ -1,80 +1,60 @@
 #include "guides/GuideTrigger.h"
 
-#include <array>
+#include "engine/enum_names.h"
 
 namespace {
 
-constexpr std::array<std::string_view, 36> kTriggers{
-    "EnterGame",
-    "OnClickGuideIntro",
-    "OnClickBuyTurret",
-    "OnMoveToBattleTurret",
-    "OnMergeToBattleTurret",
-    "UnlockNewEmplacement",
-    "TurretBuilderLevelUp",
-    "FailInClearance",
-    "OnSuccessInClearanceToBoss",
-    "OnClickBossFlight",
-    "OpenNewMapLevel",
-    "OnClickCloseMap",
-    "KillAllEnemy",
-    "OnOpenCardView",
-    "OnClickBuilderCard",
-    "OnClickLevelUpBuilderCard",
-    "OnCardCanLevelUp",
-    "OnClickNormalCard",
-    "OnClickItemLevalUpNormalCardBtn",
-    "OnClickInfoLevelUpNormalCardBtn",
-    "On5CardUnlock",
-    "OnClickMortalGloveCard",
-    "OnClickMotralGloveUseBtn",
-    "OnChangeSelectCard",
-    "OnCloseChangeSelectCardView",
-    "OnConfirmChangeSelectCard",
-    "OnBoss3Die",
-    "OnClickShopBtn",
-    "OnClickFreeBoxBtn",
-    "OnBuilderAnimFinished",
-    "FailInClearanceNoSpeedUp",
-    "OnOpenSpeedUpView",
-    "OnClickSpeedUpBtn",
-    "OpenMapView",
-    "ArriveLevel2",
-    "OnClickUnlockAttackPos",
+constexpr engine::EnumName<GuideTrigger> kTriggers[] = {
+    {GuideTrigger::EnterGame, "EnterGame"},
+    {GuideTrigger::OnClickGuideIntro, "OnClickGuideIntro"},
+    {GuideTrigger::OnClickBuyTurret, "OnClickBuyTurret"},
+    {GuideTrigger::OnMoveToBattleTurret, "OnMoveToBattleTurret"},
+    {GuideTrigger::OnMergeToBattleTurret, "OnMergeToBattleTurret"},
+    {GuideTrigger::UnlockNewEmplacement, "UnlockNewEmplacement"},
+    {GuideTrigger::TurretBuilderLevelUp, "TurretBuilderLevelUp"},
+    {GuideTrigger::FailInClearance, "FailInClearance"},
+    {GuideTrigger::OnSuccessInClearanceToBoss, "OnSuccessInClearanceToBoss"},
+    {GuideTrigger::OnClickBossFlight, "OnClickBossFlight"},
+    {GuideTrigger::OpenNewMapLevel, "OpenNewMapLevel"},
+    {GuideTrigger::OnClickCloseMap, "OnClickCloseMap"},
+    {GuideTrigger::KillAllEnemy, "KillAllEnemy"},
+    {GuideTrigger::OnOpenCardView, "OnOpenCardView"},
+    {GuideTrigger::OnClickBuilderCard, "OnClickBuilderCard"},
+    {GuideTrigger::OnClickLevelUpBuilderCard, "OnClickLevelUpBuilderCard"},
+    {GuideTrigger::OnCardCanLevelUp, "OnCardCanLevelUp"},
+    {GuideTrigger::OnClickNormalCard, "OnClickNormalCard"},
+    {GuideTrigger::OnClickItemLevalUpNormalCardBtn, "OnClickItemLevalUpNormalCardBtn"},
+    {GuideTrigger::OnClickInfoLevelUpNormalCardBtn, "OnClickInfoLevelUpNormalCardBtn"},
+    {GuideTrigger::On5CardUnlock, "On5CardUnlock"},
+    {GuideTrigger::OnClickMortalGloveCard, "OnClickMortalGloveCard"},
+    {GuideTrigger::OnClickMotralGloveUseBtn, "OnClickMotralGloveUseBtn"},
+    {GuideTrigger::OnChangeSelectCard, "OnChangeSelectCard"},
+    {GuideTrigger::OnCloseChangeSelectCardView, "OnCloseChangeSelectCardView"},
+    {GuideTrigger::OnConfirmChangeSelectCard, "OnConfirmChangeSelectCard"},
+    {GuideTrigger::OnBoss3Die, "OnBoss3Die"},
+    {GuideTrigger::OnClickShopBtn, "OnClickShopBtn"},
+    {GuideTrigger::OnClickFreeBoxBtn, "OnClickFreeBoxBtn"},
+    {GuideTrigger::OnBuilderAnimFinished, "OnBuilderAnimFinished"},
+    {GuideTrigger::FailInClearanceNoSpeedUp, "FailInClearanceNoSpeedUp"},
+    {GuideTrigger::OnOpenSpeedUpView, "OnOpenSpeedUpView"},
+    {GuideTrigger::OnClickSpeedUpBtn, "OnClickSpeedUpBtn"},
+    {GuideTrigger::OpenMapView, "OpenMapView"},
+    {GuideTrigger::ArriveLevel2, "ArriveLevel2"},
+    {GuideTrigger::OnClickUnlockAttackPos, "OnClickUnlockAttackPos"},
 };
-
-template <std::size_t N>
-std::string NameOf(const std::array<std::string_view, N>& names, int value) {
-  if (value >= 0 && value < static_cast<int>(N)) {
-    return std::string(names[static_cast<std::size_t>(value)]);
-  }
-  return std::to_string(value);
-}
-
-template <std::size_t N>
-std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::string_view text) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (names[i] == text) return static_cast<int>(i);
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
 std::string ToString(GuideTrigger trigger) {
-  return NameOf(kTriggers, static_cast<int>(trigger));
+  return engine::NameOf(kTriggers, trigger);
 }
 
 template <>
 std::optional<GuideTrigger> Parse<GuideTrigger>(std::string_view text) {
-  auto index = IndexOf(kTriggers, text);
-  if (!index) return std::nullopt;
-  return static_cast<GuideTrigger>(*index);
+  return engine::ValueOf(kTriggers, text);
 }
 
 template <>
 std::optional<GuideBlock> Parse<GuideBlock>(std::string_view text) {
-  auto index = IndexOf(kGuideBlockNames, text);
-  if (!index) return std::nullopt;
-  return static_cast<GuideBlock>(*index);
+  return engine::ValueOf(kGuideBlockNames, text);
 }

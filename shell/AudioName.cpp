@@ -1,27 +1,33 @@
 #include "shell/AudioName.h"
 
-#include <array>
+#include "engine/enum_names.h"
 
 namespace {
-constexpr std::array<std::string_view, 16> kNames{
-    "BGM_Normal",  "BGM_Up",       "AtkEnemy_1",    "AtkEnemyCrit", "Button",  "CardLevelUp",
-    "ConsumeCard", "GetBoxReward", "GetEnemyCoins", "MergeTower",   "OpenBox", "UnlockMap",
-    "UpgradeCard", "QuickBuy",     "Vectory",       "Defeated",
+constexpr engine::EnumName<AudioName> kNames[] = {
+    {AudioName::BGM_Normal, "BGM_Normal"},
+    {AudioName::BGM_Up, "BGM_Up"},
+    {AudioName::AtkEnemy_1, "AtkEnemy_1"},
+    {AudioName::AtkEnemyCrit, "AtkEnemyCrit"},
+    {AudioName::Button, "Button"},
+    {AudioName::CardLevelUp, "CardLevelUp"},
+    {AudioName::ConsumeCard, "ConsumeCard"},
+    {AudioName::GetBoxReward, "GetBoxReward"},
+    {AudioName::GetEnemyCoins, "GetEnemyCoins"},
+    {AudioName::MergeTower, "MergeTower"},
+    {AudioName::OpenBox, "OpenBox"},
+    {AudioName::UnlockMap, "UnlockMap"},
+    {AudioName::UpgradeCard, "UpgradeCard"},
+    {AudioName::QuickBuy, "QuickBuy"},
+    {AudioName::Vectory, "Vectory"},
+    {AudioName::Defeated, "Defeated"},
 };
 }  // namespace
 
 std::string ToString(AudioName name) {
-  const int value = static_cast<int>(name);
-  if (value >= 0 && value < static_cast<int>(kNames.size())) {
-    return std::string(kNames[static_cast<std::size_t>(value)]);
-  }
-  return std::to_string(value);
+  return engine::NameOf(kNames, name);
 }
 
 template <>
 std::optional<AudioName> Parse<AudioName>(std::string_view text) {
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    if (kNames[i] == text) return static_cast<AudioName>(i);
-  }
-  return std::nullopt;
+  return engine::ValueOf(kNames, text);
 }

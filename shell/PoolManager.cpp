@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/engine.h"
+#include "engine/enum_names.h"
 #include "engine/resources.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/layout.h"
@@ -36,13 +37,11 @@ engine::GameObject* PopAlive(std::vector<engine::Handle<engine::GameObject>>& st
 }  // namespace
 
 std::string ToString(FuncLabelType type) {
-  switch (type) {
-    case FuncLabelType::DamageLabel:
-      return "DamageLabel";
-    case FuncLabelType::CoinsLabel:
-      return "CoinsLabel";
-  }
-  return std::to_string(static_cast<int>(type));
+  static constexpr engine::EnumName<FuncLabelType> kNames[] = {
+      {FuncLabelType::DamageLabel, "DamageLabel"},
+      {FuncLabelType::CoinsLabel, "CoinsLabel"},
+  };
+  return engine::NameOf(kNames, type);
 }
 
 // ==== pools =====================================================================================

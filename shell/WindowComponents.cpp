@@ -1,5 +1,8 @@
 #include "shell/WindowComponents.h"
 
+#include <optional>
+
+#include "engine/enum_names.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/PoolManager.h"
 #include "shell/SoundManager.h"
@@ -30,22 +33,25 @@ struct Reader<WindowTweenModel> {
       return true;
     };
     if (auto type = j.find("animType"); type != j.end()) {
-      static const std::pair<const char*, TweenType> kTypes[] = {{"Alpha", TweenType::Alpha},
-                                                                 {"Scale", TweenType::Scale},
-                                                                 {"Rotate", TweenType::Rotate},
-                                                                 {"Position", TweenType::Position}};
-      bool known = false;
-      for (const auto& [name, value] : kTypes) {
-        if ((type->is_string() && type->get<std::string>() == name) ||
-            (type->is_number_integer() && type->get<int>() == static_cast<int>(value))) {
-          out.animType = value;
-          known = true;
+      // Layouts name the type or give its number.
+      static constexpr engine::EnumName<TweenType> kTypes[] = {{TweenType::Alpha, "Alpha"},
+                                                               {TweenType::Scale, "Scale"},
+                                                               {TweenType::Rotate, "Rotate"},
+                                                               {TweenType::Position, "Position"}};
+      std::optional<TweenType> known;
+      if (type->is_string()) {
+        known = engine::ValueOf(kTypes, type->get<std::string>());
+      } else if (type->is_number_integer()) {
+        const int number = type->get<int>();
+        for (const auto& entry : kTypes) {
+          if (static_cast<int>(entry.value) == number) known = entry.value;
         }
       }
       if (!known) {
         error = "animType: unknown tween type";
         return false;
       }
+      out.animType = *known;
     }
     return field("tweenObj", out.tweenObj) && field("startDelay", out.startDelay) &&
            field("duration", out.duration) && field("curve", out.curve) &&

@@ -1,16 +1,20 @@
 #include "data/store/CommonDataHanadler.h"
 
 #include "data/store/LocalDataManager.h"
+#include "engine/enum_names.h"
 
-std::string ToString(CommonDatakey key) {
-  switch (key) {
-#define MERGETD_COMMON_KEY_NAME(no, key, prop, kind, def) \
-  case CommonDatakey::key:                                \
-    return #key;
+namespace {
+
+constexpr engine::EnumName<CommonDatakey> kKeyNames[] = {
+#define MERGETD_COMMON_KEY_NAME(no, key, prop, kind, def) {CommonDatakey::key, #key},
     MERGETD_COMMON_DATA_KEYS(MERGETD_COMMON_KEY_NAME)
 #undef MERGETD_COMMON_KEY_NAME
-  }
-  return std::to_string(static_cast<int>(key));
+};
+
+}  // namespace
+
+std::string ToString(CommonDatakey key) {
+  return engine::NameOf(kKeyNames, key);
 }
 
 CommonDataHanadler::CommonDataHanadler()

@@ -1,6 +1,7 @@
 #include "data/store/SceneDataHandler.h"
 
 #include "data/store/LocalDataManager.h"
+#include "engine/enum_names.h"
 
 // --- SceneDataHandler ---------------------------------------------------------------------
 
@@ -54,13 +55,11 @@ void SceneDataHandler::SetAttributeCardsDic(std::string_view value) {
 // --- GuideDataHandler ---------------------------------------------------------------------
 
 std::string ToString(GuideDataKey key) {
-  switch (key) {
-    case GuideDataKey::BlockStates:
-      return "BlockStates";
-    case GuideDataKey::IsFinish:
-      return "IsFinish";
-  }
-  return std::to_string(static_cast<int>(key));
+  static constexpr engine::EnumName<GuideDataKey> kNames[] = {
+      {GuideDataKey::BlockStates, "BlockStates"},
+      {GuideDataKey::IsFinish, "IsFinish"},
+  };
+  return engine::NameOf(kNames, key);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/enum_names.h"
+
 enum class SceneDataKey : int {
   UserOwnedTurret = 0,
   UserCurrentCoins = 1,
@@ -12,11 +14,16 @@ enum class SceneDataKey : int {
   AttributeCardsDic = 4,
 };
 
+// The member names.
+inline constexpr engine::EnumName<SceneDataKey> kSceneDataKeyNames[] = {
+    {SceneDataKey::UserOwnedTurret, "UserOwnedTurret"},
+    {SceneDataKey::UserCurrentCoins, "UserCurrentCoins"},
+    {SceneDataKey::UserTotalCoins, "UserTotalCoins"},
+    {SceneDataKey::UserBattlePosDic, "UserBattlePosDic"},
+    {SceneDataKey::AttributeCardsDic, "AttributeCardsDic"},
+};
+
 // The member name; a value without a member prints as its number.
 inline std::string ToString(SceneDataKey key) {
-  static constexpr const char* names[] = {"UserOwnedTurret", "UserCurrentCoins", "UserTotalCoins",
-                                          "UserBattlePosDic", "AttributeCardsDic"};
-  const int value = static_cast<int>(key);
-  if (value >= 0 && value < static_cast<int>(std::size(names))) return names[value];
-  return std::to_string(value);
+  return engine::NameOf(kSceneDataKeyNames, key);
 }

@@ -6,9 +6,10 @@
 #include "data/tables/ReaderSupport.h"
 
 using tables_detail::Column;
-using tables_detail::FailDuplicate;
 using tables_detail::Field;
 using tables_detail::LoadTable;
+using tables_detail::ReadKeyed;
+using tables_detail::ReadList;
 using tables_detail::ReadRow;
 
 namespace {
@@ -179,14 +180,6 @@ constexpr std::array<Column<ShopBrushModel>, 4> kShopBrushColumns{{
     {"Name", [](ShopBrushModel& r, const Field& f) { r.Name = std::string(f.Text()); }},
 }};
 
-template <typename Row, std::size_t N>
-std::vector<Row> ReadList(const CSVTable& table, const std::array<Column<Row>, N>& columns) {
-  std::vector<Row> rows;
-  rows.reserve(table.Records.size());
-  for (const CSVRecord& record : table.Records) rows.push_back(ReadRow(table, record, columns));
-  return rows;
-}
-
 template <typename Row, typename IdOf>
 const Row* RowById(const std::vector<Row>& rows, int id, std::string_view tableName, IdOf idOf) {
   if (id >= 1 && static_cast<std::size_t>(id) <= rows.size() && idOf(rows[id - 1]) == id) {
@@ -217,13 +210,8 @@ std::string ChapterCongfigReader::ChapterTableName(int themeId) {
 }
 
 ChapterConfigDic ChapterCongfigReader::ReadChapters(const CSVTable& table) {
-  ::ChapterConfigDic dic;
-  for (const CSVRecord& record : table.Records) {
-    ChapterDataModel row = ReadRow(table, record, kChapterColumns);
-    int level = row.LevelId;
-    dic.TryAdd(level, std::move(row));
-  }
-  return dic;
+  return ReadKeyed<::ChapterConfigDic>(table, kChapterColumns,
+                                       [](const ChapterDataModel& r) { return r.LevelId; });
 }
 
 ChapterConfigDic ChapterCongfigReader::ChapterConfigDic(int themeId) {
@@ -250,13 +238,8 @@ EnemyDataDic ChapterCongfigReader::EnemyDataDic() {
 }
 
 EnemySkillDic ChapterCongfigReader::ReadSkills(const CSVTable& table) {
-  ::EnemySkillDic dic;
-  for (const CSVRecord& record : table.Records) {
-    EnemySkillModel row = ReadRow(table, record, kSkillColumns);
-    int id = row.SkillId;
-    dic.TryAdd(id, std::move(row));
-  }
-  return dic;
+  return ReadKeyed<::EnemySkillDic>(table, kSkillColumns,
+                                    [](const EnemySkillModel& r) { return r.SkillId; });
 }
 
 EnemySkillDic ChapterCongfigReader::EnemySkillDic() {
@@ -270,24 +253,14 @@ std::string AttributeCardReader::CardKey(std::string_view cardId, int level) {
 }
 
 AttributeCardModelDic AttributeCardReader::ReadCards(const CSVTable& table) {
-  ::AttributeCardModelDic dic;
-  for (const CSVRecord& record : table.Records) {
-    AttributeCardModel row = ReadRow(table, record, kCardColumns);
-    std::string key = CardKey(row.CardID, row.CardLevel);
-    if (!dic.TryAdd(key, std::move(row))) FailDuplicate(table, record, "card_level", key);
-  }
-  return dic;
+  return ReadKeyed<::AttributeCardModelDic>(
+      table, kCardColumns,
+      [](const AttributeCardModel& r) { return CardKey(r.CardID, r.CardLevel); }, "card_level");
 }
 
 AttributeCardNameDic AttributeCardReader::ReadNames(const CSVTable& table) {
-  ::AttributeCardNameDic dic;
-  for (const CSVRecord& record : table.Records) {
-    AttributeCardNameModel row = ReadRow(table, record, kCardNameColumns);
-    int id = row.CardId;
-    if (!dic.TryAdd(id, std::move(row)))
-      FailDuplicate(table, record, "card_ID", std::to_string(id));
-  }
-  return dic;
+  return ReadKeyed<::AttributeCardNameDic>(
+      table, kCardNameColumns, [](const AttributeCardNameModel& r) { return r.CardId; }, "card_ID");
 }
 
 AttributeCardModelDic AttributeCardReader::AttributeCardModelDic() {

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/tables/CSVLoader.h"
 
@@ -60,11 +62,44 @@ Row ReadRow(const CSVTable& table, const CSVRecord& record,
   return row;
 }
 
-bool HasColumn(const CSVTable& table, std::string_view name);
+// Every record read as a row, in file order.
+template <typename Row, std::size_t N>
+std::vector<Row> ReadList(const CSVTable& table, const std::array<Column<Row>, N>& columns) {
+  std::vector<Row> rows;
+  rows.reserve(table.Records.size());
+  for (const CSVRecord& record : table.Records) rows.push_back(ReadRow(table, record, columns));
+  return rows;
+}
 
 // Fails the load for a key that a table must not repeat.
 [[noreturn]] void FailDuplicate(const CSVTable& table, const CSVRecord& record,
                                 std::string_view keyColumn, const std::string& key);
+
+inline std::string KeyText(int key) {
+  return std::to_string(key);
+}
+inline const std::string& KeyText(const std::string& key) {
+  return key;
+}
+
+// Every record read as a row and kept under keyOf(row) in file order. A repeated key fails the
+// load naming `keyColumn`; with no `keyColumn` the first row of a key wins and the rest are
+// dropped.
+template <typename Dic, typename Row, std::size_t N, typename KeyOf>
+Dic ReadKeyed(const CSVTable& table, const std::array<Column<Row>, N>& columns, KeyOf keyOf,
+              std::string_view keyColumn = {}) {
+  Dic dic;
+  for (const CSVRecord& record : table.Records) {
+    Row row = ReadRow(table, record, columns);
+    auto key = keyOf(row);
+    if (!dic.TryAdd(key, std::move(row)) && !keyColumn.empty()) {
+      FailDuplicate(table, record, keyColumn, KeyText(key));
+    }
+  }
+  return dic;
+}
+
+bool HasColumn(const CSVTable& table, std::string_view name);
 
 // Logs a fault found in a loaded table (through the game's log).
 void LogTableError(const std::string& text);

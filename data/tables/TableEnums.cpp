@@ -1,57 +1,34 @@
 #include "data/tables/TableEnums.h"
 
-#include <array>
-#include <utility>
+#include "engine/enum_names.h"
 
 namespace {
 
-template <typename E, std::size_t N>
-using Names = std::array<std::pair<E, std::string_view>, N>;
+using engine::NameOf;
+using engine::ValueOf;
 
-template <typename E, std::size_t N>
-std::string NameOf(const Names<E, N>& names, E value) {
-  for (const auto& [member, name] : names) {
-    if (member == value) return std::string(name);
-  }
-  return std::to_string(static_cast<int>(value));
-}
+constexpr engine::EnumName<TurretType> kTurretTypes[] = {
+    {TurretType::Doom_Cannon, "Doom_Cannon"},   {TurretType::Poison_Bottle, "Poison_Bottle"},
+    {TurretType::Ice_Pot, "Ice_Pot"},           {TurretType::Arcane_Jewelry, "Arcane_Jewelry"},
+    {TurretType::Mortal_Glove, "Mortal_Glove"}, {TurretType::Purple_Chomper, "Purple_Chomper"},
+    {TurretType::Threepeater, "Threepeater"},   {TurretType::Magnet_Sunflower, "Magnet_Sunflower"},
+};
 
-template <typename E, std::size_t N>
-std::optional<E> ValueOf(const Names<E, N>& names, std::string_view text) {
-  for (const auto& [member, name] : names) {
-    if (name == text) return member;
-  }
-  return std::nullopt;
-}
-
-constexpr Names<TurretType, 8> kTurretTypes{{
-    {TurretType::Doom_Cannon, "Doom_Cannon"},
-    {TurretType::Poison_Bottle, "Poison_Bottle"},
-    {TurretType::Ice_Pot, "Ice_Pot"},
-    {TurretType::Arcane_Jewelry, "Arcane_Jewelry"},
-    {TurretType::Mortal_Glove, "Mortal_Glove"},
-    {TurretType::Purple_Chomper, "Purple_Chomper"},
-    {TurretType::Threepeater, "Threepeater"},
-    {TurretType::Magnet_Sunflower, "Magnet_Sunflower"},
-}};
-
-constexpr Names<TurretRarity, 5> kTurretRarities{{
-    {TurretRarity::None, "None"},
-    {TurretRarity::Normal, "Normal"},
-    {TurretRarity::Rare, "Rare"},
-    {TurretRarity::Epic, "Epic"},
+constexpr engine::EnumName<TurretRarity> kTurretRarities[] = {
+    {TurretRarity::None, "None"},           {TurretRarity::Normal, "Normal"},
+    {TurretRarity::Rare, "Rare"},           {TurretRarity::Epic, "Epic"},
     {TurretRarity::Legendary, "Legendary"},
-}};
+};
 
-constexpr Names<CardType, 5> kCardTypes{{
+constexpr engine::EnumName<CardType> kCardTypes[] = {
     {CardType::TurretBuilder, "TurretBuilder"},
     {CardType::TurretSpace, "TurretSpace"},
     {CardType::DoomCannon, "DoomCannon"},
     {CardType::PoisonBottle, "PoisonBottle"},
     {CardType::Card, "Card"},
-}};
+};
 
-constexpr Names<AttributeCardType, 8> kAttributeCardTypes{{
+constexpr engine::EnumName<AttributeCardType> kAttributeCardTypes[] = {
     {AttributeCardType::ATK, "ATK"},
     {AttributeCardType::FiringRate, "FiringRate"},
     {AttributeCardType::SpeedCutValue, "SpeedCutValue"},
@@ -60,13 +37,13 @@ constexpr Names<AttributeCardType, 8> kAttributeCardTypes{{
     {AttributeCardType::OfflineUp, "OfflineUp"},
     {AttributeCardType::FreebonusMoney, "FreebonusMoney"},
     {AttributeCardType::FreebonusTower, "FreebonusTower"},
-}};
+};
 
-constexpr Names<EnemyOrder, 3> kEnemyOrders{{
+constexpr engine::EnumName<EnemyOrder> kEnemyOrders[] = {
     {EnemyOrder::Order_Middle, "Order_Middle"},
     {EnemyOrder::Order_1, "Order_1"},
     {EnemyOrder::Order_2, "Order_2"},
-}};
+};
 
 }  // namespace
 

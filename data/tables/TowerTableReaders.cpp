@@ -8,6 +8,7 @@ using tables_detail::Column;
 using tables_detail::FailDuplicate;
 using tables_detail::Field;
 using tables_detail::LoadTable;
+using tables_detail::ReadKeyed;
 using tables_detail::ReadRow;
 
 namespace {
@@ -176,12 +177,8 @@ TurretAttributeDic TurretAttributeReader::TurretAttributeModelDic() {
 // --- TurretBaseInfoReader ----------------------------------------------------------------------
 
 TurretBaseInfoDic TurretBaseInfoReader::Read(const CSVTable& table) {
-  TurretBaseInfoDic dic;
-  for (const CSVRecord& record : table.Records) {
-    ::TurretBaseInfo row = ReadRow(table, record, kBaseInfoColumns);
-    dic.TryAdd(row.TowerID, row);
-  }
-  return dic;
+  return ReadKeyed<::TurretBaseInfoDic>(table, kBaseInfoColumns,
+                                        [](const ::TurretBaseInfo& r) { return r.TowerID; });
 }
 
 TurretBaseInfoDic TurretBaseInfoReader::TurretBaseInfo() {
@@ -191,12 +188,8 @@ TurretBaseInfoDic TurretBaseInfoReader::TurretBaseInfo() {
 // --- TurretBuilderReader -----------------------------------------------------------------------
 
 TurretBuilderDic TurretBuilderReader::Read(const CSVTable& table) {
-  ::TurretBuilderDic dic;
-  for (const CSVRecord& record : table.Records) {
-    TurretBuilderModel row = ReadRow(table, record, kBuilderColumns);
-    dic.TryAdd(row.BuilderLevel, row);
-  }
-  return dic;
+  return ReadKeyed<::TurretBuilderDic>(table, kBuilderColumns,
+                                       [](const TurretBuilderModel& r) { return r.BuilderLevel; });
 }
 
 TurretBuilderDic TurretBuilderReader::TurretBuilderDic() {
@@ -206,11 +199,7 @@ TurretBuilderDic TurretBuilderReader::TurretBuilderDic() {
 // --- TurretCardLevelUpReader -------------------------------------------------------------------
 
 std::vector<TurretCardLevelUpModel> TurretCardLevelUpReader::ReadList(const CSVTable& table) {
-  std::vector<TurretCardLevelUpModel> rows;
-  for (const CSVRecord& record : table.Records) {
-    rows.push_back(ReadRow(table, record, kCardLevelColumns));
-  }
-  return rows;
+  return tables_detail::ReadList(table, kCardLevelColumns);
 }
 
 TurretCardLevelUpDic TurretCardLevelUpReader::Read(const CSVTable& table) {
@@ -238,12 +227,8 @@ TurretCardLevelUpDic TurretCardLevelUpReader::TurretCardLevelUpDic() {
 // --- TurretNormalSpaceReader -------------------------------------------------------------------
 
 TurretNormalSpaceDic TurretNormalSpaceReader::Read(const CSVTable& table) {
-  ::TurretNormalSpaceDic dic;
-  for (const CSVRecord& record : table.Records) {
-    TurretNormalSpaceModel row = ReadRow(table, record, kSpaceColumns);
-    dic.TryAdd(row.SpaceLevel, row);
-  }
-  return dic;
+  return ReadKeyed<::TurretNormalSpaceDic>(
+      table, kSpaceColumns, [](const TurretNormalSpaceModel& r) { return r.SpaceLevel; });
 }
 
 TurretNormalSpaceDic TurretNormalSpaceReader::TurretNormalSpaceDic() {

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render/renderer.h"
+#include "render_png_probe.h"
 
 namespace engine {
 namespace {
@@ -17,24 +18,6 @@ std::filesystem::path TempPng(const std::string& name) {
   // The process id keeps parallel runs (other worktrees, ctest -j) apart.
   return std::filesystem::temp_directory_path() /
          ("mergetd_" + name + "_" + std::to_string(getpid()) + ".png");
-}
-
-// Reads one pixel of a PNG as 0xRRGGBB.
-std::uint32_t PixelAt(const std::filesystem::path& file, int x, int y) {
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  EXPECT_NE(loaded, nullptr) << IMG_GetError();
-  if (!loaded) return 0;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-  const std::uint32_t argb = reinterpret_cast<const std::uint32_t*>(row)[x];
-  SDL_FreeSurface(s);
-  return argb & 0xFFFFFF;
-}
-
-std::uint32_t Rgb(const Color& c) {
-  auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); };
-  return (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
 }
 
 DrawItem Shape(ScreenRect rect, Color color) {

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "engine/prefs.h"
+#include "services_scoped_env.h"
 
 namespace {
 
@@ -46,26 +47,6 @@ TEST(Device, IdIsMadeOnceAndKept) {
   auto other = engine::MakeMemoryPreferences();
   EXPECT_NE(engine::DeviceIdFrom(*other), id);
 }
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Device, DesktopFactsFollowLocaleAndTz) {
   ScopedEnv all("LC_ALL", "fr_CA.UTF-8");

@@ -8,33 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "services_scoped_env.h"
 #include "services_temp_dir.h"
 
 namespace {
-
-// Sets (or, with nullptr, removes) an environment variable and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Paths, FoldersFollowXdgThenHome) {
   struct Case {

@@ -13,6 +13,7 @@
 #include "engine/ui/collider.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
+#include "render_png_probe.h"
 
 namespace engine {
 namespace {
@@ -45,22 +46,6 @@ class DropRecorder : public Component, public PointerHandler {
   void OnDragOut(GameObject& d) override { heard.push_back("out " + d.Name()); }
   void OnDrop(GameObject& d) override { heard.push_back("drop " + d.Name()); }
 };
-
-std::uint32_t PixelAt(const std::filesystem::path& file, int x, int y) {
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  if (!loaded) return 0;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-  const std::uint32_t argb = reinterpret_cast<const std::uint32_t*>(row)[x];
-  SDL_FreeSurface(s);
-  return argb & 0xFFFFFF;
-}
-
-std::uint32_t Rgb(const Color& c) {
-  auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); };
-  return (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
-}
 
 class UiFixture : public ::testing::Test {
  protected:

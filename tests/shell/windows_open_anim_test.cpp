@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/ui/layout.h"
 #include "engine/ui/tween.h"
 #include "shell/WindowTweenAnim.h"
 #include "tests/shell/windows_fixture.h"
@@ -38,6 +41,42 @@ class OpenAnimation : public WindowsTest {
   float BoxAlpha() { return Window().FindChild("Box")->GetComponent<engine::Sprite>()->Alpha(); }
   engine::Vec3 BarePosition() { return Window().FindChild("Bare")->LocalPosition(); }
 };
+
+// A layout gives the tween type by member name or by number; anything else is refused, logged.
+TEST_F(OpenAnimation, AnimTypeIsAMemberNameOrNumber) {
+  struct Case {
+    Json animType;
+    std::optional<TweenType> expected;
+  } cases[] = {
+      {"Rotate", TweenType::Rotate},
+      {"Position", TweenType::Position},
+      {3, TweenType::Position},
+      {0, TweenType::Alpha},
+      {"rotate", std::nullopt},
+      {"3", std::nullopt},
+      {4, std::nullopt},
+      {1.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.animType.dump());
+    const std::size_t errorsBefore = log.Errors().size();
+    Json layout = {{"components", Json::array({{{"type", "WindowTweenAnim"},
+                                                {"models", Json::array({{{"animType", c.animType},
+                                                                         {"duration", 0.3}}})}}})}};
+    engine::GameObject* object = engine::Layouts::Instantiate(layout, nullptr, "anim_type");
+    auto* anim = object ? object->GetComponent<WindowTweenAnim>() : nullptr;
+    if (c.expected) {
+      ASSERT_NE(anim, nullptr);
+      ASSERT_EQ(anim->models.size(), 1u);
+      EXPECT_EQ(anim->models[0].animType, *c.expected);
+      EXPECT_EQ(log.Errors().size(), errorsBefore);
+    } else {
+      ASSERT_GT(log.Errors().size(), errorsBefore);
+      EXPECT_NE(log.Errors().back().find("unknown tween type"), std::string::npos)
+          << log.Errors().back();
+    }
+  }
+}
 
 TEST_F(OpenAnimation, ModelsStartTogetherAndLeaveNoTweenBehind) {
   WriteAnimatedWindow(true);

@@ -84,6 +84,28 @@ TEST_F(StoreTest, GuideEntriesArePerBlock) {
   EXPECT_EQ(StoredPlain("GuideBlockStatesSpeedUp"), "[2]");
 }
 
+// Key texts are stored: misspelled members keep their spelling, and a number without a member
+// (a gap in the common keys, one past the scene keys) prints as that number.
+TEST(StoreKeyNames, KeyTextsAreMemberNamesOrNumbers) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {ToString(CommonDatakey::IsFirstLaunch), "IsFirstLaunch"},
+      {ToString(CommonDatakey::FirstGetVoiletTowerCard), "FirstGetVoiletTowerCard"},
+      {ToString(CommonDatakey::CurrentThemeId), "CurrentThemeId"},
+      {ToString(static_cast<CommonDatakey>(1)), "1"},
+      {ToString(static_cast<CommonDatakey>(58)), "58"},
+      {ToString(SceneDataKey::AttributeCardsDic), "AttributeCardsDic"},
+      {ToString(static_cast<SceneDataKey>(5)), "5"},
+      {ToString(GuideDataKey::IsFinish) + ToString(GuideBlock::ChangeSelecetCard),
+       "IsFinishChangeSelecetCard"},
+      {ToString(static_cast<GuideDataKey>(0)), "0"},
+      {ToString(static_cast<GuideBlock>(14)), "14"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
 TEST_F(StoreTest, EachHandlerHasItsOwnFlushClock) {
   now_ = 30.0;
   CommonDataHanadler::Instance().SetCurrentDiamondCount(1);  // first write after 20 s flushes
