@@ -20,6 +20,8 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "data/tables/CSVLoader.h"
+#include "data/tables/CSVModelManager.h"
 #include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -140,6 +142,16 @@ int RunGame(const Options& options) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   OpenLog();
+  // A broken static table stops the game here, with the table, line and column, before the
+  // player's data folder is opened.
+  try {
+    CSVModelManager().LoadEveryTable();
+  } catch (const CSVLoadError& e) {
+    std::cerr << "mergetd: " << e.what() << "\n";
+    engine::Log::CloseFile();
+    return 1;
+  }
+
   if (!OpenPreferences(options)) {
     engine::Log::CloseFile();
     return 1;

@@ -145,3 +145,26 @@ CSVModelManager::Shared<std::vector<CompensationModel>> CSVModelManager::Compens
 CSVModelManager::Shared<std::vector<ShopBrushModel>> CSVModelManager::ShopBrushModelList() {
   return Cached(shopBrushModelList_, [] { return ShopBrushReader().ShopBrushModelList(); });
 }
+
+void CSVModelManager::LoadEveryTable() {
+  TurretBaseInfoDic();
+  TurretAttributeModelDic();
+  TurretBuilderDic();
+  TurretCardLevelUpDic();
+  TurretNormalSpaceDic();
+  PedestalCostDic();
+  EnemyDataModelDic();
+  EnemySkillModelDic();
+  UnitsList();
+  ChapterCardsInfo();
+  for (int theme = 1; theme <= 2; ++theme) ChapterConfigDic(theme);
+  AttributeCardModelDic();
+  AttributeCardNameDic();
+  ShopBoxModelList();
+  BoxRewardInfoList();
+  ShopBoxRewardModelList();
+  AttributeCardRewardList();
+  MapBoxRewardInfoList();
+  CompensationModelList();
+  ShopBrushModelList();
+}

@@ -54,6 +54,10 @@ class CSVModelManager {
   Shared<std::vector<CompensationModel>> CompensationModelList();
   Shared<std::vector<ShopBrushModel>> ShopBrushModelList();
 
+  // Reads every table (the chapter tables of both themes); the first that fails raises its
+  // CSVLoadError. Start-up calls it so a broken table stops the game with a clear message.
+  void LoadEveryTable();
+
  private:
   template <typename T, typename Read>
   Shared<T> Cached(Shared<T>& slot, Read read) {

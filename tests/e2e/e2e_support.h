@@ -39,8 +39,9 @@ class GameRun : public ::testing::Test {
   ~GameRun() override { std::filesystem::remove_all(dir); }
 
   // `args` are passed through the shell as written; the player's folders stay inside `dir`.
-  Outcome Run(const std::string& args) const {
-    const std::string command = "XDG_DATA_HOME='" + (dir / "xdg-data").string() +
+  // `env` is put before the command as written ("NAME='value' ").
+  Outcome Run(const std::string& args, const std::string& env = "") const {
+    const std::string command = env + "XDG_DATA_HOME='" + (dir / "xdg-data").string() +
                                 "' XDG_STATE_HOME='" + (dir / "xdg-state").string() + "' '" +
                                 MERGETD_BINARY + "' " + args + " >'" + (dir / "out").string() +
                                 "' 2>'" + (dir / "err").string() + "'";

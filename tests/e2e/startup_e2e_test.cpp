@@ -168,4 +168,20 @@ TEST_F(HeadlessRun, ADataFolderThatCannotBeOpenedIsAClearError) {
   EXPECT_EQ(run.err.rfind("mergetd: ", 0), 0u) << run.err;
 }
 
+TEST_F(HeadlessRun, ABrokenTableStopsTheStartWithItsTableLineAndColumn) {
+  const std::filesystem::path resources = dir / "resources";
+  std::filesystem::copy(MERGETD_RESOURCE_DIR, resources, std::filesystem::copy_options::recursive);
+  // A data line shorter than the header.
+  std::ofstream(resources / "CSVData" / "Main" / "TowerBasicData.csv", std::ios::trunc)
+      << "ID,tower_ID\r\nrow,turret id\r\n1\r\n";
+  const Outcome run = Run("--headless --seconds 1 --data-dir '" + (dir / "D").string() + "'",
+                          "MERGETD_RESOURCES='" + resources.string() + "' ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("TowerBasicData"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tower_ID"), std::string::npos) << run.err;
+  // Nothing of the player's was written.
+  EXPECT_FALSE(std::filesystem::exists(dir / "D" / "prefs.db"));
+}
+
 }  // namespace
