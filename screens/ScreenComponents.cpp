@@ -1,13 +1,11 @@
 #include "screens/ScreenComponents.h"
 
-#include <memory>
-
 #include "engine/ui/layout.h"
 #include "screens/box/OpenBoxView.h"
+#include "screens/cards/BuilderLevelUpView.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
-#include "screens/level/ScreenBattleHooks.h"
 #include "screens/main/BossBoxContent.h"
 #include "screens/main/BottomContent.h"
 #include "screens/main/ChapterContent.h"
@@ -21,9 +19,9 @@
 #include "screens/main/PresentContent.h"
 #include "screens/main/QuickBuyContent.h"
 #include "screens/main/ReTryTip.h"
-#include "screens/main/ScreenRewardWindows.h"
 #include "screens/main/SpecialDealContent.h"
 #include "screens/main/TopContent.h"
+#include "screens/map/MapView.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/EffectComponents.h"
 #include "shell/WindowComponents.h"
@@ -163,6 +161,13 @@ void RegisterLevelWindows() {
       .Field("_VideoBtn", &BossCutView::_VideoBtn)
       .Field("_CloseBtn", &BossCutView::_CloseBtn)
       .Field("_BossSpr", &BossCutView::_BossSpr);
+  WindowComponents::RegisterWindow<BuilderLevelUpView>("BuilderLevelUpView")
+      .Field("_LevelLabel", &BuilderLevelUpView::_LevelLabel)
+      .Field("_CloseBtn", &BuilderLevelUpView::_CloseBtn)
+      .Field("_RewardBtn", &BuilderLevelUpView::_RewardBtn);
+  WindowComponents::RegisterWindow<MapView>("MapView")
+      .Field("_CloseBtn", &MapView::_CloseBtn)
+      .Field("_StageLabel", &MapView::_StageLabel);
 }
 
 }  // namespace
@@ -179,9 +184,4 @@ void RegisterScreenComponents() {
   RegisterNotices();
   RegisterBuyItems();
   RegisterLevelWindows();
-}
-
-void InstallScreenHooks() {
-  BattleHooks::Install(std::make_shared<ScreenBattleHooks>());
-  RewardWindows::Install(std::make_shared<ScreenRewardWindows>());
 }

@@ -7,6 +7,3 @@
 
 void RegisterScreenComponents();
 
-// Installs the battle screen's side of the battle's and the reward managers' hooks: the level and
-// boss windows, and flying coins for kills, free bonuses and offline earnings.
-void InstallScreenHooks();

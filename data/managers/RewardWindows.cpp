@@ -5,7 +5,9 @@
 #include "data/managers/PendingRewardJournal.h"
 #include "screens/OfflineModel.h"
 #include "screens/OpenBoxModel.h"
+#include "screens/main/CoinAnimItem.h"
 #include "shell/GameUIUtils.h"
+#include "shell/PoolManager.h"
 
 namespace {
 
@@ -22,8 +24,16 @@ class GameRewardWindows : public RewardWindows {
   }
   bool IsShowWindow(WindowID id) const override { return GameUIUtils::IsShowWindow(id); }
   void FlyCoins(const FlyingCoinsPiece& piece) override {
-    // No flying coin items yet: the piece lands at once.
-    PendingRewardJournal::Instance().CreditCoins(piece.journalId, piece.coins);
+    // A pooled coin pays through the journal as it lands; without a coin piece (no battle
+    // screen) or a journal entry the coins are paid at once.
+    engine::GameObject* object = PoolManager::Instance().SpwanPoolGo(PoolType::CoinsAnim, {});
+    CoinAnimItem* coin = object != nullptr ? object->GetComponent<CoinAnimItem>() : nullptr;
+    if (coin == nullptr || piece.journalId == 0) {
+      PendingRewardJournal::Instance().CreditCoins(piece.journalId, piece.coins);
+      return;
+    }
+    object->SetActive(true);
+    coin->FlyCoinAnim(piece.start, piece.coins, piece.animType, piece.coinsShown, piece.journalId);
   }
 };
 

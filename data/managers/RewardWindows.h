@@ -5,8 +5,8 @@
 // The box, shop, special-deal, offline and free-bonus managers show the box-opening window, the
 // offline window and the currency collect window, ask whether a window is shown, and start the
 // flying coins of a free bonus. They reach all of that only through the installed RewardWindows.
-// The default one goes through GameUIUtils; until the flying coin items exist it credits a
-// flying piece at once through the pending-reward journal. Tests install a recorder. Whatever a
+// The default one goes through GameUIUtils and flies the battle screen's pooled coins. Tests
+// install a recorder. Whatever a
 // window fails to credit stays in the journal and is credited at the next start.
 
 #include <cstdint>

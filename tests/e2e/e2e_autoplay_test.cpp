@@ -1,5 +1,7 @@
 // The game played end to end by the built-in player, from a fresh data folder.
 
+#include "data/managers/GameStateManager.h"
+#include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace e2e_test {
@@ -49,6 +51,32 @@ TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
   EXPECT_GE(run.results.closedBoxes, 1);
   EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
+}
+
+// Chapter 1 ends with the boss of level 40: its box, then the map of chapter 2 with the map box,
+// then the builder level that chapter asks for. Everything is in the store after a restart.
+TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
+  int reached = 0;
+  {
+    GameRun run(dir_, true);
+    auto done = [&] {
+      return GameRun::MaxLevel() > 40 && !GameUIUtils::IsShowWindow(WindowID::MapView) &&
+             !GameStateManager::Instance().AutoShowMapView &&
+             !GameUIUtils::IsShowWindow(WindowID::BuilderLevelUpView) &&
+             CommonDataHanadler::Instance().TurretBuilderLevel() >= 3;
+    };
+    run.PlayUntil(done, 2400);
+    ASSERT_TRUE(done()) << "level " << GameRun::MaxLevel() << "\n" << run.Player().Journal();
+    EXPECT_GE(run.results.bossDeaths, 4);
+    // Four boss boxes and the map box of the new chapter.
+    EXPECT_GE(run.results.closedBoxes, 5);
+    reached = GameRun::MaxLevel();
+  }
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+  GameRun again(dir_, false);
+  EXPECT_EQ(GameRun::MaxLevel(), reached);
+  EXPECT_EQ(CommonDataHanadler::Instance().CurrentChapterId(), 2);
+  EXPECT_GE(CommonDataHanadler::Instance().TurretBuilderLevel(), 3);
 }
 
 }  // namespace

@@ -86,7 +86,6 @@ class ScreenTest : public ::testing::Test {
     BattleSetup::InstallFactories();
     BattleSetup::RegisterComponents();
     BattlePlaySetup::RegisterComponents();
-    InstallScreenHooks();
     InstanceDataManager::Instance().InitGameData(1);
     recorder.Listen();
   }

@@ -36,8 +36,8 @@ TEST_F(SplashAndToast, TheSceneObjectsAndEveryWindowLayoutLoad) {
   EXPECT_NE(engine.Find("ResourcePool"), nullptr);
   for (W id : UIResourceDefine::WindowIds()) {
     SCOPED_TRACE(ToString(id));
-    GameUIUtils::ToShowWindow(id, nullptr);
-    EXPECT_TRUE(GameUIUtils::IsShowWindow(id));
+    // (A window that needs its payload closes again at once; it was still made and shown.)
+    EXPECT_EQ(GameUIUtils::ToShowWindow(id, nullptr), ShowWindowResult::Shown);
     GameUIUtils::CloseWindow(id);
   }
   engine.RunFrames(6);
