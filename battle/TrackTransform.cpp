@@ -1,12 +1,14 @@
 #include "battle/TrackTransform.h"
 
+#include <cmath>
 #include <string>
 
-#include "data/tables/TableEnums.h"
 #include "data/managers/InstanceDataManager.h"
+#include "data/tables/TableEnums.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/widget.h"
 #include "shell/Debugger.h"
 #include "shell/PoolManager.h"
 
@@ -77,6 +79,28 @@ void TrackTransform::InitPath(engine::GameObject* trackParent) {
   }
   for (int order = 1; order < 3; ++order) {
     if (!loaded[order]) *tracks[order] = TrackPathMiddle;
+  }
+  if (trackParent != nullptr) PaintRoad(*trackParent);
+}
+
+void TrackTransform::PaintRoad(engine::GameObject& trackParent) {
+  // Stand-in for the road of the background art: one band per leg of the middle track, wide
+  // enough for the side tracks, drawn under the enemies.
+  constexpr float kRoadWidth = 260.0f;
+  engine::Engine& engine = engine::Engine::Current();
+  engine::GameObject* road = engine.CreateObject("Road", &trackParent);
+  const engine::Affine toLocal = trackParent.WorldToLocal();
+  for (std::size_t i = 1; i < TrackPathMiddle.size(); ++i) {
+    const engine::Vec3 a = toLocal.TransformPoint(TrackPathMiddle[i - 1]);
+    const engine::Vec3 b = toLocal.TransformPoint(TrackPathMiddle[i]);
+    engine::GameObject* leg = engine.CreateObject("Leg" + std::to_string(i), road);
+    leg->SetLocalPosition((a + b) * 0.5f);
+    auto* band = leg->AddComponent<engine::Sprite>();
+    band->spriteName = "";
+    band->color = engine::Color{0.29f, 0.23f, 0.36f, 1.0f};
+    band->width = std::abs(b.x - a.x) + kRoadWidth;
+    band->height = std::abs(b.y - a.y) + kRoadWidth;
+    band->depth = 1;
   }
 }
 

@@ -6,7 +6,8 @@
 // Order_Middle|Order_1|Order_2", a `pathPointList` of points in the node's local space) into world
 // points, multiplied by the UI root's x scale. A missing or broken asset is logged; its track
 // then follows the middle track (or stays empty when the middle one is missing too).
-// GetTrackPath: 2 the right track, 1 the left one, every other value the middle one.
+// It also paints a plain road along the middle track under the enemies (there is no background
+// art). GetTrackPath: 2 the right track, 1 the left one, every other value the middle one.
 // Not here: walking (EnemyItem).
 
 #include <optional>
@@ -37,4 +38,7 @@ class TrackTransform {
 
   static void InitPath(engine::GameObject* trackParent);
   static const TrackPath& GetTrackPath(int order);
+
+ private:
+  static void PaintRoad(engine::GameObject& trackParent);
 };

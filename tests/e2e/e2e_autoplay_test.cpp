@@ -1,11 +1,27 @@
 // The game played end to end by the built-in player, from a fresh data folder.
 
+#include <filesystem>
+
+#include "battle/Bullets.h"
+#include "battle/EnemyItem.h"
+#include "battle/FuncLabel.h"
+#include "battle/InPlayTowerShooter.h"
 #include "data/managers/GameStateManager.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace e2e_test {
 namespace {
+
+// How many components of type T that `keep` accepts have something visible on screen.
+template <class T>
+int OnScreen(bool (*keep)(const T&) = nullptr) {
+  int n = 0;
+  for (T* c : engine::Engine::Current().FindObjectsOfType<T>()) {
+    n += engine::UiSystem::IsOnScreen(c->Owner()) && (keep == nullptr || keep(*c));
+  }
+  return n;
+}
 
 TEST_F(EndToEnd, TheAutoplayerWinsTheFirstLevelsAndTheStoreKeepsThatProgress) {
   int reached = 0;
@@ -51,6 +67,24 @@ TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
   EXPECT_GE(run.results.closedBoxes, 1);
   EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
+}
+
+// A frame in the middle of a busy wave, written as a PNG beside the tests (midwave.png): the
+// towers on their battle positions, enemies on their tracks, bullets in flight and floating
+// numbers are all on screen when it is taken.
+TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
+  GameRun run(dir_, true);
+  auto busy = [] {
+    return GameRun::MaxLevel() >= 4 && !GameUIUtils::IsShowWindow(WindowID::LevelToastView) &&
+           OnScreen<EnemyItem>([](const EnemyItem& e) { return !e.IsDied(); }) >= 3 &&
+           OnScreen<BaseBulletItem>([](const BaseBulletItem& b) { return b.IsShot(); }) >= 1 &&
+           OnScreen<FuncLabel>() >= 1 && OnScreen<InPlayTowerShooter>() >= 3;
+  };
+  run.PlayUntil(busy, 600);
+  ASSERT_TRUE(busy()) << run.Player().Journal();
+  const std::filesystem::path png = std::filesystem::current_path() / "midwave.png";
+  ASSERT_TRUE(run.Ui().Screenshot(png));
+  EXPECT_GT(std::filesystem::file_size(png), 10'000u);
 }
 
 // Chapter 1 ends with the boss of level 40: its box, then the map of chapter 2 with the map box,
