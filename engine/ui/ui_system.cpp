@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "engine/ui/camera.h"
 #include "engine/ui/collider.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/widget.h"
@@ -142,6 +143,17 @@ void UiSystem::BuildDrawList(DrawList& list) {
     }
     if (alpha <= 0.0f) continue;
     w->Fill(list, alpha, clip);
+  }
+  if (const Camera* camera = Camera::Current()) {
+    const Vec2 shift = camera->ScreenShift();
+    for (DrawItem& item : list.items) {
+      item.rect.x += shift.x;
+      item.rect.y += shift.y;
+      if (item.clip) {
+        item.clip->x += shift.x;
+        item.clip->y += shift.y;
+      }
+    }
   }
 }
 

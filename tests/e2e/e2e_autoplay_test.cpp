@@ -6,7 +6,9 @@
 #include "battle/EnemyItem.h"
 #include "battle/FuncLabel.h"
 #include "battle/InPlayTowerShooter.h"
+#include "battle/ScreenEffect.h"
 #include "data/managers/GameStateManager.h"
+#include "engine/ui/camera.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
 
@@ -85,6 +87,18 @@ TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
   const std::filesystem::path png = std::filesystem::current_path() / "midwave.png";
   ASSERT_TRUE(run.Ui().Screenshot(png));
   EXPECT_GT(std::filesystem::file_size(png), 10'000u);
+}
+
+// The battle's screen shakes move the whole picture through the scene's camera and settle.
+TEST_F(EndToEnd, AScreenShakeMovesThePictureAndSettles) {
+  GameRun run(dir_, false);
+  ASSERT_NE(engine::Camera::Current(), nullptr);
+  ScreenEffect::ShakeCamera();
+  run.Frames(3);
+  EXPECT_NE(engine::Camera::Current()->ScreenShift().x, 0.0f);
+  run.Play(1);
+  EXPECT_EQ(engine::Camera::Current()->ScreenShift().x, 0.0f);
+  EXPECT_EQ(engine::Camera::Current()->ScreenShift().y, 0.0f);
 }
 
 // Chapter 1 ends with the boss of level 40: its box, then the map of chapter 2 with the map box,

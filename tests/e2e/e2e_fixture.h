@@ -95,6 +95,7 @@ class GameRun {
   void PlayUntil(Done done, double maxSeconds) {
     for (int s = 0; s < static_cast<int>(maxSeconds) && !done(); ++s) engine_->RunFrames(60);
   }
+  void Frames(int n) { engine_->RunFrames(n); }
   void Play(double seconds) {
     PlayUntil([] { return false; }, seconds);
   }
