@@ -4,14 +4,17 @@
 // It plays like a simple player, only through pointer events sent to the UI's input router at
 // the screen points of what is shown: it opens what pops up and closes it (the buttons of any
 // window above the battle screen), buys a tower whenever the buy button is not greyed out and a
-// merge slot is free, merges two equal towers by dragging one onto the other, fills the battle
-// positions with its best towers (and swaps a better tower in for a weaker one), and starts a
-// waiting boss fight. It acts at most once every `actEvery` frames, so animations settle between
-// steps. Every step is journaled as a replayable line ("click x y", "drag x y -> x y").
-// Not here: decisions a person could not see (it reads only what the slots and buttons show).
+// merge slot is free, merges two equal towers by dragging one onto the other (also onto its
+// equal in battle), fills the battle positions with its best towers (and swaps a better tower in
+// for a weaker one), trashes its weakest tower when the merge area is full of towers that merge
+// with nothing, and starts a waiting boss fight. It acts at most once every `actEvery` frames, so
+// animations settle between steps. Every step is journaled as a replayable line ("click x y", "drag
+// x y -> x y"). Not here: decisions a person could not see (it reads only what the slots and
+// buttons show).
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "engine/engine.h"
 #include "engine/ui/collider.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widget.h"
 #include "shell/GameUIUtils.h"
 #include "shell/UIWindowBase.h"
 
@@ -49,7 +53,8 @@ class AutoPlayer : public engine::Component {
     if (StartBossFight()) return;
     if (Merge()) return;
     if (FillBattle()) return;
-    Buy();
+    if (Buy()) return;
+    Trash();
   }
 
  private:
@@ -155,14 +160,24 @@ class AutoPlayer : public engine::Component {
     return e ? &e->Owner() : nullptr;
   }
 
+  // Two equal towers of the merge area, or one of them onto its equal in battle.
   bool Merge() {
     std::vector<Shown> merge = Towers(false);
+    std::vector<Shown> battle = Towers(true);
+    auto equal = [](const Shown& a, const Shown& b) {
+      return a.drag && b.drag && a.type == b.type && a.level == b.level;
+    };
     for (std::size_t i = 0; i < merge.size(); ++i) {
       for (std::size_t j = i + 1; j < merge.size(); ++j) {
-        const Shown& a = merge[i];
-        const Shown& b = merge[j];
-        if (a.drag && b.drag && a.type == b.type && a.level == b.level) {
-          Drag(*b.drag, *a.drag);
+        if (equal(merge[i], merge[j])) {
+          Drag(*merge[j].drag, *merge[i].drag);
+          ++merges_;
+          return true;
+        }
+      }
+      for (const Shown& b : battle) {
+        if (equal(merge[i], b)) {
+          Drag(*merge[i].drag, *b.drag);
           ++merges_;
           return true;
         }
@@ -197,18 +212,55 @@ class AutoPlayer : public engine::Component {
   }
 
   bool Buy() {
-    engine::GameObject* buy = engine::Engine::Current().Find(
-        "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn");
-    if (buy == nullptr || !buy->ActiveInHierarchy()) return false;
-    if (engine::GameObject* mask = buy->FindChild("Mask"); mask && mask->ActiveInHierarchy()) {
-      return false;  // greyed out: not enough coins
-    }
+    engine::GameObject* buy = BuyButton();
+    if (buy == nullptr) return false;
     bool free = false;
     for (const Shown& s : Towers(false)) free = free || s.drag == nullptr;
     if (!free) return false;
     Click(*buy);
     ++buys_;
     return true;
+  }
+
+  // The merge area is full of towers that merge with nothing and a tower could be bought: the
+  // weakest one goes to the trash (the can takes the buy button's place while a tower is
+  // dragged), unless it is stronger than the towers the builder makes.
+  bool Trash() {
+    engine::GameObject* buy = BuyButton();
+    if (buy == nullptr) return false;
+    std::vector<Shown> merge = Towers(false);
+    if (merge.empty()) return false;
+    for (const Shown& s : merge) {
+      if (s.drag == nullptr) return false;
+    }
+    auto weakest = std::min_element(merge.begin(), merge.end(), [](const Shown& a, const Shown& b) {
+      return a.level < b.level;
+    });
+    if (weakest->level > BuilderLevel()) return false;
+    Drag(*weakest->drag, *buy);
+    ++trashed_;
+    return true;
+  }
+  // The buy button when it can be pressed (shown, not greyed out for lack of coins).
+  static engine::GameObject* BuyButton() {
+    engine::GameObject* buy = engine::Engine::Current().Find(
+        "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn");
+    if (buy == nullptr || !buy->ActiveInHierarchy()) return nullptr;
+    if (engine::GameObject* mask = buy->FindChild("Mask"); mask && mask->ActiveInHierarchy()) {
+      return nullptr;
+    }
+    return buy;
+  }
+  // The builder level as the buy button shows it.
+  static int BuilderLevel() {
+    engine::GameObject* label = engine::Engine::Current().Find(
+        "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Level");
+    const engine::Label* text = label ? label->GetComponent<engine::Label>() : nullptr;
+    if (text == nullptr) return 1;
+    const std::string& shown = text->Text();
+    const auto digit =
+        std::find_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digit == shown.end() ? 1 : std::atoi(&*digit);
   }
 
   bool StartBossFight() {
@@ -226,5 +278,6 @@ class AutoPlayer : public engine::Component {
   int frame_ = 0;
   int buys_ = 0;
   int merges_ = 0;
+  int trashed_ = 0;
   std::vector<std::string> steps_;
 };
