@@ -5,6 +5,7 @@
 #include "screens/bonus/BoostViews.h"
 #include "screens/bonus/FreeBonusView.h"
 #include "screens/bonus/OfflineView.h"
+#include "screens/settings/DebugView.h"
 #include "screens/settings/SettingView.h"
 #include "shell/WindowComponents.h"
 
@@ -68,4 +69,9 @@ void RegisterBonusScreens() {
       .Field("_SFXSprite", &SettingView::_SFXSprite)
       .Field("_SFXLabel", &SettingView::_SFXLabel)
       .Field("_DebugEntrance", &SettingView::_DebugEntrance);
+  RegisterWindow<DebugView>("DebugView")
+      .Field("_CloseBtn", &DebugView::_CloseBtn)
+      .Field("_GMBtn", &DebugView::_GMBtn)
+      .Field("_DebugBtn", &DebugView::_DebugBtn)
+      .Field("_DevServerBtn", &DebugView::_DevServerBtn);
 }

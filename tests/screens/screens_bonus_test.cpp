@@ -13,12 +13,15 @@
 #include "data/managers/GameTimeManager.h"
 #include "data/managers/PendingRewardJournal.h"
 #include "data/managers/TurretCardDataManager.h"
+#include "data/store/CommonDataHanadler.h"
 #include "guides/GuideManager.h"
 #include "online/events/TrackedEvents.h"
 #include "screens/OfflineModel.h"
 #include "screens/bonus/BoostViews.h"
 #include "screens/bonus/FreeBonusView.h"
 #include "screens/bonus/OfflineView.h"
+#include "screens/settings/DebugManager.h"
+#include "screens/settings/DebugView.h"
 #include "screens/settings/SettingView.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/SoundManager.h"
@@ -461,6 +464,46 @@ TEST_F(Settings, TheDebugEntranceNeedsMoreThanTenMusicTapsInOneOpeningOfADevelop
     EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::DebugView), dev);
     GameUIUtils::CloseWindow(WindowID::DebugView);
     Reopen();
+  }
+}
+
+TEST_F(Settings, TheServerSwitchClearsTheUserIdAndTwoFlipsReturnToProduction) {
+  CommonDataHanadler::Instance().SetUserID("player-1");
+  auto* view = Open<DebugView>(WindowID::DebugView);
+  ASSERT_NE(view, nullptr);
+  engine::GameObject* mark = view->_DevServerBtn->Children().front();
+  EXPECT_FALSE(mark->ActiveSelf());
+  Click(*view->_DevServerBtn);
+  EXPECT_TRUE(DebugManager::Instance().IsDevServer());
+  EXPECT_TRUE(mark->ActiveSelf());
+  EXPECT_EQ(CommonDataHanadler::Instance().UserID(), "");
+  CommonDataHanadler::Instance().SetUserID("player-2");
+  Click(*view->_DevServerBtn);
+  EXPECT_FALSE(DebugManager::Instance().IsDevServer());
+  EXPECT_EQ(CommonDataHanadler::Instance().UserID(), "");
+  Click(*view->_DebugBtn);
+  EXPECT_TRUE(DebugManager::Instance().IsDebug());
+  EXPECT_EQ(CommonDataHanadler::Instance().DebugSaveModelListStr(),
+            "[{\"description\":\"Debug mode\",\"debugName\":0,\"isDebug\":true},"
+            "{\"description\":\"Development server\",\"debugName\":1,\"isDebug\":false}]");
+}
+
+TEST_F(Settings, SavedSwitchesAreReadOnlyWhenTheirCountMatches) {
+  struct Case {
+    const char* saved;
+    bool dev;
+  };
+  for (const Case& c : {Case{"[{\"isDebug\":false},{\"isDebug\":true}]", true},
+                        Case{"[{\"isDebug\":true},{\"isDebug\":true},{\"isDebug\":true}]", false},
+                        Case{"[{\"isDebug\":true}]", false}}) {
+    SCOPED_TRACE(c.saved);
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    CommonDataHanadler::Instance().SetDebugSaveModelListStr(c.saved);
+    EXPECT_EQ(DebugManager::Instance().IsDevServer(), c.dev);
+    EXPECT_EQ(DebugManager::Instance().List().size(), 2u);
+    // An ignored text stays until the next change.
+    EXPECT_EQ(CommonDataHanadler::Instance().DebugSaveModelListStr(), c.saved);
   }
 }
 
