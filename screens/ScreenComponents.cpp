@@ -1,6 +1,7 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/ui/layout.h"
+#include "screens/bonus/BonusComponents.h"
 #include "screens/box/OpenBoxView.h"
 #include "screens/cards/BuilderLevelUpView.h"
 #include "screens/level/BossCutView.h"
@@ -184,4 +185,5 @@ void RegisterScreenComponents() {
   RegisterNotices();
   RegisterBuyItems();
   RegisterLevelWindows();
+  RegisterBonusScreens();
 }

@@ -264,6 +264,7 @@ engine::Routine FreeBonusItem::DelayReShowItem() {
 
 void FreeBonusItem::SetBagVisible(bool visible) {
   bagVisible_ = visible;
+  OnBagVisibleChanged(visible);
 }
 
 // --- FreeBonusManager ----------------------------------------------------------------------------

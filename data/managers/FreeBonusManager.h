@@ -94,6 +94,8 @@ class FreeBonusItem : public ItemBase {
   virtual void ShowFreebonusDisappearAnim() {}
   virtual void SetFreebonusType(int type) { shownType_ = type; }
   virtual void RestartBagLoop() {}
+  // The bag was switched on or off (shown, or hidden once its disappear animation ended).
+  virtual void OnBagVisibleChanged(bool visible) { (void)visible; }
 
  private:
   engine::Routine DelayCloseItem();

@@ -135,6 +135,16 @@ int64_t PendingRewardJournal::AddCoins(std::string_view source, int64_t coins) {
                                     static_cast<int>(CurrencyType::Coins), coins, 0, false}});
 }
 
+bool PendingRewardJournal::AddCoinsTo(int64_t id, int64_t coins) {
+  PendingRewardEntry* entry = FindMutable(id);
+  if (entry == nullptr) return false;
+  if (coins <= 0) return true;
+  entry->Rewards.push_back(PendingReward{static_cast<int>(PropType::Currency),
+                                         static_cast<int>(CurrencyType::Coins), coins, 0, false});
+  Save(false);
+  return true;
+}
+
 // --- crediting -----------------------------------------------------------------------------------
 
 bool PendingRewardJournal::PayCoins(int64_t coins) {

@@ -56,6 +56,8 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   // (GameStateManager::CurOpeningBoxId: wave_up for 3, stage_up for 4, box_reward otherwise).
   int64_t AddBox(const OpenBoxModel& box, int openingBoxId, std::string_view source = "box");
   int64_t AddCoins(std::string_view source, int64_t coins);
+  // Raises entry `id` by `coins` more coins (a doubled reward); false when the entry is gone.
+  bool AddCoinsTo(int64_t id, int64_t coins);
 
   // Credits record `index` of entry `id` when it is still pending. False when there was nothing
   // to credit or it could not be credited now.
