@@ -3,6 +3,7 @@
 #include "engine/ui/layout.h"
 #include "screens/box/OpenBoxView.h"
 #include "screens/cards/BuilderLevelUpView.h"
+#include "screens/cards/CardComponents.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
@@ -184,4 +185,5 @@ void RegisterScreenComponents() {
   RegisterNotices();
   RegisterBuyItems();
   RegisterLevelWindows();
+  RegisterCardScreens();
 }
