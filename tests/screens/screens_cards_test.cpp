@@ -1,0 +1,213 @@
+// The card windows: the grouping and layout of the tower card list, opening and closing cards,
+// the unlock notices' delays and texts, the attribute level-up window's walk through its list and
+// the consumed-card countdown, and the number texts the cards show.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "data/managers/AttributeCardManager.h"
+#include "data/managers/TurretCardDataManager.h"
+#include "screens/CardLevelUpViewModel.h"
+#include "screens/UnlockViewModels.h"
+#include "screens/cards/AttributeCardViews.h"
+#include "screens/cards/CardLevelUpAnim.h"
+#include "screens/cards/CardScreenUtils.h"
+#include "screens/cards/TurretCardView.h"
+#include "screens/cards/UnlockViews.h"
+#include "tests/screens/screens_fixture.h"
+
+namespace screens_test {
+namespace {
+
+class CardScreens : public ScreenTest {
+ protected:
+  CardScreens() { ShowMain(); }
+
+  template <class T>
+  T* Show(WindowID id, std::shared_ptr<BaseWindowContextData> payload = nullptr) {
+    GameUIUtils::ShowWindow(id, std::move(payload));
+    Frames(2);
+    return GameUIUtils::GetGameShownWindow<T>(id);
+  }
+  static engine::GameObject* Child(engine::Component* window, const std::string& path) {
+    return window != nullptr ? window->Owner().FindChild(path) : nullptr;
+  }
+  static std::string Text(engine::Component* window, const std::string& path) {
+    engine::GameObject* o = Child(window, path);
+    const auto* label = o != nullptr ? o->GetComponent<engine::Label>() : nullptr;
+    return label != nullptr ? label->Text() : "<none>";
+  }
+  TurretCardDataManager& Cards() { return *Registry().TurretCardDataManager(); }
+  CardsItemView* CardList(TurretCardView* view) {
+    return view->Owner().GetComponentInChildren<CardsItemView>();
+  }
+};
+
+TEST_F(CardScreens, ANewPlayersListHasOneSelectedCardAndTwoRowsOfLockedOnes) {
+  auto* view = Show<TurretCardView>(WindowID::TurretCardView);
+  ASSERT_NE(view, nullptr);
+  CardsItemView* list = CardList(view);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->SelectedCards().size(), 1u);
+  EXPECT_EQ(list->SelectedCards()[0]->turretType, TurretType::Doom_Cannon);
+  EXPECT_TRUE(list->UnusedCards().empty());
+  EXPECT_FALSE(list->_UnUsedRoot->ActiveSelf());
+  const auto locked = list->LockedCards();
+  ASSERT_EQ(locked.size(), 5u);
+  // Types 5 and 6 have no card.
+  for (CardItem* card : locked) {
+    EXPECT_NE(card->turretType, TurretType::Mortal_Glove);
+    EXPECT_NE(card->turretType, TurretType::Purple_Chomper);
+  }
+  EXPECT_FLOAT_EQ(list->_LockedRoot->LocalPosition().y, 61.0f - 568.0f);
+  EXPECT_FLOAT_EQ(locked[3]->Owner().LocalPosition().x, 266.0f * 3 - 400.0f);
+  EXPECT_FLOAT_EQ(locked[4]->Owner().LocalPosition().x, -400.0f);
+  EXPECT_FLOAT_EQ(locked[4]->Owner().LocalPosition().y, -432.0f - 87.0f);
+  EXPECT_EQ(Text(locked[0], "NormalBody/NotFound").rfind("Unlock in wave ", 0), 0u);
+  EXPECT_EQ(recorder.Count("guide:OnOpenCardView"), 1);
+}
+
+TEST_F(CardScreens, OpeningACardClosesTheOpenOneAndTheBackgroundClosesAll) {
+  Cards().AddCard(TurretType::Poison_Bottle, TurretRarity::Normal, 1);
+  auto* view = Show<TurretCardView>(WindowID::TurretCardView);
+  ASSERT_NE(view, nullptr);
+  CardsItemView* list = CardList(view);
+  ASSERT_EQ(list->SelectedCards().size(), 2u);
+  CardItem* first = list->SelectedCards()[0];
+  CardItem* second = list->SelectedCards()[1];
+  first->OnClickCard();
+  EXPECT_TRUE(first->IsOpen());
+  second->OnClickCard();
+  EXPECT_TRUE(second->IsOpen());
+  EXPECT_FALSE(first->IsOpen());
+  list->CloseOpenCards();
+  EXPECT_FALSE(second->IsOpen());
+}
+
+TEST_F(CardScreens, ACardWonWhileTheListWasClosedShowsItsNewMarkUntilItsNextRefresh) {
+  Cards().AddCard(TurretType::Ice_Pot, TurretRarity::Normal, 1);
+  GameStateManager::Instance().NewCard().push_back(TurretType::Ice_Pot);
+  auto* view = Show<TurretCardView>(WindowID::TurretCardView);
+  CardItem* ice = nullptr;
+  for (CardItem* card : CardList(view)->SelectedCards()) {
+    if (card->turretType == TurretType::Ice_Pot) ice = card;
+  }
+  ASSERT_NE(ice, nullptr);
+  EXPECT_TRUE(ice->IsNewTagShown());
+  Cards().AddCurrency(5, false);  // any refresh consumes the mark
+  EXPECT_FALSE(ice->IsNewTagShown());
+}
+
+TEST_F(CardScreens, UnlockNoticesIgnoreClosingTapsForTwoSeconds) {
+  auto* tower = Show<UnlockTurretView>(
+      WindowID::UnlockTurretView, std::make_shared<UnlockTurretViewModel>(TurretType::Doom_Cannon));
+  ASSERT_NE(tower, nullptr);
+  engine::GameObject* close = Child(tower, "Panel/CloseBtn");
+  ASSERT_NE(close, nullptr);
+  Click(*close);
+  EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::UnlockTurretView));
+  Seconds(2.1);
+  Click(*close);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::UnlockTurretView));
+  const auto& marked = GameStateManager::Instance().NewCard();
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), TurretType::Doom_Cannon), 1);
+  // One tower card unlocked: no fifth-card trigger.
+  EXPECT_EQ(recorder.Count("guide:On5CardUnlock"), 0);
+}
+
+TEST_F(CardScreens, AttributeUnlockNoticeShowsTheSignedLevelOneBonus) {
+  struct Case {
+    const char* id;
+    const char* number;
+  };
+  for (const Case& c : {Case{"2004", "+6%"}, Case{"2005", "-3%"}, Case{"2001", "+5%"}}) {
+    SCOPED_TRACE(c.id);
+    auto* view = Show<UnlockAttributeCardView>(
+        WindowID::UnlockAttributeCardView, std::make_shared<UnlockAttributeCardViewModel>(c.id));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->_CardNumber->Text(), c.number);
+    engine::GameObject* panel = Child(view, "ClosePanel");
+    Click(*panel);
+    EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::UnlockAttributeCardView));
+    Seconds(2.1);
+    Click(*panel);
+    Seconds(0.5);
+    EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::UnlockAttributeCardView));
+  }
+}
+
+TEST_F(CardScreens, LevelUpWindowPlaysEachEntryAndEmptiesTheWaitingList) {
+  std::vector<CardLevelUpViewModel> waiting = {{2001, 1, 2, 2}, {2005, 1, 2, 2}};
+  GameStateManager::Instance().SetWaitToShowAttributeCardLevelUp(waiting);
+  auto payload = std::make_shared<CardLevelUpViewModels>();
+  payload->CardLevelUpViewModelList = waiting;
+  GameUIUtils::ShowWindow(WindowID::CardLevelUpView, payload);
+  Frames(2);
+  auto* view = GameUIUtils::GetGameShownWindow<PropCardLevelUpView>(WindowID::CardLevelUpView);
+  ASSERT_NE(view, nullptr);
+  engine::GameObject* next = Child(view, "Panel/ContinueBtn");
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->ActiveSelf());  // only once the animation has ended
+  EXPECT_EQ(view->_StartInfoNumber->Text(), "+5%");
+  EXPECT_EQ(view->_TargetInfoNumber->Text(), "+10%");
+  Seconds(3);
+  ASSERT_TRUE(next->ActiveInHierarchy());
+  Click(*next);
+  Click(*next);  // a second tap while the next entry plays does nothing
+  Seconds(0.2);
+  EXPECT_EQ(view->CurrentIndex(), 1);
+  EXPECT_EQ(view->_StartInfoNumber->Text(), "-3%");
+  Seconds(3);
+  Click(*next);
+  Seconds(0.5);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::CardLevelUpView));
+  EXPECT_EQ(recorder.Count("msg:AttributeCardLevelUp"), 2);
+  EXPECT_TRUE(GameStateManager::Instance().WaitToShowAttributeCardLevelUp().empty());
+}
+
+TEST_F(CardScreens, ConsumedCardsCountDownOverTheCountdownAndFasterAfterATap) {
+  for (bool tap : {false, true}) {
+    SCOPED_TRACE(tap);
+    auto payload = std::make_shared<CardLevelUpViewModels>();
+    payload->CardLevelUpViewModelList = std::vector<CardLevelUpViewModel>{{2001, 1, 2, 20}};
+    GameUIUtils::ShowWindow(WindowID::CardLevelUpView, payload);
+    Frames(1);
+    auto* view = GameUIUtils::GetGameShownWindow<PropCardLevelUpView>(WindowID::CardLevelUpView);
+    ASSERT_NE(view, nullptr);
+    CardLevelUpViewAnimCtr* ctr = view->animCtr.Get();
+    // The clip starts the countdown; from there it takes 1.1 s (55 fixed steps) untouched.
+    int frames = 0;
+    while (ctr->_consumeLabel->Text() != "20" && frames++ < 120) Frames(1);
+    ASSERT_EQ(ctr->_consumeLabel->Text(), "20");
+    if (tap) ctr->Accelerate();
+    frames = 0;
+    while (ctr->_consumeLabel->Text() != "0/20" && frames < 200) {
+      Frames(1);
+      ++frames;
+    }
+    if (tap) {
+      EXPECT_LE(frames, 7);  // five fixed steps of 0.02 s
+    } else {
+      EXPECT_GE(frames, 64);
+      EXPECT_LE(frames, 68);
+    }
+    // The label rounds; the bar empties with the last step.
+    Frames(3);
+    EXPECT_FLOAT_EQ(ctr->_consumeSliderSprite->width, 0.0f);
+    GameUIUtils::CloseWindow(WindowID::CardLevelUpView);
+    Seconds(0.5);
+  }
+}
+
+TEST(CardTexts, NumbersReadAsTheCardsShowThem) {
+  EXPECT_EQ(CardScreenUtils::FormatGrouped(1500.0f), "1,500");
+  EXPECT_EQ(CardScreenUtils::FormatGrouped(1234567.4f), "1,234,567");
+  EXPECT_EQ(CardScreenUtils::FormatGrouped(0.4f), "0");
+  EXPECT_EQ(CardScreenUtils::FormatGeneral(0.05f * 100.0f), "5");
+  EXPECT_EQ(CardScreenUtils::FormatGeneral(12.5f), "12.5");
+  EXPECT_EQ(CardScreenUtils::FormatF3(1.5f), "1.500");
+}
+
+}  // namespace
+}  // namespace screens_test
