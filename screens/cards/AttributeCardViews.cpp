@@ -121,17 +121,17 @@ void AttributeCardItem::UpdateItemView() {
     if (m_isMax) {
       slider->fillAmount = 1.0f;
     } else if (m_isUnlock && m_nextAttributeCardModel->CardLevelUpCost > 0) {
-      slider->fillAmount = std::fmin(1.0f, static_cast<float>(owned) /
-                                               static_cast<float>(
-                                                   m_nextAttributeCardModel->CardLevelUpCost));
+      slider->fillAmount =
+          std::fmin(1.0f, static_cast<float>(owned) /
+                              static_cast<float>(m_nextAttributeCardModel->CardLevelUpCost));
     } else {
       slider->fillAmount = 0.0f;
     }
   }
-  SetLabel(_CardSliderNumber,
-           m_isMax ? std::string("MAX")
-                   : std::to_string(owned) + "/" +
-                         std::to_string(m_nextAttributeCardModel->CardLevelUpCost));
+  SetLabel(_CardSliderNumber, m_isMax
+                                  ? std::string("MAX")
+                                  : std::to_string(owned) + "/" +
+                                        std::to_string(m_nextAttributeCardModel->CardLevelUpCost));
   const std::string name = m_cardNameModel ? m_cardNameModel->CardName : "";
   SetLabel(_CardName, Upper(name));
   SetLabel(_CardLevel, "Lv." + std::string(GREEN_COLOR_TONE) +
@@ -140,11 +140,11 @@ void AttributeCardItem::UpdateItemView() {
     MoveY(_CardName, 78.0f);
     MoveY(_CardFunctionDes, -63.0f);
     const std::string des = m_cardNameModel ? m_cardNameModel->CardDis : "";
-    SetLabel(_CardFunctionDes,
-             des + std::string(GREEN_COLOR_TONE) + (_CardID == 2005 ? " -" : " +") +
-                 FormatGeneral(AttributeCardUtils::GetAttributeNumber(m_attributeCardModel) *
-                               100.0f) +
-                 "%");
+    SetLabel(
+        _CardFunctionDes,
+        des + std::string(GREEN_COLOR_TONE) + (_CardID == 2005 ? " -" : " +") +
+            FormatGeneral(AttributeCardUtils::GetAttributeNumber(m_attributeCardModel) * 100.0f) +
+            "%");
   } else {
     MoveY(_CardName, 48.0f);
     MoveY(_CardFunctionDes, -53.0f);

@@ -140,7 +140,8 @@ void TowerAttributeInfo::AttributeAnim(bool isForce) {
   ++playTime;
   if (!isForce && playTime % 6 != 0) return;
   engine::GameObject* parent = _parent.Get();
-  engine::TweenScale* scale = parent != nullptr ? parent->GetComponent<engine::TweenScale>() : nullptr;
+  engine::TweenScale* scale =
+      parent != nullptr ? parent->GetComponent<engine::TweenScale>() : nullptr;
   if (scale == nullptr) return;
   scale->SetEnabled(true);
   scale->ResetToBeginning();

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "data/managers/GameStateManager.h"
-#include "engine/ui/collider.h"
 #include "data/managers/InstanceDataManager.h"
+#include "engine/ui/collider.h"
 #include "screens/ShopViewModel.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"

@@ -29,7 +29,8 @@ struct ReplaceCardViewModel : BaseWindowContextData {
 };
 
 struct ReplaceConfirmViewModel : BaseWindowContextData {
-  ReplaceConfirmViewModel(TurretType type, TurretType change) : turretType(type), changeType(change) {}
+  ReplaceConfirmViewModel(TurretType type, TurretType change)
+      : turretType(type), changeType(change) {}
   TurretType turretType;
   TurretType changeType;
 };

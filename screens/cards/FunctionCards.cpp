@@ -141,7 +141,8 @@ void FunctionCardItem::LevelUp() {
   if (cards == nullptr) return;
   if (cards->IsCardCanLevelUp(_CardType)) {
     cards->LevelUpCard(_CardType);
-    if (_CardType == kBuilderCard) ScreenUtils::SendTrigger(GuideTrigger::OnClickLevelUpBuilderCard);
+    if (_CardType == kBuilderCard)
+      ScreenUtils::SendTrigger(GuideTrigger::OnClickLevelUpBuilderCard);
     return;
   }
   if (!GameUIUtils::IsShowWindow(WindowID::FuncCardInfoView)) {
@@ -151,10 +152,9 @@ void FunctionCardItem::LevelUp() {
 }
 
 std::vector<MessageName>& FunctionCardItem::AddMessage() {
-  for (MessageName name :
-       {MessageName::NormalTurretSpaceLevelUp, MessageName::TurretBuilderLevelUp,
-        MessageName::AddNormalSpaceCard, MessageName::AddBuilderCard,
-        MessageName::TurretCurrencyChange, MessageName::OpenCardItem}) {
+  for (MessageName name : {MessageName::NormalTurretSpaceLevelUp, MessageName::TurretBuilderLevelUp,
+                           MessageName::AddNormalSpaceCard, MessageName::AddBuilderCard,
+                           MessageName::TurretCurrencyChange, MessageName::OpenCardItem}) {
     notifyList.push_back(name);
   }
   return notifyList;
@@ -212,7 +212,8 @@ void FuncCardInfoView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>
   }
   _CardType = model->CardType;
   isCanLevelUp = manager->IsCardCanLevelUp(_CardType);
-  ScreenUtils::BindClick(_CloseBtn.Get(), [] { GameUIUtils::CloseWindow(WindowID::FuncCardInfoView); });
+  ScreenUtils::BindClick(_CloseBtn.Get(),
+                         [] { GameUIUtils::CloseWindow(WindowID::FuncCardInfoView); });
   const FuncCardState s = ReadState(*manager, _CardType);
   isMaxLevel = s.isMaxLevel;
   isFullSlider = s.isFullSlider;

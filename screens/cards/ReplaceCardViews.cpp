@@ -51,10 +51,9 @@ void SelectedCardItem::UpdateView(TurretType type) {
     cardDataModel = cards->GetTurretCardDataState(type, TurretRarity::Normal);
     const auto next = cards->GetTurretCardLevelUpModel(type, TurretRarity::Normal);
     if (CardBody* body = _CardBody.Get()) {
-      body->SetCardBody(TurretDataUtils::GetTurretName(type), cardDataModel.CardLevel,
-                        !next.has_value(),
-                        next ? next->LevelUpCostCard : TurretCardDataManager::MAX_COST,
-                        cardDataModel.CardCount);
+      body->SetCardBody(
+          TurretDataUtils::GetTurretName(type), cardDataModel.CardLevel, !next.has_value(),
+          next ? next->LevelUpCostCard : TurretCardDataManager::MAX_COST, cardDataModel.CardCount);
     }
   }
   SetSprite(_CardSprite, "Long/" + ToString(type));
@@ -117,8 +116,9 @@ void ReplaceCardView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&
   const std::vector<TurretType> selected = cards->TurretCardUserSelected();
   for (std::size_t i = 0; i < 4 && i < cardItems.size() && i < selected.size(); ++i) {
     if (SelectedCardItem* slot = cardItems[i].Get()) {
-      slot->UpdateItem(selected[i], model->UsedCard,
-                       [this](const engine::Vec3& target) { OnClickReplaceCard(target); }, true);
+      slot->UpdateItem(
+          selected[i], model->UsedCard,
+          [this](const engine::Vec3& target) { OnClickReplaceCard(target); }, true);
     }
   }
   SelectedCardItem* ready = _ReadyCard.Get();
@@ -314,7 +314,8 @@ void RecommendCardsView::OnShowWindow(const std::shared_ptr<BaseWindowContextDat
         }
       }
     }
-    if (TurretCardDataManager* cards = CardScreenUtils::Cards()) cards->ChapterChangeCard(chapterId);
+    if (TurretCardDataManager* cards = CardScreenUtils::Cards())
+      cards->ChapterChangeCard(chapterId);
   }
   ScreenUtils::BindClick(_StartBtn.Get(),
                          [] { GameUIUtils::CloseWindow(WindowID::RecommendCardsView); });

@@ -49,8 +49,8 @@ void TurretCardInfoView::OnShowWindow(const std::shared_ptr<BaseWindowContextDat
   if (TurretDataUtils::GetTurretType(model->CardType) == TurretType::Doom_Cannon) {
     ScreenUtils::SendTrigger(GuideTrigger::OnClickItemLevalUpNormalCardBtn);
   }
-  ScreenUtils::TrackBehaviour("clcik_card_info", {{"card_id", std::to_string(model->CardType)},
-                                                  {"card_level", "1"}});
+  ScreenUtils::TrackBehaviour("clcik_card_info",
+                              {{"card_id", std::to_string(model->CardType)}, {"card_level", "1"}});
 }
 
 void TurretCardInfoView::UpdateView() {
@@ -92,10 +92,10 @@ void TurretCardInfoView::UpdateView() {
     ScreenUtils::BindClick(levelUpObject, [this] { OpenShopView(true); });
   }
   if (UpgradeBtn* button = _LevelUpBtn.Get()) {
-    button->SetBtnState(!enough, canLevelUp,
-                        isMaxLevel ? std::string("MAX")
-                                   : std::to_string(levelUpModel->LevelUpCostCurrecy),
-                        isMaxLevel);
+    button->SetBtnState(
+        !enough, canLevelUp,
+        isMaxLevel ? std::string("MAX") : std::to_string(levelUpModel->LevelUpCostCurrecy),
+        isMaxLevel);
   }
   FillRows();
 }
@@ -121,8 +121,7 @@ void TurretCardInfoView::FillRows() {
   const float rateFactor = 1.0f + AttributeCardUtils::GetAttributeNumber(2002);
   const BigNumber atk = Scaled(r->ATK, atkFactor);
   SetRow(0, "damage", "ATK", atk.ToString(), "");
-  const BigNumber dps =
-      Scaled(r->ATK, static_cast<double>(atkFactor) * rateFactor / r->Cooldown);
+  const BigNumber dps = Scaled(r->ATK, static_cast<double>(atkFactor) * rateFactor / r->Cooldown);
   SetRow(1, "DPS", "DPS", dps.ToString(), "");
   SetRow(2, "HIT SPEED", "Cooldown", FormatF3(r->Cooldown / rateFactor), "sec");
   SetRow(3, "range", "Range", FormatF3(r->Range), "");
@@ -192,11 +191,10 @@ void TurretCardInfoView::OpenShopView(bool isCurrency) {
 }
 
 std::vector<MessageName>& TurretCardInfoView::AddMessage() {
-  for (MessageName name :
-       {MessageName::NormalTurretSpaceLevelUp, MessageName::TurretBuilderLevelUp,
-        MessageName::AddNormalSpaceCard, MessageName::AddBuilderCard,
-        MessageName::TurretCurrencyChange, MessageName::ChangeTurretCardSelected,
-        MessageName::AddTurretCard, MessageName::LevelupTurretCard}) {
+  for (MessageName name : {MessageName::NormalTurretSpaceLevelUp, MessageName::TurretBuilderLevelUp,
+                           MessageName::AddNormalSpaceCard, MessageName::AddBuilderCard,
+                           MessageName::TurretCurrencyChange, MessageName::ChangeTurretCardSelected,
+                           MessageName::AddTurretCard, MessageName::LevelupTurretCard}) {
     notifyList.push_back(name);
   }
   return notifyList;

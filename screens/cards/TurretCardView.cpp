@@ -141,8 +141,8 @@ void CardsItemView::LayoutGroups() {
   if (locked != nullptr) {
     locked->SetActive(!lockedCardItems.empty());
     if (!lockedCardItems.empty()) {
-      const float y = !unUsedCardItems.empty() && unused != nullptr ? unused->LocalPosition().y
-                                                                     : usedY;
+      const float y =
+          !unUsedCardItems.empty() && unused != nullptr ? unused->LocalPosition().y : usedY;
       locked->SetLocalPosition({0.0f, y - 568.0f, 0.0f});
     }
   }
@@ -252,10 +252,10 @@ void CardItem::UpdateCardBody() {
   if (UpgradeBtn* button = _UpgradeBtn.Get()) {
     const bool currencyEnough =
         isMaxLevel || manager->CurrencyCount() >= levelUpModel->LevelUpCostCurrecy;
-    button->SetBtnState(!isFullSlider, currencyEnough,
-                        isMaxLevel ? std::string("MAX")
-                                   : std::to_string(levelUpModel->LevelUpCostCurrecy),
-                        isMaxLevel);
+    button->SetBtnState(
+        !isFullSlider, currencyEnough,
+        isMaxLevel ? std::string("MAX") : std::to_string(levelUpModel->LevelUpCostCurrecy),
+        isMaxLevel);
   }
   Show(_Mask, !isUnlocked);
   SetSprite(_Card, "Long/" + ToString(turretType));
@@ -339,9 +339,9 @@ void CardItem::OnClickCard() {
 void CardItem::OnClickInfo() {
   ScreenUtils::PlayButton();
   if (!GameUIUtils::IsShowWindow(WindowID::TurretCardInfoView)) {
-    GameUIUtils::ShowWindow(
-        WindowID::TurretCardInfoView,
-        std::make_shared<CardInfoViewModel>(TurretDataUtils::GetTurretID(turretType, turretRarity)));
+    GameUIUtils::ShowWindow(WindowID::TurretCardInfoView,
+                            std::make_shared<CardInfoViewModel>(
+                                TurretDataUtils::GetTurretID(turretType, turretRarity)));
   }
   Show(_NewTag, false);
 }

@@ -12,8 +12,8 @@
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
 #include "screens/common/ScreenUtils.h"
-#include "shell/GameUIUtils.h"
 #include "shell/Debugger.h"
+#include "shell/GameUIUtils.h"
 #include "shell/SoundManager.h"
 
 using CardScreenUtils::FormatF3;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplay.h"
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/TurretCardDataManager.h"
 #include "screens/CardLevelUpViewModel.h"
@@ -13,6 +14,10 @@
 #include "screens/cards/AttributeCardViews.h"
 #include "screens/cards/CardLevelUpAnim.h"
 #include "screens/cards/CardScreenUtils.h"
+#include "screens/cards/CardViewModels.h"
+#include "screens/cards/FunctionCards.h"
+#include "screens/cards/ReplaceCardViews.h"
+#include "screens/cards/TurretCardInfoView.h"
 #include "screens/cards/TurretCardView.h"
 #include "screens/cards/UnlockViews.h"
 #include "tests/screens/screens_fixture.h"
@@ -97,6 +102,44 @@ TEST_F(CardScreens, ACardWonWhileTheListWasClosedShowsItsNewMarkUntilItsNextRefr
   EXPECT_TRUE(ice->IsNewTagShown());
   Cards().AddCurrency(5, false);  // any refresh consumes the mark
   EXPECT_FALSE(ice->IsNewTagShown());
+}
+
+TEST_F(CardScreens, ASwappedSelectionExchangesTheTwoCardsInPlace) {
+  for (TurretType t : {TurretType::Poison_Bottle, TurretType::Ice_Pot, TurretType::Arcane_Jewelry,
+                       TurretType::Magnet_Sunflower}) {
+    Cards().AddCard(t, TurretRarity::Normal, 1);
+  }
+  auto* view = Show<TurretCardView>(WindowID::TurretCardView);
+  CardsItemView* list = CardList(view);
+  ASSERT_EQ(list->SelectedCards().size(), 4u);
+  ASSERT_EQ(list->UnusedCards().size(), 1u);
+  CardItem* used = list->SelectedCards()[0];
+  CardItem* unused = list->UnusedCards()[0];
+  const engine::Vec3 usedPlace = used->Owner().LocalPosition();
+  Cards().SelectCard(TurretType::Magnet_Sunflower, TurretType::Doom_Cannon, false, false);
+  EXPECT_EQ(used->turretType, TurretType::Magnet_Sunflower);
+  EXPECT_EQ(unused->turretType, TurretType::Doom_Cannon);
+  EXPECT_EQ(used->Owner().LocalPosition(), usedPlace);
+  EXPECT_EQ(Text(unused, "LongBody/UseBtn/Label"), "USE");
+  EXPECT_EQ(Text(used, "LongBody/UseBtn/Label"), "EQUIPPED");
+}
+
+TEST_F(CardScreens, TheBuiltInPlayerTapsThroughTheQueuedCardNotices) {
+  auto levelUps = std::make_shared<CardLevelUpViewModels>();
+  levelUps->CardLevelUpViewModelList = std::vector<CardLevelUpViewModel>{{2001, 1, 2, 2}};
+  GameUIUtils::ShowWindow(WindowID::CardLevelUpView, levelUps);
+  GameUIUtils::ShowWindow(WindowID::UnlockAttributeCardView,
+                          std::make_shared<UnlockAttributeCardViewModel>("2003"));
+  GameUIUtils::ShowWindow(WindowID::UnlockTurretView,
+                          std::make_shared<UnlockTurretViewModel>(TurretType::Doom_Cannon));
+  AutoPlayer* player = engine.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+  player->playBattle = false;
+  Seconds(20);
+  for (WindowID id :
+       {WindowID::UnlockTurretView, WindowID::UnlockAttributeCardView, WindowID::CardLevelUpView}) {
+    EXPECT_FALSE(GameUIUtils::IsShowWindow(id)) << ToString(id) << "\n" << player->Journal();
+  }
+  EXPECT_FALSE(GameStateManager::Instance().IsPauseGame());
 }
 
 TEST_F(CardScreens, UnlockNoticesIgnoreClosingTapsForTwoSeconds) {
@@ -198,6 +241,141 @@ TEST_F(CardScreens, ConsumedCardsCountDownOverTheCountdownAndFasterAfterATap) {
     GameUIUtils::CloseWindow(WindowID::CardLevelUpView);
     Seconds(0.5);
   }
+}
+
+TEST_F(CardScreens, InfoRowsApplyTheBonusesAndTheRealDataButtonUsesTheFieldLevel) {
+  auto rows = [this](TurretCardInfoView* view) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 4; ++i)
+      out.push_back(Text(view, "Panel/Rows/Row" + std::to_string(i) + "/Bg/Slide/Number"));
+    return out;
+  };
+  auto* view = Show<TurretCardInfoView>(WindowID::TurretCardInfoView,
+                                        std::make_shared<CardInfoViewModel>(1001));
+  ASSERT_NE(view, nullptr);
+  // Doom cannon, level 1: attack 10, cooldown 0.4 s, range 0.42; no attribute card.
+  EXPECT_EQ(rows(view), (std::vector<std::string>{"10 ", "25 ", "0.400 sec", "0.420 "}));
+  EXPECT_EQ(recorder.Count("guide:OnClickItemLevalUpNormalCardBtn"), 1);
+  // No doom cannon on the field: level 0, so the attack is divided by 2.1.
+  view->OnPress_ShowRealDataBtn(true);
+  EXPECT_EQ(rows(view)[0], "5 ");
+  EXPECT_EQ(rows(view)[1], "12 ");
+  view->OnPress_ShowRealDataBtn(false);
+  EXPECT_EQ(rows(view)[0], "10 ");
+  GameUIUtils::CloseWindow(WindowID::TurretCardInfoView);
+  Seconds(0.5);
+
+  Registry().AttributeCardManager()->AddCard("2002", 1);  // fire rate +4%
+  view = Show<TurretCardInfoView>(WindowID::TurretCardInfoView,
+                                  std::make_shared<CardInfoViewModel>(1001));
+  EXPECT_EQ(rows(view)[1], "26 ");
+  EXPECT_EQ(rows(view)[2], "0.385 sec");
+}
+
+TEST_F(CardScreens, InfoWindowRefreshesOnlyForItsOwnCardAfterADelay) {
+  auto* view = Show<TurretCardInfoView>(WindowID::TurretCardInfoView,
+                                        std::make_shared<CardInfoViewModel>(1001));
+  ASSERT_NE(view, nullptr);
+  const std::string before = Text(view, "Panel/CardBody/Bar/Number");
+  // The count changes without a message: only a refresh shows it.
+  Cards().GetTurretCardDataState(TurretType::Doom_Cannon, TurretRarity::Normal).CardCount = 7;
+  Cards().AddCard(TurretType::Ice_Pot, TurretRarity::Normal, 1);
+  Seconds(0.5);
+  EXPECT_EQ(Text(view, "Panel/CardBody/Bar/Number"), before);
+  Cards().AddCard(TurretType::Doom_Cannon, TurretRarity::Normal, 0);
+  Seconds(0.1);
+  EXPECT_EQ(Text(view, "Panel/CardBody/Bar/Number"), before);
+  Seconds(0.2);
+  EXPECT_EQ(Text(view, "Panel/CardBody/Bar/Number").substr(0, 2), "7/");
+}
+
+TEST_F(CardScreens, FunctionCardLevelsUpWhenAffordableElseOpensItsInfoWindow) {
+  auto* view = Show<TurretCardView>(WindowID::TurretCardView);
+  ASSERT_NE(view, nullptr);
+  auto* builder =
+      Child(view, "Scroll/Content/FuncCards/BuilderCard")->GetComponent<FunctionCardItem>();
+  ASSERT_NE(builder, nullptr);
+  Cards().AddTurretBuilderCard(3);
+  builder->LevelUp();  // cards enough, card currency short
+  EXPECT_EQ(Cards().BuilderCardLevel(), 1);
+  Frames(1);
+  auto* info = GameUIUtils::GetGameShownWindow<FuncCardInfoView>(WindowID::FuncCardInfoView);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->_Des->Text(), "You tower builder can produce level 1 towers directly.");
+  GameUIUtils::CloseWindow(WindowID::FuncCardInfoView);
+  Seconds(0.5);
+
+  Cards().AddCurrency(50, false);
+  builder->LevelUp();
+  EXPECT_EQ(Cards().BuilderCardLevel(), 2);
+  Frames(1);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::FuncCardInfoView));
+  EXPECT_EQ(recorder.Count("guide:OnClickLevelUpBuilderCard"), 1);
+  // The card follows the level-up through the messages.
+  EXPECT_EQ(Text(builder, "Body/Level"), "2");
+}
+
+TEST_F(CardScreens, SpaceCardInfoNamesTheMergePositionsOfItsLevel) {
+  Cards().SetSpaceCardLevel(3);
+  auto* info = Show<FuncCardInfoView>(WindowID::FuncCardInfoView,
+                                      std::make_shared<FuncCardInfoViewModel>(102));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->_Des->Text(), "Your merging space can contain 11 towers.");
+  EXPECT_EQ(info->_LevelLabel->Text(), "Lv: [F9D03D]3[-]");
+}
+
+TEST_F(CardScreens, ReplacingASelectedCardSwapsTheSelection) {
+  for (TurretType t : {TurretType::Poison_Bottle, TurretType::Ice_Pot, TurretType::Arcane_Jewelry,
+                       TurretType::Magnet_Sunflower}) {
+    Cards().AddCard(t, TurretRarity::Normal, 1);
+  }
+  ASSERT_FALSE(Cards().IsCardSelected(TurretType::Magnet_Sunflower));
+  auto* view = Show<ReplaceCardView>(
+      WindowID::ReplaceCardView,
+      std::make_shared<ReplaceCardViewModel>(TurretType::Magnet_Sunflower, engine::Vec3()));
+  ASSERT_NE(view, nullptr);
+  SelectedCardItem* first = view->cardItems[0].Get();
+  SelectedCardItem* ready = view->_ReadyCard.Get();
+  EXPECT_EQ(first->ShowType(), TurretType::Doom_Cannon);
+  // The ready card is still flying in: the tap is ignored.
+  first->OnClickSlot();
+  EXPECT_EQ(GameStateManager::Instance().BottomTurretType, TurretType::Magnet_Sunflower);
+  Seconds(1.5);
+  view->Confirm();  // nothing chosen yet
+  EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::ReplaceCardView));
+  first->OnClickSlot();
+  Seconds(1.5);
+  EXPECT_EQ(first->ShowType(), TurretType::Magnet_Sunflower);
+  EXPECT_EQ(ready->ShowType(), TurretType::Doom_Cannon);
+  EXPECT_EQ(view->_Confirm->spriteName, "btn_green_2");
+  // Tapping the slot that shows the new card takes the choice back.
+  first->OnClickSlot();
+  Seconds(1.5);
+  EXPECT_EQ(ready->ShowType(), TurretType::Magnet_Sunflower);
+  EXPECT_EQ(view->_Confirm->spriteName, "btn_gray");
+  first->OnClickSlot();
+  Seconds(1.5);
+  view->Confirm();
+  EXPECT_EQ(recorder.Count("msg:ChangeTurretCardSelectedShow"), 1);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::ReplaceCardView));
+  Seconds(1);
+  EXPECT_TRUE(Cards().IsCardSelected(TurretType::Magnet_Sunflower));
+  EXPECT_FALSE(Cards().IsCardSelected(TurretType::Doom_Cannon));
+}
+
+TEST_F(CardScreens, AttributeListOfANewPlayerShowsEveryCardLockedInIdOrder) {
+  Registry().AttributeCardManager()->AddCard("2005", 1);
+  auto* view = Show<AttributeCardView>(WindowID::AttributeCardView);
+  ASSERT_NE(view, nullptr);
+  auto* list = view->Owner().GetComponentInChildren<AttriibuteCardItemListManager>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Cards(), (std::vector<int>{2005, 2001, 2002, 2003, 2004, 2006, 2007, 2008}));
+  auto items = list->Owner().GetComponentsInChildren<AttributeCardItem>();
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(Text(items[0], "Des"), "Towers cost some less.[86E407] -3%");
+  EXPECT_EQ(Text(items[1], "Des"), "To be unlocked");
+  EXPECT_EQ(Text(items[1], "Level"), "Lv.[86E407]0");
+  EXPECT_EQ(Text(items[1], "Bar/Number"), "0/0");
 }
 
 TEST(CardTexts, NumbersReadAsTheCardsShowThem) {
