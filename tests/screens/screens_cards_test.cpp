@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/TurretCardDataManager.h"
+#include "online/events/TrackedEvents.h"
 #include "screens/CardLevelUpViewModel.h"
 #include "screens/UnlockViewModels.h"
 #include "screens/cards/AttributeCardViews.h"
@@ -28,6 +29,10 @@ namespace {
 class CardScreens : public ScreenTest {
  protected:
   CardScreens() { ShowMain(); }
+  // The card layouts build without a broken reference, and nothing fails on the way.
+  ~CardScreens() override {
+    for (const std::string& line : log.Errors()) ADD_FAILURE() << line;
+  }
 
   template <class T>
   T* Show(WindowID id, std::shared_ptr<BaseWindowContextData> payload = nullptr) {
@@ -376,6 +381,110 @@ TEST_F(CardScreens, AttributeListOfANewPlayerShowsEveryCardLockedInIdOrder) {
   EXPECT_EQ(Text(items[1], "Des"), "To be unlocked");
   EXPECT_EQ(Text(items[1], "Level"), "Lv.[86E407]0");
   EXPECT_EQ(Text(items[1], "Bar/Number"), "0/0");
+}
+
+TEST_F(CardScreens, ShortCardsLeadToTheShopOnceItIsUnlocked) {
+  struct Case {
+    const char* what;
+    WindowID window;
+    bool giveCards;  // cards enough, card currency short
+    const char* from;
+  };
+  // A builder card without cards, one with cards but without card currency, and a tower card
+  // without cards. The shop stays unlocked once it is: the locked round goes first.
+  const Case cases[] = {Case{"no cards", WindowID::FuncCardInfoView, false, "need_card"},
+                        Case{"no currency", WindowID::FuncCardInfoView, true, "need_leaves"},
+                        Case{"tower card", WindowID::TurretCardInfoView, false, "need_card"}};
+  for (bool unlocked : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (unlocked ? ", unlocked" : ", locked"));
+      Cards().AddTurretBuilderCard((c.giveCards ? 3 : 0) - Cards().BuilderCardCount());
+      std::shared_ptr<BaseWindowContextData> payload;
+      if (c.window == WindowID::FuncCardInfoView) {
+        payload = std::make_shared<FuncCardInfoViewModel>(101);
+      } else {
+        payload = std::make_shared<CardInfoViewModel>(1001);
+      }
+      GameStateManager::SetCurrentLevelIdSource([unlocked] { return unlocked ? 11 : 1; });
+      TrackedEvents::Instance().Clear();
+      GameUIUtils::ShowWindow(c.window, payload);
+      Frames(2);
+      engine::GameObject* button =
+          Child(GameUIUtils::GetShownWindowBase(c.window),
+                c.window == WindowID::FuncCardInfoView ? "Panel/UpgradeBtn" : "Panel/LevelUpBtn");
+      ASSERT_NE(button, nullptr);
+      Click(*button);
+      EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::ShopView), unlocked);
+      EXPECT_EQ(GameUIUtils::IsShowWindow(c.window), !unlocked);
+      int opened = 0;
+      for (const auto& e : TrackedEvents::Instance().All()) {
+        if (e.name == "open_shop") {
+          ++opened;
+          EXPECT_EQ(e.Value("from"), c.from);
+        }
+      }
+      EXPECT_EQ(opened, unlocked ? 1 : 0);
+      GameUIUtils::CloseWindow(c.window);
+      GameUIUtils::CloseWindow(WindowID::ShopView);
+      Seconds(0.5);
+    }
+  }
+}
+
+TEST_F(CardScreens, TheRetainChoiceKeepsTheTowersForAVideoAndRemovesThemOtherwise) {
+  for (bool video : {true, false}) {
+    SCOPED_TRACE(video);
+    GameStateManager& state = GameStateManager::Instance();
+    state.ReplaceTurretType = TurretType::Magnet_Sunflower;
+    state.BottomTurretType = TurretType::Doom_Cannon;
+    recorder.Clear();
+    TrackedEvents::Instance().Clear();
+    auto* view = Show<ReplaceConfirmView>(
+        WindowID::ReplaceConfirmView, std::make_shared<ReplaceConfirmViewModel>(
+                                          TurretType::Magnet_Sunflower, TurretType::Doom_Cannon));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(state.IsReplacing);
+    Click(*Child(view, video ? "Panel/VideoBtn" : "Panel/NormalBtn"));
+    EXPECT_EQ(state.IsHighReplace, video);
+    EXPECT_FALSE(state.IsReplacing);
+    EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::ReplaceConfirmView));
+    EXPECT_EQ(recorder.Count("msg:ChangeTurretCardSelectedShow"), 1);
+    std::string closed;
+    for (const auto& e : TrackedEvents::Instance().All()) {
+      if (e.name == "show_retain_page") closed = e.Value("action");
+    }
+    EXPECT_EQ(closed, video ? "ad" : "close");
+    Seconds(1);
+  }
+}
+
+TEST_F(CardScreens, RecommendedCardsFillTheSlotsAndJoinTheSelection) {
+  auto* view = Show<RecommendCardsView>(WindowID::RecommendCardsView);
+  ASSERT_NE(view, nullptr);
+  // Chapter 1 recommends the doom cannon, the poison bottle and the ice pot.
+  EXPECT_EQ(view->_CardInfoList[1]->_CardName->Text(), "Poison Bottle");
+  EXPECT_EQ(view->_CardInfoList[2]->_CardSprite->spriteName, "Ice_Pot");
+  EXPECT_EQ(view->_CardInfoList[3]->_CardName->Text(), "");
+  Click(*Child(view, "Panel/UserSelectBtn"));
+  EXPECT_TRUE(GameStateManager::Instance().IsNewMapReplace);
+  EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::TurretCardView));
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::RecommendCardsView));
+  // The card list clears the flag when it closes.
+  GameUIUtils::CloseWindow(WindowID::TurretCardView);
+  EXPECT_FALSE(GameStateManager::Instance().IsNewMapReplace);
+}
+
+TEST_F(CardScreens, TheFifthUnlockedTowerCardTellsTheTutorialWhenItsNoticeCloses) {
+  for (TurretType t : {TurretType::Poison_Bottle, TurretType::Ice_Pot, TurretType::Arcane_Jewelry,
+                       TurretType::Threepeater}) {
+    Cards().AddCard(t, TurretRarity::Normal, 1);
+  }
+  auto* view = Show<UnlockTurretView>(
+      WindowID::UnlockTurretView, std::make_shared<UnlockTurretViewModel>(TurretType::Threepeater));
+  ASSERT_NE(view, nullptr);
+  Seconds(2.1);
+  Click(*Child(view, "Panel/CloseBtn"));
+  EXPECT_EQ(recorder.Count("guide:On5CardUnlock"), 1);
 }
 
 TEST(CardTexts, NumbersReadAsTheCardsShowThem) {
