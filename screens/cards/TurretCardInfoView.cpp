@@ -30,6 +30,11 @@ const TurretAttributeModel* AttributeRow(int turretId, int level) {
   return levels->Find(level);
 }
 
+// Shots per second of a cooldown; a broken row without a cooldown fires never, not infinitely.
+double Rate(float cooldown) {
+  return cooldown > 0.0f ? 1.0 / static_cast<double>(cooldown) : 0.0;
+}
+
 BigNumber Scaled(const BigNumber& base, double factor) {
   BigNumber out;
   out.SetNumber(base);
@@ -121,7 +126,8 @@ void TurretCardInfoView::FillRows() {
   const float rateFactor = 1.0f + AttributeCardUtils::GetAttributeNumber(2002);
   const BigNumber atk = Scaled(r->ATK, atkFactor);
   SetRow(0, "damage", "ATK", atk.ToString(), "");
-  const BigNumber dps = Scaled(r->ATK, static_cast<double>(atkFactor) * rateFactor / r->Cooldown);
+  const BigNumber dps =
+      Scaled(r->ATK, static_cast<double>(atkFactor) * rateFactor * Rate(r->Cooldown));
   SetRow(1, "DPS", "DPS", dps.ToString(), "");
   SetRow(2, "HIT SPEED", "Cooldown", FormatF3(r->Cooldown / rateFactor), "sec");
   SetRow(3, "range", "Range", FormatF3(r->Range), "");
@@ -165,8 +171,8 @@ void TurretCardInfoView::OnPress_ShowRealDataBtn(bool pressed) {
   const int level = TurretDataUtils::GetTurretMaxLevel(t);
   const BigNumber atk = TurretDataUtils::GetATKNumber(r->ATK, level);
   SetRow(0, "damage", "ATK", atk.ToString(), "");
-  SetRow(1, "DPS", "DPS", Scaled(atk, static_cast<double>(rateFactor) / r->Cooldown).ToString(),
-         "");
+  SetRow(1, "DPS", "DPS",
+         Scaled(atk, static_cast<double>(rateFactor) * Rate(r->Cooldown)).ToString(), "");
   if (t == TurretType::Poison_Bottle) {
     BigNumber dot = TurretDataUtils::GetNoAdditiveATKNumber(r->DotATK, level);
     dot.Times(atkFactor);
