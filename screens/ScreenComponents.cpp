@@ -4,6 +4,7 @@
 #include "screens/bonus/BonusComponents.h"
 #include "screens/box/OpenBoxView.h"
 #include "screens/cards/BuilderLevelUpView.h"
+#include "screens/cards/CardComponents.h"
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
@@ -186,4 +187,5 @@ void RegisterScreenComponents() {
   RegisterBuyItems();
   RegisterLevelWindows();
   RegisterBonusScreens();
+  RegisterCardScreens();
 }
