@@ -75,6 +75,7 @@ Engine::~Engine() {
   for (auto& phase : systems_) phase.Clear();
   objects_.Clear();
   components_.Clear();
+  for (auto& list : stepLists_) list.Clear();
   owned_.clear();  // anything left over is freed without hooks
   ObjectRegistry::current_ = previousRegistry_;
   current_ = nullptr;
@@ -178,11 +179,7 @@ void Engine::RunFixedSteps() {
     fixedTicks_ += kFixedStepTicks;
     RunStarts();
     inFixedStep_ = true;
-    components_.ForEach([this](Component* c) {
-      if (c->running_ && c->started_ && !c->IsDestroyed()) {
-        CallHook(*c, "FixedUpdate", &Component::FixedUpdate);
-      }
-    });
+    RunStepHook(kFixedUpdateHook);
     RunFixedRoutines();
     inFixedStep_ = false;
   }
@@ -210,16 +207,30 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  components_.ForEach([this](Component* c) {
-    if (c->running_ && c->started_ && !c->IsDestroyed()) CallHook(*c, "Update", &Component::Update);
-  });
+  RunStepHook(kUpdateHook);
 }
 
 void Engine::RunLateUpdates() {
-  components_.ForEach([this](Component* c) {
-    if (c->running_ && c->started_ && !c->IsDestroyed()) {
-      CallHook(*c, "LateUpdate", &Component::LateUpdate);
-    }
+  RunStepHook(kLateUpdateHook);
+}
+
+void Engine::RunStepHook(StepHook hook) {
+  struct HookInfo {
+    std::string_view name;
+    void (Component::*method)();
+    std::uint8_t missing;
+  };
+  static constexpr HookInfo kHooks[kStepHookCount] = {
+      {"FixedUpdate", &Component::FixedUpdate, Component::kNoFixedUpdate},
+      {"Update", &Component::Update, Component::kNoUpdate},
+      {"LateUpdate", &Component::LateUpdate, Component::kNoLateUpdate},
+  };
+  const HookInfo& info = kHooks[hook];
+  // Creation order, as over every component: the list only leaves out the types without it.
+  stepLists_[hook].ForEachKeeping([this, &info](Component* c) {
+    if (!c->running_ || !c->started_ || c->IsDestroyed()) return true;
+    CallHook(*c, info.name, info.method);
+    return (c->missingHooks_ & info.missing) == 0;
   });
 }
 
@@ -344,6 +355,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 
 void Engine::Register(Component& component) {
   components_.Add(&component);
+  for (auto& list : stepLists_) list.Add(&component);
 }
 
 void Engine::RefreshRunning(Component& c) {
@@ -407,6 +419,7 @@ void Engine::MarkDestroyed(GameObject& object) {
   if (object.parent_ != nullptr) {
     std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.InvalidateWorld();
   }
   std::vector<GameObject*> stack{&object};
   while (!stack.empty()) {
@@ -456,6 +469,7 @@ void Engine::FlushDestroyed() {
     }
     objects_.RemoveIf([](GameObject* o) { return o->IsDestroyed(); });
     components_.RemoveIf([](Component* c) { return c->IsDestroyed(); });
+    for (auto& list : stepLists_) list.RemoveIf([](Component* c) { return c->IsDestroyed(); });
     std::erase_if(startQueue_, [](Component* c) { return c->IsDestroyed(); });
     // Components destroyed on their own first, while their objects are certainly there; a
     // component whose object is destroyed as well is freed with it (this round or a later one).

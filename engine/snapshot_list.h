@@ -80,6 +80,24 @@ class SnapshotList {
     }
   }
 
+  // The same pass, where fn(T&) answers whether the entry stays: one answering false is removed
+  // as Remove would remove it.
+  template <class Fn>
+  void ForEachKeeping(Fn&& fn) {
+    const std::size_t count = entries_.size();
+    ++depth_;
+    struct DepthGuard {
+      SnapshotList* list;
+      ~DepthGuard() {
+        if (--list->depth_ == 0 && list->dirty_) list->Compact();
+      }
+    } guard{this};
+    for (std::size_t i = 0; i < count; ++i) {
+      Entry& e = entries_[i];
+      if (!e.removed && !fn(e.item) && !e.removed) MarkRemoved(e);
+    }
+  }
+
   // fn(const T&): the same pass for readers.
   template <class Fn>
   void ForEach(Fn&& fn) const {
