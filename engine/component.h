@@ -73,6 +73,8 @@ class Component : public Object {
   GameObject& Owner() const { return *owner_; }
   // False only inside the constructor (and for a component never given to AddComponent).
   bool HasOwner() const { return owner_ != nullptr; }
+  // Grows with each object and component the engine takes on (set when added to its object).
+  std::uint64_t CreationOrder() const { return listKey_; }
   const std::string& Name() const { return owner_->Name(); }
 
   bool Enabled() const { return enabled_; }
@@ -141,6 +143,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyHooksRun_ = false;
   std::uint32_t routineCount_ = 0;
+  std::uint64_t listKey_ = 0;  // in the engine's component and step lists
   std::uint8_t missingHooks_ = 0;
 };
 

@@ -348,14 +348,16 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   const std::uint32_t slot = raw->Slot();
   if (owned_.size() <= slot) owned_.resize(slot + 1);
   owned_[slot] = std::move(object);
-  objects_.Add(raw);
+  raw->listKey_ = nextListKey_++;
+  objects_.Add(raw, raw->listKey_);
   if (parent != nullptr) raw->SetParent(parent, false);
   return raw;
 }
 
 void Engine::Register(Component& component) {
-  components_.Add(&component);
-  for (auto& list : stepLists_) list.Add(&component);
+  component.listKey_ = nextListKey_++;
+  components_.Add(&component, component.listKey_);
+  for (auto& list : stepLists_) list.Add(&component, component.listKey_);
 }
 
 void Engine::RefreshRunning(Component& c) {
@@ -467,9 +469,17 @@ void Engine::FlushDestroyed() {
     for (GameObject* g : objects) {
       for (std::size_t i = 0; i < g->components_.size(); ++i) RunDestroyHooks(*g->components_[i]);
     }
-    objects_.RemoveIf([](GameObject* o) { return o->IsDestroyed(); });
-    components_.RemoveIf([](Component* c) { return c->IsDestroyed(); });
-    for (auto& list : stepLists_) list.RemoveIf([](Component* c) { return c->IsDestroyed(); });
+    // Out of the lists before they are freed below: by key, so a few deaths in a crowd cost
+    // a few searches. Every component of a doomed object is destroyed with it.
+    auto unlist = [this](Component& c) {
+      components_.RemoveKey(c.listKey_);
+      for (auto& list : stepLists_) list.RemoveKey(c.listKey_);
+    };
+    for (Component* c : components) unlist(*c);
+    for (GameObject* g : objects) {
+      objects_.RemoveKey(g->listKey_);
+      for (auto& c : g->components_) unlist(*c);
+    }
     std::erase_if(startQueue_, [](Component* c) { return c->IsDestroyed(); });
     // Components destroyed on their own first, while their objects are certainly there; a
     // component whose object is destroyed as well is freed with it (this round or a later one).

@@ -250,6 +250,7 @@ class Engine {
   // The components of components_ still thought to have a FixedUpdate / Update / LateUpdate; one
   // whose hook turns out to be the default leaves its list.
   SnapshotList<Component*> stepLists_[kStepHookCount];
+  std::uint64_t nextListKey_ = 1;
   std::vector<Component*> startQueue_;        // waiting for Start
   std::vector<GameObject*> doomedObjects_;    // marked, freed at the end of the frame
   std::vector<Component*> doomedComponents_;  // destroyed on their own (not with their object)

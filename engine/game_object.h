@@ -15,6 +15,7 @@
 // Not here: finds over the whole scene (Engine), cloning objects (layouts build trees).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,8 @@ class GameObject final : public Object {
   std::vector<Component*> Components() const;
 
   bool KeptOnLoad() const { return keepOnLoad_; }
+  // Grows with each object and component the engine takes on: the order of its lists and finds.
+  std::uint64_t CreationOrder() const { return listKey_; }
 
  private:
   friend class Engine;
@@ -138,6 +141,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool keepOnLoad_ = false;
+  std::uint64_t listKey_ = 0;  // in the engine's object list
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

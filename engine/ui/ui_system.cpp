@@ -78,11 +78,10 @@ struct Walker {
 // ==== the animation list =======================================================================
 
 // Every live Animated, kept in the order a walk over the objects (creation order) and their
-// components (order added) would meet them. Object generations come from one growing counter and
-// an object's components are made in the order they are added, so (object generation, component
-// generation) is that order. New entries wait in `waiting_` until the next pass places them (a
-// base class cannot see its component while it is being built); freed entries leave a hole that
-// the next pass closes. One engine runs at a time, so one list serves it.
+// components (order added) would meet them: (object's creation order, component's). New entries
+// wait in `waiting_` until the next pass places them (a base class cannot see its component while
+// it is being built); freed entries leave a hole that the next pass closes. One engine runs at a
+// time, so one list serves it.
 class AnimatedList {
  public:
   static AnimatedList& Get() {
@@ -130,11 +129,10 @@ class AnimatedList {
   struct Entry {
     Animated* animated;  // nullptr: freed
     Component* component;
-    std::uint32_t objectGeneration;
-    std::uint32_t componentGeneration;
+    std::uint64_t objectOrder;
+    std::uint64_t componentOrder;
     bool operator<(const Entry& o) const {
-      return std::tie(objectGeneration, componentGeneration) <
-             std::tie(o.objectGeneration, o.componentGeneration);
+      return std::tie(objectOrder, componentOrder) < std::tie(o.objectOrder, o.componentOrder);
     }
   };
 
@@ -156,7 +154,7 @@ class AnimatedList {
       } else if (!c->HasOwner()) {
         Add(*a);  // not on an object yet
       } else {
-        entries_.push_back({a, c, c->Owner().Generation(), c->Generation()});
+        entries_.push_back({a, c, c->Owner().CreationOrder(), c->CreationOrder()});
       }
     }
     const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);
