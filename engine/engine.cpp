@@ -202,6 +202,7 @@ void Engine::RunStarts() {
     c->startQueued_ = false;
     if (c->started_ || !c->running_ || c->IsDestroyed()) continue;
     c->started_ = true;
+    SyncStepLists(*c);
     CallHook(*c, "Start", &Component::Start);
   }
 }
@@ -227,7 +228,8 @@ void Engine::RunStepHook(StepHook hook) {
   };
   const HookInfo& info = kHooks[hook];
   // Creation order, as over every component: the list only leaves out the types without it.
-  stepLists_[hook].ForEachKeeping([this, &info](Component* c) {
+  // Components that are off sleep in the list (SyncStepLists), so only the running are looked at.
+  stepLists_[hook].ForEachAwake([this, &info](Component* c) {
     if (!c->running_ || !c->started_ || c->IsDestroyed()) return true;
     CallHook(*c, info.name, info.method);
     return (c->missingHooks_ & info.missing) == 0;
@@ -357,7 +359,12 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 void Engine::Register(Component& component) {
   component.listKey_ = nextListKey_++;
   components_.Add(&component, component.listKey_);
-  for (auto& list : stepLists_) list.Add(&component, component.listKey_);
+  for (auto& list : stepLists_) list.Add(&component, component.listKey_, true);
+}
+
+void Engine::SyncStepLists(Component& c) {
+  const bool awake = c.running_ && c.started_;
+  for (auto& list : stepLists_) list.SetAsleep(c.listKey_, !awake);
 }
 
 void Engine::RefreshRunning(Component& c) {
@@ -369,6 +376,7 @@ void Engine::RefreshRunning(Component& c) {
   }
   if (want) {
     c.running_ = true;
+    SyncStepLists(c);
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
       startQueue_.push_back(&c);
@@ -376,6 +384,7 @@ void Engine::RefreshRunning(Component& c) {
     CallHook(c, "OnEnable", &Component::OnEnable);
   } else {
     c.running_ = false;
+    SyncStepLists(c);
     StopRoutinesOf(c);
     CallHook(c, "OnDisable", &Component::OnDisable);
   }
@@ -449,6 +458,7 @@ void Engine::RunDestroyHooks(Component& c) {
   c.destroyHooksRun_ = true;
   if (c.running_) {
     c.running_ = false;
+    SyncStepLists(c);
     CallHook(c, "OnDisable", &Component::OnDisable);
   }
   if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);

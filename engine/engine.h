@@ -214,6 +214,9 @@ class Engine {
   // Component state.
   void Register(Component& component);
   void RefreshRunning(Component& component);
+  // Wakes the component's step-list entries while it runs and has started, else puts them to
+  // sleep.
+  void SyncStepLists(Component& component);
   void WakeAndRefresh(GameObject& object);
   void MarkDestroyed(GameObject& object);
   void MarkDestroyed(Component& component, bool withObject = false);
@@ -248,7 +251,7 @@ class Engine {
   SnapshotList<GameObject*> objects_;    // live objects, creation order
   SnapshotList<Component*> components_;  // live components, creation order
   // The components of components_ still thought to have a FixedUpdate / Update / LateUpdate; one
-  // whose hook turns out to be the default leaves its list.
+  // whose hook turns out to be the default leaves its list. Asleep unless running and started.
   SnapshotList<Component*> stepLists_[kStepHookCount];
   std::uint64_t nextListKey_ = 1;
   std::vector<Component*> startQueue_;        // waiting for Start

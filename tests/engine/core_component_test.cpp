@@ -80,6 +80,15 @@ TEST_F(EngineTest, StepHooksReachTheTypesThatHaveThemInCreationOrder) {
   late->SetEnabled(true);
   EXPECT_EQ(steps(), (Journal{"a.FixedUpdate", "e.FixedUpdate", "f.FixedUpdate", "d.Update",
                               "e.Update", "c.LateUpdate", "e.LateUpdate"}));
+  // Switching objects off and on reaches their components the same way.
+  auto* a = engine.Find("a");
+  a->SetActive(false);
+  all->Owner().SetActive(false);
+  EXPECT_EQ(steps(), (Journal{"f.FixedUpdate", "d.Update", "c.LateUpdate"}));
+  a->SetActive(true);
+  all->Owner().SetActive(true);
+  EXPECT_EQ(steps(), (Journal{"a.FixedUpdate", "e.FixedUpdate", "f.FixedUpdate", "d.Update",
+                              "e.Update", "c.LateUpdate", "e.LateUpdate"}));
 }
 
 TEST_F(EngineTest, StartComesBeforeTheFirstFixedStepAndOnlyOnce) {
