@@ -145,6 +145,8 @@ class Component : public Object {
   std::uint32_t routineCount_ = 0;
   std::uint64_t listKey_ = 0;  // in the engine's component and step lists
   std::uint8_t missingHooks_ = 0;
+  std::uint8_t stepListed_ = 0;  // bit per step list that still holds it
+  bool stepAwake_ = false;       // what its step-list entries say
 };
 
 // --- GameObject's component templates --------------------------------------------------------

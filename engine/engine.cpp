@@ -229,10 +229,12 @@ void Engine::RunStepHook(StepHook hook) {
   const HookInfo& info = kHooks[hook];
   // Creation order, as over every component: the list only leaves out the types without it.
   // Components that are off sleep in the list (SyncStepLists), so only the running are looked at.
-  stepLists_[hook].ForEachAwake([this, &info](Component* c) {
+  stepLists_[hook].ForEachAwake([this, &info, hook](Component* c) {
     if (!c->running_ || !c->started_ || c->IsDestroyed()) return true;
     CallHook(*c, info.name, info.method);
-    return (c->missingHooks_ & info.missing) == 0;
+    if ((c->missingHooks_ & info.missing) == 0) return true;
+    c->stepListed_ &= static_cast<std::uint8_t>(~(1u << hook));
+    return false;
   });
 }
 
@@ -360,11 +362,17 @@ void Engine::Register(Component& component) {
   component.listKey_ = nextListKey_++;
   components_.Add(&component, component.listKey_);
   for (auto& list : stepLists_) list.Add(&component, component.listKey_, true);
+  component.stepListed_ = (1u << kStepHookCount) - 1;
+  component.stepAwake_ = false;
 }
 
 void Engine::SyncStepLists(Component& c) {
   const bool awake = c.running_ && c.started_;
-  for (auto& list : stepLists_) list.SetAsleep(c.listKey_, !awake);
+  if (awake == c.stepAwake_) return;
+  c.stepAwake_ = awake;
+  for (int hook = 0; hook < kStepHookCount; ++hook) {
+    if ((c.stepListed_ & (1u << hook)) != 0) stepLists_[hook].SetAsleep(c.listKey_, !awake);
+  }
 }
 
 void Engine::RefreshRunning(Component& c) {
@@ -483,7 +491,10 @@ void Engine::FlushDestroyed() {
     // a few searches. Every component of a doomed object is destroyed with it.
     auto unlist = [this](Component& c) {
       components_.RemoveKey(c.listKey_);
-      for (auto& list : stepLists_) list.RemoveKey(c.listKey_);
+      for (int hook = 0; hook < kStepHookCount; ++hook) {
+        if ((c.stepListed_ & (1u << hook)) != 0) stepLists_[hook].RemoveKey(c.listKey_);
+      }
+      c.stepListed_ = 0;
     };
     for (Component* c : components) unlist(*c);
     for (GameObject* g : objects) {
