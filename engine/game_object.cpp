@@ -118,7 +118,16 @@ void GameObject::SetLocal(Vec3& field, const Vec3& value) {
   };
   if (bits(field) == bits(value)) return;
   field = value;
+  localStale_ = true;
   InvalidateWorld();
+}
+
+const Affine& GameObject::LocalMatrix() const {
+  if (localStale_) {
+    local_ = Affine::FromTrs(localPosition_, localEuler_, localScale_);
+    localStale_ = false;
+  }
+  return local_;
 }
 
 void GameObject::InvalidateWorld() {

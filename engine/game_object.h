@@ -77,7 +77,8 @@ class GameObject final : public Object {
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vec3& s) { SetLocal(localScale_, s); }
 
-  Affine LocalMatrix() const { return Affine::FromTrs(localPosition_, localEuler_, localScale_); }
+  // Cached like the world matrix, until a local value changes.
+  const Affine& LocalMatrix() const;
   // Valid until this object's or an ancestor's transform or parent changes.
   const Affine& LocalToWorld() const;
   const Affine& WorldToLocal() const;
@@ -148,8 +149,10 @@ class GameObject final : public Object {
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_ = Vec3::One();
+  mutable Affine local_;
   mutable Affine world_;
   mutable Affine worldInverse_;
+  mutable bool localStale_ = true;
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
 };

@@ -113,15 +113,16 @@ class AnimatedList {
     }
   }
 
-  // The live components whose objects are active in the hierarchy, in tree creation order.
+  // The components whose objects are active in the hierarchy, in tree creation order. A destroyed
+  // one may be listed until it is freed; the step's own check (active and enabled, which a
+  // destroyed component never is again) leaves it out.
   void Collect(std::vector<std::pair<Animated*, Component*>>& out) {
     Place();
     out.clear();
     for (const Entry& e : entries_) {
-      if (e.animated == nullptr || e.component->IsDestroyed()) continue;
-      const GameObject& owner = e.component->Owner();
-      if (!owner.IsDestroyed() && owner.ActiveInHierarchy())
+      if (e.animated != nullptr && e.owner->ActiveInHierarchy()) {
         out.emplace_back(e.animated, e.component);
+      }
     }
   }
 
@@ -129,6 +130,7 @@ class AnimatedList {
   struct Entry {
     Animated* animated;  // nullptr: freed
     Component* component;
+    const GameObject* owner;
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
     bool operator<(const Entry& o) const {
@@ -154,7 +156,7 @@ class AnimatedList {
       } else if (!c->HasOwner()) {
         Add(*a);  // not on an object yet
       } else {
-        entries_.push_back({a, c, c->Owner().CreationOrder(), c->CreationOrder()});
+        entries_.push_back({a, c, &c->Owner(), c->Owner().CreationOrder(), c->CreationOrder()});
       }
     }
     const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);

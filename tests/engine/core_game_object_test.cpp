@@ -75,10 +75,11 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPlacementWhenAsked) {
 
 // The world matrix worked out from scratch, for comparison with the cached one.
 engine::Affine ChainMatrix(const GameObject& object) {
-  engine::Affine m = object.LocalMatrix();
-  for (const GameObject* o = object.Parent(); o != nullptr; o = o->Parent()) {
-    m = o->LocalMatrix() * m;
-  }
+  auto local = [](const GameObject& o) {
+    return engine::Affine::FromTrs(o.LocalPosition(), o.LocalEulerAngles(), o.LocalScale());
+  };
+  engine::Affine m = local(object);
+  for (const GameObject* o = object.Parent(); o != nullptr; o = o->Parent()) m = local(*o) * m;
   return m;
 }
 
