@@ -71,6 +71,10 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& Owner() const { return *owner_; }
+  // False only inside the constructor (and for a component never given to AddComponent).
+  bool HasOwner() const { return owner_ != nullptr; }
+  // Grows with each object and component the engine takes on (set when added to its object).
+  std::uint64_t CreationOrder() const { return listKey_; }
   const std::string& Name() const { return owner_->Name(); }
 
   bool Enabled() const { return enabled_; }
@@ -109,9 +113,6 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -126,6 +127,14 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
 
+  // The per-step hooks. Override them (at any access); the defaults are private so that no
+  // override can call them: a default that runs tells the engine the type has no such hook, and
+  // the engine stops calling it for this component.
+  enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
+  virtual void FixedUpdate() { missingHooks_ |= kNoFixedUpdate; }
+  virtual void Update() { missingHooks_ |= kNoUpdate; }
+  virtual void LateUpdate() { missingHooks_ |= kNoLateUpdate; }
+
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -134,6 +143,10 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyHooksRun_ = false;
   std::uint32_t routineCount_ = 0;
+  std::uint64_t listKey_ = 0;  // in the engine's component and step lists
+  std::uint8_t missingHooks_ = 0;
+  std::uint8_t stepListed_ = 0;  // bit per step list that still holds it
+  bool stepAwake_ = false;       // what its step-list entries say
 };
 
 // --- GameObject's component templates --------------------------------------------------------

@@ -75,6 +75,7 @@ Engine::~Engine() {
   for (auto& phase : systems_) phase.Clear();
   objects_.Clear();
   components_.Clear();
+  for (auto& list : stepLists_) list.Clear();
   owned_.clear();  // anything left over is freed without hooks
   ObjectRegistry::current_ = previousRegistry_;
   current_ = nullptr;
@@ -178,11 +179,7 @@ void Engine::RunFixedSteps() {
     fixedTicks_ += kFixedStepTicks;
     RunStarts();
     inFixedStep_ = true;
-    components_.ForEach([this](Component* c) {
-      if (c->running_ && c->started_ && !c->IsDestroyed()) {
-        CallHook(*c, "FixedUpdate", &Component::FixedUpdate);
-      }
-    });
+    RunStepHook(kFixedUpdateHook);
     RunFixedRoutines();
     inFixedStep_ = false;
   }
@@ -205,21 +202,39 @@ void Engine::RunStarts() {
     c->startQueued_ = false;
     if (c->started_ || !c->running_ || c->IsDestroyed()) continue;
     c->started_ = true;
+    SyncStepLists(*c);
     CallHook(*c, "Start", &Component::Start);
   }
 }
 
 void Engine::RunUpdates() {
-  components_.ForEach([this](Component* c) {
-    if (c->running_ && c->started_ && !c->IsDestroyed()) CallHook(*c, "Update", &Component::Update);
-  });
+  RunStepHook(kUpdateHook);
 }
 
 void Engine::RunLateUpdates() {
-  components_.ForEach([this](Component* c) {
-    if (c->running_ && c->started_ && !c->IsDestroyed()) {
-      CallHook(*c, "LateUpdate", &Component::LateUpdate);
-    }
+  RunStepHook(kLateUpdateHook);
+}
+
+void Engine::RunStepHook(StepHook hook) {
+  struct HookInfo {
+    std::string_view name;
+    void (Component::*method)();
+    std::uint8_t missing;
+  };
+  static constexpr HookInfo kHooks[kStepHookCount] = {
+      {"FixedUpdate", &Component::FixedUpdate, Component::kNoFixedUpdate},
+      {"Update", &Component::Update, Component::kNoUpdate},
+      {"LateUpdate", &Component::LateUpdate, Component::kNoLateUpdate},
+  };
+  const HookInfo& info = kHooks[hook];
+  // Creation order, as over every component: the list only leaves out the types without it.
+  // Components that are off sleep in the list (SyncStepLists), so only the running are looked at.
+  stepLists_[hook].ForEachAwake([this, &info, hook](Component* c) {
+    if (!c->running_ || !c->started_ || c->IsDestroyed()) return true;
+    CallHook(*c, info.name, info.method);
+    if ((c->missingHooks_ & info.missing) == 0) return true;
+    c->stepListed_ &= static_cast<std::uint8_t>(~(1u << hook));
+    return false;
   });
 }
 
@@ -337,13 +352,27 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   const std::uint32_t slot = raw->Slot();
   if (owned_.size() <= slot) owned_.resize(slot + 1);
   owned_[slot] = std::move(object);
-  objects_.Add(raw);
+  raw->listKey_ = nextListKey_++;
+  objects_.Add(raw, raw->listKey_);
   if (parent != nullptr) raw->SetParent(parent, false);
   return raw;
 }
 
 void Engine::Register(Component& component) {
-  components_.Add(&component);
+  component.listKey_ = nextListKey_++;
+  components_.Add(&component, component.listKey_);
+  for (auto& list : stepLists_) list.Add(&component, component.listKey_, true);
+  component.stepListed_ = (1u << kStepHookCount) - 1;
+  component.stepAwake_ = false;
+}
+
+void Engine::SyncStepLists(Component& c) {
+  const bool awake = c.running_ && c.started_;
+  if (awake == c.stepAwake_) return;
+  c.stepAwake_ = awake;
+  for (int hook = 0; hook < kStepHookCount; ++hook) {
+    if ((c.stepListed_ & (1u << hook)) != 0) stepLists_[hook].SetAsleep(c.listKey_, !awake);
+  }
 }
 
 void Engine::RefreshRunning(Component& c) {
@@ -355,6 +384,7 @@ void Engine::RefreshRunning(Component& c) {
   }
   if (want) {
     c.running_ = true;
+    SyncStepLists(c);
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
       startQueue_.push_back(&c);
@@ -362,6 +392,7 @@ void Engine::RefreshRunning(Component& c) {
     CallHook(c, "OnEnable", &Component::OnEnable);
   } else {
     c.running_ = false;
+    SyncStepLists(c);
     StopRoutinesOf(c);
     CallHook(c, "OnDisable", &Component::OnDisable);
   }
@@ -407,6 +438,7 @@ void Engine::MarkDestroyed(GameObject& object) {
   if (object.parent_ != nullptr) {
     std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.InvalidateWorld();
   }
   std::vector<GameObject*> stack{&object};
   while (!stack.empty()) {
@@ -434,6 +466,7 @@ void Engine::RunDestroyHooks(Component& c) {
   c.destroyHooksRun_ = true;
   if (c.running_) {
     c.running_ = false;
+    SyncStepLists(c);
     CallHook(c, "OnDisable", &Component::OnDisable);
   }
   if (c.awoken_) CallHook(c, "OnDestroy", &Component::OnDestroy);
@@ -454,8 +487,20 @@ void Engine::FlushDestroyed() {
     for (GameObject* g : objects) {
       for (std::size_t i = 0; i < g->components_.size(); ++i) RunDestroyHooks(*g->components_[i]);
     }
-    objects_.RemoveIf([](GameObject* o) { return o->IsDestroyed(); });
-    components_.RemoveIf([](Component* c) { return c->IsDestroyed(); });
+    // Out of the lists before they are freed below: by key, so a few deaths in a crowd cost
+    // a few searches. Every component of a doomed object is destroyed with it.
+    auto unlist = [this](Component& c) {
+      components_.RemoveKey(c.listKey_);
+      for (int hook = 0; hook < kStepHookCount; ++hook) {
+        if ((c.stepListed_ & (1u << hook)) != 0) stepLists_[hook].RemoveKey(c.listKey_);
+      }
+      c.stepListed_ = 0;
+    };
+    for (Component* c : components) unlist(*c);
+    for (GameObject* g : objects) {
+      objects_.RemoveKey(g->listKey_);
+      for (auto& c : g->components_) unlist(*c);
+    }
     std::erase_if(startQueue_, [](Component* c) { return c->IsDestroyed(); });
     // Components destroyed on their own first, while their objects are certainly there; a
     // component whose object is destroyed as well is freed with it (this round or a later one).

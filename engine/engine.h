@@ -193,6 +193,8 @@ class Engine {
 
   static float Seconds(Ticks t) { return static_cast<float>(TicksToSeconds(t)); }
 
+  enum StepHook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kStepHookCount };
+
   // Frame steps (engine.cpp).
   void AdvanceTime();
   void RunSystems(SystemPhase phase);
@@ -200,6 +202,7 @@ class Engine {
   void RunFixedSteps();
   void RunUpdates();
   void RunLateUpdates();
+  void RunStepHook(StepHook hook);
   void RunWorkQueue();
   void RunFrameRoutines();
   void RunFixedRoutines();
@@ -211,6 +214,9 @@ class Engine {
   // Component state.
   void Register(Component& component);
   void RefreshRunning(Component& component);
+  // Wakes the component's step-list entries while it runs and has started, else puts them to
+  // sleep.
+  void SyncStepLists(Component& component);
   void WakeAndRefresh(GameObject& object);
   void MarkDestroyed(GameObject& object);
   void MarkDestroyed(Component& component, bool withObject = false);
@@ -242,8 +248,12 @@ class Engine {
 
   // Ownership of scene objects, indexed by registry slot (components are owned by objects).
   std::vector<std::unique_ptr<GameObject>> owned_;
-  SnapshotList<GameObject*> objects_;         // live objects, creation order
-  SnapshotList<Component*> components_;       // live components, creation order
+  SnapshotList<GameObject*> objects_;    // live objects, creation order
+  SnapshotList<Component*> components_;  // live components, creation order
+  // The components of components_ still thought to have a FixedUpdate / Update / LateUpdate; one
+  // whose hook turns out to be the default leaves its list. Asleep unless running and started.
+  SnapshotList<Component*> stepLists_[kStepHookCount];
+  std::uint64_t nextListKey_ = 1;
   std::vector<Component*> startQueue_;        // waiting for Start
   std::vector<GameObject*> doomedObjects_;    // marked, freed at the end of the frame
   std::vector<Component*> doomedComponents_;  // destroyed on their own (not with their object)

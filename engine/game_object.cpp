@@ -1,6 +1,9 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -47,14 +50,15 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  InvalidateWorld();
 
   if (worldPositionStays) {
     const Vec3 parentEuler = parent_ != nullptr ? parent_->EulerAngles() : Vec3::Zero();
     const Vec3 parentScale = parent_ != nullptr ? parent_->LossyScale() : Vec3::One();
     auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    localEuler_ = worldEuler - parentEuler;
-    localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                   divide(worldScale.z, parentScale.z)};
+    SetLocal(localEuler_, worldEuler - parentEuler);
+    SetLocal(localScale_, {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                           divide(worldScale.z, parentScale.z)});
     SetPosition(worldPosition);
   }
 
@@ -107,14 +111,51 @@ std::string GameObject::Path() const {
   return path;
 }
 
-Affine GameObject::LocalToWorld() const {
-  Affine m = LocalMatrix();
-  for (const GameObject* o = parent_; o != nullptr; o = o->parent_) m = o->LocalMatrix() * m;
-  return m;
+void GameObject::SetLocal(Vec3& field, const Vec3& value) {
+  auto bits = [](const Vec3& v) {
+    return std::array{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                      std::bit_cast<std::uint32_t>(v.z)};
+  };
+  if (bits(field) == bits(value)) return;
+  field = value;
+  localStale_ = true;
+  InvalidateWorld();
+}
+
+const Affine& GameObject::LocalMatrix() const {
+  if (localStale_) {
+    local_ = Affine::FromTrs(localPosition_, localEuler_, localScale_);
+    localStale_ = false;
+  }
+  return local_;
+}
+
+void GameObject::InvalidateWorld() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (GameObject* child : children_) child->InvalidateWorld();
+}
+
+const Affine& GameObject::LocalToWorld() const {
+  if (worldStale_) {
+    world_ = parent_ != nullptr ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    worldStale_ = false;
+    inverseStale_ = true;
+  }
+  return world_;
+}
+
+const Affine& GameObject::WorldToLocal() const {
+  const Affine& world = LocalToWorld();
+  if (inverseStale_) {
+    worldInverse_ = world.Inverse();
+    inverseStale_ = false;
+  }
+  return worldInverse_;
 }
 
 void GameObject::SetPosition(const Vec3& world) {
-  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 
 Vec3 GameObject::EulerAngles() const {

@@ -9,11 +9,13 @@
 // Active flags: ActiveSelf is the object's own switch; ActiveInHierarchy is true when it and
 // every ancestor are switched on. Components run their hooks only while their object is active in
 // the hierarchy (see component.h).
-// Transform: local position, Euler rotation (degrees, z then x then y) and scale; world values
-// and point conversions are worked out from the parent chain on request.
+// Transform: local position, Euler rotation (degrees, z then x then y) and scale. The world matrix
+// and its inverse are cached: worked out (parent's world times the local matrix) when first asked
+// for, and marked stale for the whole subtree when a local value or the parent changes.
 // Not here: finds over the whole scene (Engine), cloning objects (layouts build trees).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,15 +71,17 @@ class GameObject final : public Object {
 
   // --- transform ---
   const Vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vec3& p) { SetLocal(localPosition_, p); }
   const Vec3& LocalEulerAngles() const { return localEuler_; }
-  void SetLocalEulerAngles(const Vec3& degrees) { localEuler_ = degrees; }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocal(localEuler_, degrees); }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalScale(const Vec3& s) { SetLocal(localScale_, s); }
 
-  Affine LocalMatrix() const { return Affine::FromTrs(localPosition_, localEuler_, localScale_); }
-  Affine LocalToWorld() const;
-  Affine WorldToLocal() const { return LocalToWorld().Inverse(); }
+  // Cached like the world matrix, until a local value changes.
+  const Affine& LocalMatrix() const;
+  // Valid until this object's or an ancestor's transform or parent changes.
+  const Affine& LocalToWorld() const;
+  const Affine& WorldToLocal() const;
 
   Vec3 Position() const { return LocalToWorld().translation; }
   void SetPosition(const Vec3& world);
@@ -115,6 +119,8 @@ class GameObject final : public Object {
   std::vector<Component*> Components() const;
 
   bool KeptOnLoad() const { return keepOnLoad_; }
+  // Grows with each object and component the engine takes on: the order of its lists and finds.
+  std::uint64_t CreationOrder() const { return listKey_; }
 
  private:
   friend class Engine;
@@ -123,6 +129,12 @@ class GameObject final : public Object {
   // Takes ownership and registers with the engine; runs hooks when active.
   Component* Attach(std::unique_ptr<Component> component);
   void RefreshActiveInHierarchy();
+  // Writes a local value; the cached world matrices of the subtree go stale only when the bits
+  // change (so writing the same value every step costs nothing).
+  void SetLocal(Vec3& field, const Vec3& value);
+  // Marks this object's and every descendant's world matrix stale. A stale object's descendants
+  // are all stale already, so the walk stops at the first one.
+  void InvalidateWorld();
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -130,12 +142,19 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool keepOnLoad_ = false;
+  std::uint64_t listKey_ = 0;  // in the engine's object list
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_ = Vec3::One();
+  mutable Affine local_;
+  mutable Affine world_;
+  mutable Affine worldInverse_;
+  mutable bool localStale_ = true;
+  mutable bool worldStale_ = true;
+  mutable bool inverseStale_ = true;
 };
 
 }  // namespace engine

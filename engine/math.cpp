@@ -1,5 +1,7 @@
 #include "engine/math.h"
 
+#include <bit>
+#include <cstdint>
 #include <numbers>
 
 namespace engine {
@@ -22,6 +24,19 @@ float Radians(float degrees) {
 }  // namespace
 
 Affine Affine::FromTrs(const Vec3& position, const Vec3& eulerDegrees, const Vec3& scale) {
+  const float s[3] = {scale.x, scale.y, scale.z};
+  if (std::bit_cast<std::uint32_t>(eulerDegrees.x) == 0 &&
+      std::bit_cast<std::uint32_t>(eulerDegrees.y) == 0 &&
+      std::bit_cast<std::uint32_t>(eulerDegrees.z) == 0) {
+    // No turn (+0 on every axis): the rotation product below is then exactly the identity, with
+    // +0 off the diagonal, so only the scale and the translation are left to apply.
+    Affine out;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) out.m[r][c] *= s[c];
+    }
+    out.translation = position;
+    return out;
+  }
   const float cx = std::cos(Radians(eulerDegrees.x)), sx = std::sin(Radians(eulerDegrees.x));
   const float cy = std::cos(Radians(eulerDegrees.y)), sy = std::sin(Radians(eulerDegrees.y));
   const float cz = std::cos(Radians(eulerDegrees.z)), sz = std::sin(Radians(eulerDegrees.z));
@@ -32,7 +47,6 @@ Affine Affine::FromTrs(const Vec3& position, const Vec3& eulerDegrees, const Vec
   Multiply(rx, rz, rxz);
   Affine out;
   Multiply(ry, rxz, out.m);
-  const float s[3] = {scale.x, scale.y, scale.z};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) out.m[r][c] *= s[c];
   }

@@ -7,12 +7,24 @@
 // pass over the same list, as a message sent from a listener does). Removed entries are erased
 // once no pass is running. References given to callbacks stay valid while entries are added.
 // Used by the engine's update lists and routines, the message bus, tweens and hit lists.
+// An entry can be put to sleep by key: ForEachAwake passes over it without looking at the item
+// (the engine's step lists keep components that are off asleep, so a crowd of pooled objects
+// costs a flag each).
+// Each entry has a key that grows with every Add (the caller may choose it, as the engine does to
+// use one key for an object in several lists); RemoveKey finds an entry by binary search, so
+// removing a few entries from a long list does not walk it. Lists of trivially destructible items
+// (pointers) erase removed entries in batches, once they are a quarter of the list; other lists
+// erase them as soon as no pass runs, so the items' destructors run then.
 // Not thread-safe: main thread only.
 // Not here: ordering other than insertion order, removal of entries "still called" by a running
 // pass (a caller that needs that iterates a copy).
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -25,9 +37,32 @@ class SnapshotList {
   SnapshotList& operator=(const SnapshotList&) = delete;
 
   // Visible from the next pass that begins after this call.
-  void Add(T item) {
-    entries_.push_back(Entry{std::move(item), false});
+  void Add(T item) { Add(std::move(item), lastKey_ + 1); }
+  // The same with a chosen key, which must be larger than every key added before (throws
+  // std::logic_error otherwise).
+  void Add(T item, std::uint64_t key, bool asleep = false) {
+    if (key <= lastKey_) throw std::logic_error("SnapshotList: keys must grow");
+    lastKey_ = key;
+    entries_.push_back(Entry{std::move(item), key, false, asleep});
     ++live_;
+  }
+
+  // Removes the live entry added with `key`; false when none.
+  bool RemoveKey(std::uint64_t key) {
+    Entry* e = FindKey(key);
+    if (e == nullptr) return false;
+    MarkRemoved(*e);
+    CompactIfIdle();
+    return true;
+  }
+
+  // Whether ForEachAwake skips the live entry added with `key` (from its next visit, also in a
+  // running pass); false when there is no such entry.
+  bool SetAsleep(std::uint64_t key, bool asleep) {
+    Entry* e = FindKey(key);
+    if (e == nullptr) return false;
+    e->asleep = asleep;
+    return true;
   }
 
   // Removes the first live entry equal to `item`; false when none.
@@ -71,12 +106,30 @@ class SnapshotList {
     struct DepthGuard {
       SnapshotList* list;
       ~DepthGuard() {
-        if (--list->depth_ == 0 && list->dirty_) list->Compact();
+        if (--list->depth_ == 0) list->CompactIfIdle();
       }
     } guard{this};
     for (std::size_t i = 0; i < count; ++i) {
       Entry& e = entries_[i];
       if (!e.removed) fn(e.item);
+    }
+  }
+
+  // The same pass over the entries awake when visited, where fn(T&) answers whether the entry
+  // stays: one answering false is removed as Remove would remove it.
+  template <class Fn>
+  void ForEachAwake(Fn&& fn) {
+    const std::size_t count = entries_.size();
+    ++depth_;
+    struct DepthGuard {
+      SnapshotList* list;
+      ~DepthGuard() {
+        if (--list->depth_ == 0) list->CompactIfIdle();
+      }
+    } guard{this};
+    for (std::size_t i = 0; i < count; ++i) {
+      Entry& e = entries_[i];
+      if (!e.removed && !e.asleep && !fn(e.item) && !e.removed) MarkRemoved(e);
     }
   }
 
@@ -107,8 +160,27 @@ class SnapshotList {
  private:
   struct Entry {
     T item;
+    std::uint64_t key;
     bool removed;
+    bool asleep;
   };
+
+  Entry* FindKey(std::uint64_t key) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, std::uint64_t k) { return e.key < k; });
+    if (it == entries_.end() || it->key != key || it->removed) return nullptr;
+    return &*it;
+  }
+
+  // Removed entries of pointer lists wait until they are a quarter of the list: each pass skips
+  // them, and erasing is a walk over the whole list.
+  bool WorthCompacting() const {
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      return (entries_.size() - live_) * 4 > entries_.size();
+    } else {
+      return true;
+    }
+  }
 
   void MarkRemoved(Entry& e) {
     e.removed = true;
@@ -117,7 +189,7 @@ class SnapshotList {
   }
 
   void CompactIfIdle() {
-    if (depth_ == 0 && dirty_) Compact();
+    if (depth_ == 0 && dirty_ && WorthCompacting()) Compact();
   }
 
   void Compact() {
@@ -127,6 +199,7 @@ class SnapshotList {
 
   std::deque<Entry> entries_;
   std::size_t live_ = 0;
+  std::uint64_t lastKey_ = 0;
   int depth_ = 0;
   bool dirty_ = false;
 };

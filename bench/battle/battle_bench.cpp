@@ -181,6 +181,7 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
     gameSeconds += field.engine.GameTime() - before;
   }
   state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+  state.counters["game_s_per_level"] = gameSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeLevelHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
+#include <span>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -529,8 +531,18 @@ void SkeletonAnimation::ClearTracks() {
 void SkeletonAnimation::Animate(double dt, double) {
   depth = sortingOrder;
   Handle<Component> self(this);
-  std::vector<int> ids;
-  for (const auto& [id, s] : tracks_) ids.push_back(id);
+  // The tracks as they are now (callbacks may add some); most figures have one or two.
+  int few[4];
+  std::vector<int> many;
+  std::span<const int> ids;
+  if (tracks_.size() <= std::size(few)) {
+    std::size_t n = 0;
+    for (const auto& [id, s] : tracks_) few[n++] = id;
+    ids = std::span<const int>(few, n);
+  } else {
+    for (const auto& [id, s] : tracks_) many.push_back(id);
+    ids = many;
+  }
   for (int id : ids) {
     auto it = tracks_.find(id);
     if (it == tracks_.end()) continue;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <tuple>
 
@@ -74,6 +76,120 @@ struct Walker {
 
 }  // namespace
 
+// ==== the animation list =======================================================================
+
+// Every live Animated, kept in the order a walk over the objects (creation order) and their
+// components (order added) would meet them: (object's creation order, component's). New entries
+// wait in `waiting_` until the next pass places them (a base class cannot see its component while
+// it is being built); freed entries leave a hole that the next pass closes. One engine runs at a
+// time, so one list serves it.
+class AnimatedList {
+ public:
+  static AnimatedList& Get() {
+    static AnimatedList list;
+    return list;
+  }
+
+  void Add(Animated& a) {
+    a.place_ = Animated::Place::Waiting;
+    a.index_ = waiting_.size();
+    waiting_.push_back(&a);
+  }
+
+  void Remove(Animated& a) {
+    switch (a.place_) {
+      case Animated::Place::Listed:
+        entries_[a.index_].animated = nullptr;
+        holes_ = true;
+        break;
+      case Animated::Place::Waiting: {
+        Animated* last = waiting_.back();
+        waiting_[a.index_] = last;
+        last->index_ = a.index_;
+        waiting_.pop_back();
+        break;
+      }
+      case Animated::Place::Ignored:
+        break;
+    }
+  }
+
+  // The components whose objects are active in the hierarchy, in tree creation order. A destroyed
+  // one may be listed until it is freed; the step's own check (active and enabled, which a
+  // destroyed component never is again) leaves it out.
+  void Collect(std::vector<std::pair<Animated*, Component*>>& out) {
+    Place();
+    out.clear();
+    for (const Entry& e : entries_) {
+      if (e.animated != nullptr && e.owner->ActiveInHierarchy()) {
+        out.emplace_back(e.animated, e.component);
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    Animated* animated;  // nullptr: freed
+    Component* component;
+    const GameObject* owner;
+    std::uint64_t objectOrder;
+    std::uint64_t componentOrder;
+    bool operator<(const Entry& o) const {
+      return std::tie(objectOrder, componentOrder) < std::tie(o.objectOrder, o.componentOrder);
+    }
+  };
+
+  void Place() {
+    if (holes_) {
+      std::erase_if(entries_, [](const Entry& e) { return e.animated == nullptr; });
+      holes_ = false;
+      Reindex(0);
+    }
+    if (waiting_.empty()) return;
+    std::vector<Animated*> waiting;
+    waiting.swap(waiting_);
+    const std::size_t placedBefore = entries_.size();
+    for (Animated* a : waiting) {
+      // Only components take part, as only a walk over the objects' components would find them.
+      auto* c = dynamic_cast<Component*>(a);
+      if (c == nullptr) {
+        a->place_ = Animated::Place::Ignored;
+      } else if (!c->HasOwner()) {
+        Add(*a);  // not on an object yet
+      } else {
+        entries_.push_back({a, c, &c->Owner(), c->Owner().CreationOrder(), c->CreationOrder()});
+      }
+    }
+    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);
+    std::sort(middle, entries_.end());
+    const bool inOrder =
+        middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
+    if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
+    Reindex(inOrder ? placedBefore : 0);
+  }
+
+  void Reindex(std::size_t from) {
+    for (std::size_t i = from; i < entries_.size(); ++i) {
+      entries_[i].animated->place_ = Animated::Place::Listed;
+      entries_[i].animated->index_ = i;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Animated*> waiting_;
+  bool holes_ = false;
+};
+
+Animated::Animated() {
+  AnimatedList::Get().Add(*this);
+}
+
+Animated::~Animated() {
+  AnimatedList::Get().Remove(*this);
+}
+
+// ==== the UI system ============================================================================
+
 UiSystem::UiSystem(Engine& engine, std::unique_ptr<Renderer> renderer)
     : engine_(engine),
       renderer_(renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>()),
@@ -108,10 +224,17 @@ void UiSystem::PumpInput() {
 void UiSystem::Animate() {
   const double dt = TicksToSeconds(engine_.DeltaTicks());
   const double unscaled = TicksToSeconds(engine_.UnscaledDeltaTicks());
-  for (Animated* a : engine_.FindObjectsOfType<Animated>()) {
-    auto* c = dynamic_cast<Component*>(a);
-    if (c == nullptr || !c->IsActiveAndEnabled()) continue;  // stopped earlier in this pass
-    engine_.Guard("animation", c, [&] { a->Animate(dt, unscaled); });
+  AnimatedList::Get().Collect(animating_);
+  struct Step {
+    Animated* animated;
+    double dt;
+    double unscaled;
+  } step{nullptr, dt, unscaled};
+  for (auto [a, c] : animating_) {
+    if (!c->IsActiveAndEnabled()) continue;  // stopped earlier in this pass
+    step.animated = a;
+    // One pointer captured: the call stays inside std::function's small buffer.
+    engine_.Guard("animation", c, [s = &step] { s->animated->Animate(s->dt, s->unscaled); });
   }
 }
 

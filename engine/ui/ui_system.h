@@ -12,8 +12,10 @@
 // the same order reversed (what is drawn on top is hit first), then collider depth.
 // Not here: the widgets themselves (widget.h, controls.h), the router's rules (input.h).
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -22,12 +24,24 @@
 
 namespace engine {
 
-// Stepped once per frame in the animation step while running (active and enabled).
+// Stepped once per frame in the animation step while running (active and enabled). A component
+// that is Animated enters the animation list when it is made and leaves it when it is freed, so
+// the step visits only these, in the tree's creation order (objects in creation order, each
+// object's components in the order added).
 class Animated {
  public:
-  virtual ~Animated() = default;
+  Animated();
+  virtual ~Animated();
+  Animated(const Animated&) = delete;
+  Animated& operator=(const Animated&) = delete;
   // `dt` game seconds (scaled), `unscaledDt` real seconds of the frame.
   virtual void Animate(double dt, double unscaledDt) = 0;
+
+ private:
+  friend class AnimatedList;
+  enum class Place { Waiting, Listed, Ignored };
+  Place place_ = Place::Waiting;
+  std::size_t index_ = 0;  // in the waiting list or the ordered list
 };
 
 class Collider;
@@ -72,6 +86,8 @@ class UiSystem {
   InputRouter input_;
   std::vector<int> systemIds_;
   DrawList frame_;
+  // The animation step's pass, reused frame to frame.
+  std::vector<std::pair<Animated*, Component*>> animating_;
 };
 
 }  // namespace engine

@@ -33,6 +33,64 @@ TEST_F(EngineTest, HooksFollowALifeFromAwakeToOnDestroy) {
   EXPECT_EQ(journal, (Journal{"OnDisable", "OnEnable", "OnDisable", "OnDestroy"}));
 }
 
+// Components that have only some of the step hooks; Neither has none.
+struct OnlyFixed : engine::Component {
+  explicit OnlyFixed(Journal* j) : journal(j) {}
+  void FixedUpdate() override { journal->push_back(Owner().Name() + ".FixedUpdate"); }
+  Journal* journal;
+};
+struct OnlyUpdate : engine::Component {
+  explicit OnlyUpdate(Journal* j) : journal(j) {}
+  void Update() override { journal->push_back(Owner().Name() + ".Update"); }
+  Journal* journal;
+};
+struct Neither : engine::Component {};
+// LateUpdate from a class two levels down.
+struct LateBase : engine::Component {};
+struct LateLeaf : LateBase {
+  explicit LateLeaf(Journal* j) : journal(j) {}
+  void LateUpdate() override { journal->push_back(Owner().Name() + ".LateUpdate"); }
+  Journal* journal;
+};
+
+TEST_F(EngineTest, StepHooksReachTheTypesThatHaveThemInCreationOrder) {
+  // Interleaved, with one component off during the first frames: the engine learns which types
+  // lack a hook, and that must never drop a type that has one or reorder the rest.
+  engine.CreateObject("a")->AddComponent<OnlyFixed>(&journal);
+  engine.CreateObject("b")->AddComponent<Neither>();
+  auto* late = engine.CreateObject("c")->AddComponent<LateLeaf>(&journal);
+  engine.CreateObject("d")->AddComponent<OnlyUpdate>(&journal);
+  auto* all = engine.CreateObject("e")->AddComponent<Recorder>(&journal, "e");
+  all->SetEnabled(false);
+  engine.CreateObject("f")->AddComponent<OnlyFixed>(&journal);
+  auto steps = [&] {
+    journal.clear();
+    clock.Advance(Engine::kFixedStepTicks);
+    engine.Frame();
+    std::erase_if(journal, [](const std::string& e) { return !e.ends_with("Update"); });
+    return journal;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(steps(), (Journal{"a.FixedUpdate", "f.FixedUpdate", "d.Update", "c.LateUpdate"}));
+  }
+  all->SetEnabled(true);
+  late->SetEnabled(false);
+  EXPECT_EQ(steps(), (Journal{"a.FixedUpdate", "e.FixedUpdate", "f.FixedUpdate", "d.Update",
+                              "e.Update", "e.LateUpdate"}));
+  late->SetEnabled(true);
+  EXPECT_EQ(steps(), (Journal{"a.FixedUpdate", "e.FixedUpdate", "f.FixedUpdate", "d.Update",
+                              "e.Update", "c.LateUpdate", "e.LateUpdate"}));
+  // Switching objects off and on reaches their components the same way.
+  auto* a = engine.Find("a");
+  a->SetActive(false);
+  all->Owner().SetActive(false);
+  EXPECT_EQ(steps(), (Journal{"f.FixedUpdate", "d.Update", "c.LateUpdate"}));
+  a->SetActive(true);
+  all->Owner().SetActive(true);
+  EXPECT_EQ(steps(), (Journal{"a.FixedUpdate", "e.FixedUpdate", "f.FixedUpdate", "d.Update",
+                              "e.Update", "c.LateUpdate", "e.LateUpdate"}));
+}
+
 TEST_F(EngineTest, StartComesBeforeTheFirstFixedStepAndOnlyOnce) {
   engine.RunFrames(1);
   auto* r = engine.CreateObject("Late")->AddComponent<Recorder>(&journal);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core_support.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -11,6 +13,7 @@ namespace {
 using coretest::EngineTest;
 using coretest::Journal;
 using coretest::Recorder;
+using engine::Engine;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -68,6 +71,82 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPlacementWhenAsked) {
   EXPECT_EQ(a->Children(), std::vector<GameObject*>{item});
   EXPECT_TRUE(b->Children().empty());
   EXPECT_EQ(item->Path(), "A/Item");
+}
+
+// The world matrix worked out from scratch, for comparison with the cached one.
+engine::Affine ChainMatrix(const GameObject& object) {
+  auto local = [](const GameObject& o) {
+    return engine::Affine::FromTrs(o.LocalPosition(), o.LocalEulerAngles(), o.LocalScale());
+  };
+  engine::Affine m = local(object);
+  for (const GameObject* o = object.Parent(); o != nullptr; o = o->Parent()) m = local(*o) * m;
+  return m;
+}
+
+TEST_F(EngineTest, CachedWorldPlacementFollowsEveryChangeUpTheChain) {
+  // root -> mid -> leaf, plus a second root to move under; every case reads the leaf first (so
+  // its world matrix and inverse are cached), changes something, and reads again.
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& root, GameObject& mid, GameObject& leaf, GameObject& other)>
+        change;
+  };
+  const Case cases[] = {
+      {"grandparent moves",
+       [](auto& root, auto&, auto&, auto&) {
+         root.SetLocalPosition({5.0f, -2.0f, 0.0f});
+       }},
+      {"parent turns",
+       [](auto&, auto& mid, auto&, auto&) {
+         mid.SetLocalEulerAngles({0.0f, 0.0f, 60.0f});
+       }},
+      {"grandparent scales",
+       [](auto& root, auto&, auto&, auto&) {
+         root.SetLocalScale({3.0f, 0.5f, 1.0f});
+       }},
+      {"parent placed by world position",
+       [](auto&, auto& mid, auto&, auto&) {
+         mid.SetPosition({-1.0f, 4.0f, 0.0f});
+       }},
+      {"parent re-parented, local kept",
+       [](auto&, auto& mid, auto&, auto& other) { mid.SetParent(&other, false); }},
+      {"parent made a root", [](auto&, auto& mid, auto&, auto&) { mid.SetParent(nullptr, false); }},
+      {"leaf re-parented, world kept",
+       [](auto&, auto&, auto& leaf, auto& other) {
+         leaf.SetParent(&other);
+         other.SetLocalPosition({0.0f, 9.0f, 0.0f});
+       }},
+      {"parent destroyed", [](auto&, auto& mid, auto&, auto&) { Engine::Current().Destroy(&mid); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* root = engine.CreateObject("Root");
+    root->SetLocalScale({2.0f, 2.0f, 1.0f});
+    auto* mid = engine.CreateObject("Mid", root);
+    mid->SetLocalPosition({1.0f, 0.0f, 0.0f});
+    mid->SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    auto* leaf = engine.CreateObject("Leaf", mid);
+    leaf->SetLocalPosition({0.5f, 0.25f, 0.0f});
+    auto* other = engine.CreateObject("Other");
+    other->SetLocalPosition({-7.0f, 0.0f, 0.0f});
+    other->SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
+    const Vec3 probe{0.3f, -0.6f, 0.0f};
+    (void)leaf->Position();
+    (void)leaf->InverseTransformPoint(probe);
+    (void)mid->InverseTransformPoint(probe);
+
+    c.change(*root, *mid, *leaf, *other);
+
+    const engine::Affine expected = ChainMatrix(*leaf);
+    ExpectNear(leaf->Position(), expected.translation);
+    ExpectNear(leaf->TransformPoint(probe), expected.TransformPoint(probe));
+    ExpectNear(leaf->InverseTransformPoint(probe), expected.Inverse().TransformPoint(probe));
+    // Writing the leaf's world position goes through its parent's inverse, cached before.
+    leaf->SetPosition({2.0f, 2.0f, 0.0f});
+    ExpectNear(ChainMatrix(*leaf).translation, {2.0f, 2.0f, 0.0f});
+    for (GameObject* o : {root, other}) engine.Destroy(o);
+    engine.Frame();
+  }
 }
 
 TEST_F(EngineTest, SetParentRefusesCyclesAndTheDead) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -65,3 +66,36 @@ TEST(SnapshotList, ReferencesSurviveAdditionsDuringAPass) {
 }
 
 }  // namespace
+
+TEST(SnapshotList, RemovalByKeyFindsItsEntryAmongLeftoversOfEarlierRemovals) {
+  // A pointer list keeps removed entries for a while; keyed removal must still find the right
+  // entry, and no pass may see a removed one, however the removals interleave.
+  int values[40];
+  SnapshotList<int*> list;
+  for (int i = 0; i < 40; ++i) {
+    values[i] = i;
+    list.Add(&values[i], 10u * static_cast<unsigned>(i) + 5u);  // keys with gaps
+  }
+  std::vector<int> expected;
+  for (int i = 0; i < 40; ++i) {
+    if (i % 3 == 0) {
+      EXPECT_TRUE(list.RemoveKey(10u * static_cast<unsigned>(i) + 5u));
+    } else {
+      expected.push_back(i);
+    }
+  }
+  EXPECT_FALSE(list.RemoveKey(5u));   // removed already
+  EXPECT_FALSE(list.RemoveKey(16u));  // never added
+  std::vector<int> seen;
+  list.ForEach([&](int* v) {
+    seen.push_back(*v);
+    if (*v == 1) list.RemoveKey(25u);  // value 2, later in this pass
+  });
+  std::erase(expected, 2);
+  EXPECT_EQ(seen, expected);
+  seen.clear();
+  list.ForEach([&](int* v) { seen.push_back(*v); });
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(list.Size(), expected.size());
+  EXPECT_THROW(list.Add(&values[0], 7u), std::logic_error);  // keys only grow
+}

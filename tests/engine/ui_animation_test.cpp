@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -30,6 +35,52 @@ class AnimationTest : public ::testing::Test {
   UiSystem ui;
   GameObject* object;
 };
+
+// Writes its name each animation step and runs `onStep` once.
+class Stepper : public Component, public Animated {
+ public:
+  Stepper(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+  std::function<void()> onStep;
+  void Animate(double, double) override {
+    log_->push_back(name_);
+    if (auto step = std::exchange(onStep, nullptr)) step();
+  }
+
+ private:
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
+TEST_F(AnimationTest, AnimationStepVisitsObjectsInCreationOrderAndSeesChangesMidPass) {
+  std::vector<std::string> log;
+  auto* a = engine.CreateObject("A");
+  auto* b = engine.CreateObject("B");
+  auto* c = engine.CreateObject("C");
+  auto* d = engine.CreateObject("D");
+  d->SetActive(false);
+  // Made in another order than their objects: the step follows the objects.
+  auto* onC = c->AddComponent<Stepper>(&log, "C");
+  d->AddComponent<Stepper>(&log, "D");
+  auto* onA = a->AddComponent<Stepper>(&log, "A");
+  auto* onB = b->AddComponent<Stepper>(&log, "B");
+  onB->SetEnabled(false);
+  onA->onStep = [&] {
+    onB->SetEnabled(true);  // later in this pass: runs now
+    engine.Destroy(onC);    // later in this pass: skipped at once, freed at the flush
+    a->AddComponent<Stepper>(&log, "A+");  // made during the pass: from the next one
+    d->SetActive(true);                    // inactive when the pass began: from the next one
+  };
+  engine.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
+  log.clear();
+  engine.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "A+", "B", "D"}));
+  log.clear();
+  engine.Destroy(a);
+  d->SetActive(false);
+  engine.RunFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"B", "B"}));
+}
 
 TEST_F(AnimationTest, ClipEventFiresAtItsTimeOncePerPass) {
   auto* probe = object->AddComponent<EventProbe>();
