@@ -115,6 +115,9 @@ class Component : public Object {
   virtual void Start() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // For a component whose FixedUpdate forwards to work it turns out not to have: the engine
+  // stops calling its FixedUpdate for good.
+  void StopFixedUpdates() { missingHooks_ |= kNoFixedUpdate; }
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationQuit() {}
 

@@ -4,7 +4,7 @@
 // Turns the engine's hooks into the item's own: creation -> OnItemAwake, each enable ->
 // OnItemEnable, first frame -> OnItemStart and then the item's message names are registered,
 // destruction -> the names are removed and OnItemDestroy. Every fixed step runs
-// CustomFixedUpdate unless the game is paused. An item that listens appends its names to
+// CustomFixedUpdate unless the game is paused (items without one leave the fixed step). An item that listens appends its names to
 // `notifyList` in AddMessage and switches on the body's name in HandleMessage. The item keeps its
 // messages while disabled; once it is destroyed the bus skips it at once, before its removal at
 // the end of the frame.
@@ -22,7 +22,6 @@ class ItemBase : public engine::Component {
   virtual void OnItemAwake() {}
   virtual std::vector<Message::MessageName>& AddMessage() { return notifyList; }
   virtual void HandleMessage(const Message::MessageBody& body) { (void)body; }
-  virtual void CustomFixedUpdate() {}
 
  protected:
   void Awake() final { OnItemAwake(); }
@@ -34,6 +33,10 @@ class ItemBase : public engine::Component {
   std::vector<Message::MessageName> notifyList;
 
  private:
+  // The item's fixed-step work, skipped while the game is paused. Private so that no override
+  // calls it: when this default runs, the item has no such work and leaves the fixed step.
+  virtual void CustomFixedUpdate() { StopFixedUpdates(); }
+
   Message::MessageDelegate Listener();
   // The names registered at the first frame: exactly these are removed again.
   std::vector<Message::MessageName> registered_;
