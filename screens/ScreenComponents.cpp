@@ -1,7 +1,6 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/ui/layout.h"
-#include "screens/box/OpenBoxView.h"
 #include "screens/cards/BuilderLevelUpView.h"
 #include "screens/cards/CardComponents.h"
 #include "screens/level/BossCutView.h"
@@ -23,6 +22,7 @@
 #include "screens/main/SpecialDealContent.h"
 #include "screens/main/TopContent.h"
 #include "screens/map/MapView.h"
+#include "screens/shop/ShopComponents.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/EffectComponents.h"
 #include "shell/WindowComponents.h"
@@ -155,9 +155,6 @@ void RegisterLevelWindows() {
       .Field("_ToastLine", &BossToastView::_ToastLine)
       .Field("_ToastPlaneBoss", &BossToastView::_ToastPlaneBoss)
       .Field("_ToastPlane", &BossToastView::_ToastPlane);
-  WindowComponents::RegisterWindow<OpenBoxView>("OpenBoxView")
-      .Field("_ClaimBtn", &OpenBoxView::_ClaimBtn)
-      .Field("_RewardLabel", &OpenBoxView::_RewardLabel);
   WindowComponents::RegisterWindow<BossCutView>("BossCutView")
       .Field("_VideoBtn", &BossCutView::_VideoBtn)
       .Field("_CloseBtn", &BossCutView::_CloseBtn)
@@ -186,4 +183,5 @@ void RegisterScreenComponents() {
   RegisterBuyItems();
   RegisterLevelWindows();
   RegisterCardScreens();
+  RegisterShopScreens();
 }
