@@ -94,7 +94,9 @@ void DescribeAttributeCard(const BoxRewardModel& reward, BoxRewardInfo& info) {
     const AttributeCardLevelModel owned = manager->GetAttributeCardLevelModel(idText);
     info.isNew = owned.CardLevel == 0 && owned.CardCount == 0;
     info.owned = owned.CardCount;
-    if (auto next = AttributeCardUtils::GetAttributeCard(idText, owned.CardLevel + 1)) {
+    // A card not owned yet starts at level 1 (which costs nothing), so its next need is level 2.
+    const int nextLevel = std::max(owned.CardLevel, 1) + 1;
+    if (auto next = AttributeCardUtils::GetAttributeCard(idText, nextLevel)) {
       info.need = next->CardLevelUpCost;
     }
   }
