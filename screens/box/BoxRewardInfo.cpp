@@ -89,7 +89,8 @@ void DescribeAttributeCard(const BoxRewardModel& reward, BoxRewardInfo& info) {
   info.bigSprite = "AttributeCard/" + idText;
   info.amountText = "x" + std::to_string(reward.RewardNum);
   info.revealTitle = AttributeCardUtils::GetCardName(id);
-  if (auto name = AttributeCardUtils::GetAttributeCardNameModel(id)) info.smallName = name->CardName;
+  if (auto name = AttributeCardUtils::GetAttributeCardNameModel(id))
+    info.smallName = name->CardName;
   if (AttributeCardManager* manager = InstanceDataManager::Instance().AttributeCardManager()) {
     const AttributeCardLevelModel owned = manager->GetAttributeCardLevelModel(idText);
     info.isNew = owned.CardLevel == 0 && owned.CardCount == 0;
@@ -107,9 +108,15 @@ void DescribeAttributeCard(const BoxRewardModel& reward, BoxRewardInfo& info) {
 BoxRewardInfo DescribeBoxReward(const BoxRewardModel& reward) {
   BoxRewardInfo info;
   switch (static_cast<PropType>(reward.RewardType)) {
-    case PropType::Currency: DescribeCurrency(reward, info); break;
-    case PropType::Card: DescribeCard(reward, info); break;
-    case PropType::AttributeCard: DescribeAttributeCard(reward, info); break;
+    case PropType::Currency:
+      DescribeCurrency(reward, info);
+      break;
+    case PropType::Card:
+      DescribeCard(reward, info);
+      break;
+    case PropType::AttributeCard:
+      DescribeAttributeCard(reward, info);
+      break;
     default:
       Utils::Debugger::LogError("OpenBoxView: unknown reward type " +
                                 std::to_string(reward.RewardType));

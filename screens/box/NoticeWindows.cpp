@@ -24,9 +24,8 @@ void CompensationView::ClickOpenBtn() {
   ScreenUtils::PlayButton();
   GameUIUtils::CloseWindow(WindowID::CompensationView);
   auto box = std::make_shared<OpenBoxModel>(BoxRewardController().GetOldUserCompensationReward());
-  box->JournalId =
-      PendingRewardJournal::Instance().AddBox(*box, GameStateManager::Instance().CurOpeningBoxId,
-                                              "compensation");
+  box->JournalId = PendingRewardJournal::Instance().AddBox(
+      *box, GameStateManager::Instance().CurOpeningBoxId, "compensation");
   RewardWindows::Current().ShowOpenBox(std::move(box));
 }
 

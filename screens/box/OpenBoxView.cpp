@@ -100,8 +100,7 @@ void OpenBoxView::LoadCardPositions() {
     for (std::size_t i = openBoxCardPosList.size(); i < rewardModels.size(); ++i) {
       const int column = static_cast<int>(i % 4);
       const int row = static_cast<int>(i / 4);
-      openBoxCardPosList.push_back(
-          {static_cast<int>(i), -330 + column * 220, 300 - row * 300});
+      openBoxCardPosList.push_back({static_cast<int>(i), -330 + column * 220, 300 - row * 300});
     }
   }
 }
@@ -234,7 +233,8 @@ engine::Routine OpenBoxView::PlayCardDiaplayAnim() {
         const PositionInfoModel& p = openBoxCardPosList[i];
         card->SetLocalPosition(
             {static_cast<float>(p.Positon_X), static_cast<float>(p.Positon_Y), 0.0f});
-        if (auto* bottom = card->GetComponent<OpenBoxBottomCard>()) bottom->InitData(rewardModels[i]);
+        if (auto* bottom = card->GetComponent<OpenBoxBottomCard>())
+          bottom->InitData(rewardModels[i]);
       }
     }
     Credit(i);
@@ -251,9 +251,9 @@ void OpenBoxView::Credit(std::size_t index) {
     return;
   }
   const BoxRewardModel& r = rewardModels[index];
-  PendingReward reward{r.RewardType, r.RewardChildType, r.RewardNum,
-                       static_cast<int>(BoxGemsReason(GameStateManager::Instance().CurOpeningBoxId)),
-                       false};
+  PendingReward reward{
+      r.RewardType, r.RewardChildType, r.RewardNum,
+      static_cast<int>(BoxGemsReason(GameStateManager::Instance().CurOpeningBoxId)), false};
   if (!PendingRewardJournal::Credit(reward)) {
     Utils::Debugger::LogError("OpenBoxView: reward " + std::to_string(index) +
                               " could not be credited");

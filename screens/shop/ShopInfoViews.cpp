@@ -50,7 +50,8 @@ void ShopBoxInfoView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&
 }
 
 void ShopBoxInfoView::InitView() {
-  if (auto* cards = _CardNumLabel.Get()) cards->SetText("x" + std::to_string(shopBoxModel.RewardCardNum));
+  if (auto* cards = _CardNumLabel.Get())
+    cards->SetText("x" + std::to_string(shopBoxModel.RewardCardNum));
   if (auto* name = _BoxNameLabel.Get()) name->SetText(shopBoxModel.BoxName);
   int64_t coins = 0;
   if (ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager()) {
@@ -59,7 +60,8 @@ void ShopBoxInfoView::InitView() {
     }
   }
   if (auto* label = _CoinsLabel.Get()) label->SetText(std::to_string(coins));
-  if (auto* sprite = _BoxSpr.Get()) sprite->spriteName = "BoxInfo_" + std::to_string(shopBoxModel.Id);
+  if (auto* sprite = _BoxSpr.Get())
+    sprite->spriteName = "BoxInfo_" + std::to_string(shopBoxModel.Id);
   if (auto* brush = _BrushLabel.Get()) brush->SetText(BrushRangeText(shopBoxModel.RewardBrush));
   if (auto* price = _DiamonLabel.Get()) price->SetText(std::to_string(shopBoxModel.BoxPrice));
 }
@@ -67,6 +69,12 @@ void ShopBoxInfoView::InitView() {
 void ShopBoxInfoView::ClickDiamondBtn() {
   if (IsClosing()) return;
   ScreenUtils::PlayButton();
+  if (InstanceDataManager::Instance().ShopBoxManager() == nullptr) {
+    // Nothing could open the box: nothing is taken.
+    Utils::Debugger::LogError("ShopBoxInfoView: no shop box manager, the box is not sold");
+    CloseView();
+    return;
+  }
   const GemsChangeReason reason =
       shopBoxModel.BoxId == EPIC_BOX_ID ? GemsChangeReason::epic_box : GemsChangeReason::rare_box;
   engine::Handle<ShopBoxInfoView> self = this;
@@ -82,8 +90,6 @@ void ShopBoxInfoView::ClickDiamondBtn() {
 void ShopBoxInfoView::GetReward() {
   if (ShopBoxManager* boxes = InstanceDataManager::Instance().ShopBoxManager()) {
     boxes->GetDiamondBoxReward(shopBoxModel);
-  } else {
-    Utils::Debugger::LogError("ShopBoxInfoView: no shop box manager for a bought box");
   }
 }
 
@@ -107,7 +113,8 @@ void ShopBrushInfoView::OnShowWindow(const std::shared_ptr<BaseWindowContextData
 void ShopBrushInfoView::InitView() {
   if (auto* num = _BrushNumLabel.Get()) num->SetText(std::to_string(shopBrushModel.RewardNum));
   if (auto* price = _GemsLabel.Get()) price->SetText(std::to_string(shopBrushModel.Price));
-  if (auto* sprite = _BrushSpr.Get()) sprite->spriteName = "Info/brush_" + std::to_string(shopBrushModel.Id);
+  if (auto* sprite = _BrushSpr.Get())
+    sprite->spriteName = "Info/brush_" + std::to_string(shopBrushModel.Id);
   std::string title = shopBrushModel.Name;
   std::transform(title.begin(), title.end(), title.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -144,9 +151,9 @@ void ShopBrushInfoView::GetReward() {
   currency->CurrencyType = CurrencyType::Brush;
   currency->RewardNum = shopBrushModel.RewardNum;
   currency->JournalId = PendingRewardJournal::Instance().Add(
-      "shop_cardcurrency", {PendingReward{static_cast<int>(PropType::Currency),
-                                          static_cast<int>(CurrencyType::Brush),
-                                          shopBrushModel.RewardNum, 0, true}});
+      "shop_cardcurrency",
+      {PendingReward{static_cast<int>(PropType::Currency), static_cast<int>(CurrencyType::Brush),
+                     shopBrushModel.RewardNum, 0, true}});
   RewardWindows::Current().ShowCollectCurrency(currency);
   ScreenUtils::LogEvent("buy_cardcurrency", "action", std::to_string(shopBrushModel.Id));
   std::string status;

@@ -53,8 +53,8 @@ void SetPriceColour(engine::Label* label, int price) {
 
 void ShopBoxItem::OnItemAwake() {
   CSVModelManager* tables = Tables();
-  shopBoxModel = RowAt(tables ? tables->ShopBoxModelList() : nullptr, static_cast<int>(_ShopboxId),
-                       "ShopBox");
+  shopBoxModel =
+      RowAt(tables ? tables->ShopBoxModelList() : nullptr, static_cast<int>(_ShopboxId), "ShopBox");
   if (auto* price = _DiamonLabel.Get()) price->SetText(std::to_string(shopBoxModel.BoxPrice));
   if (auto* name = _ShopBoxName.Get()) name->SetText(shopBoxModel.BoxName);
   UpdateLabelState();
@@ -151,7 +151,8 @@ bool FillSpecialDeal(const SpecialDealLabels& labels, const std::string& diamond
   const ShopBoxModel box =
       RowAt(tables ? tables->ShopBoxModelList() : nullptr, deal->BoxType, "ShopBox");
   if (labels.boxName) labels.boxName->SetText(box.BoxName);
-  if (labels.boxSprite) labels.boxSprite->spriteName = "special_box_" + std::to_string(deal->BoxType + 1);
+  if (labels.boxSprite)
+    labels.boxSprite->spriteName = "special_box_" + std::to_string(deal->BoxType + 1);
   // The offer records carry no store price text: the price label keeps its laid-out text.
   return true;
 }
@@ -275,8 +276,7 @@ void FreeShopBoxItem::ShowVideo() {
 }
 
 void FreeShopBoxItem::HandleAdResult(AdResult result, const std::string& network,
-                                     const std::string& placeName,
-                                     const std::string& placementId) {
+                                     const std::string& placeName, const std::string& placementId) {
   if (result != AdResult::AD_SUCCESS) return;
   ScreenUtils::LogEvent("watch_video_box", "action", "times");
   ScreenUtils::LogEvent("watch_video", "action", "shop_box_" + placeName + "_" + placementId);

@@ -143,10 +143,17 @@ std::vector<MessageName>& ShopView::AddMessage() {
 
 void ShopView::HandleMessage(const Message::MessageBody& body) {
   switch (body.name) {
-    case MessageName::NoEnoughDiamond: ScrollToGemsContent(); break;
-    case MessageName::ClickAddBrush: ScrollToBrushContent(); break;
-    case MessageName::SpecialDealFinish: UpdateSpecialDealContent(); break;
-    default: break;
+    case MessageName::NoEnoughDiamond:
+      ScrollToGemsContent();
+      break;
+    case MessageName::ClickAddBrush:
+      ScrollToBrushContent();
+      break;
+    case MessageName::SpecialDealFinish:
+      UpdateSpecialDealContent();
+      break;
+    default:
+      break;
   }
 }
 
@@ -154,12 +161,13 @@ void ShopView::HandleMessage(const Message::MessageBody& body) {
 
 void SpecialDealView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
   curretTime = engine::Engine::Current().UnscaledTime();
-  FillSpecialDeal({_CountDown.Get(), _DiamondLabel.Get(), _PriceLabel.Get(), _BoxNameLabel.Get(),
-                   nullptr},
-                  "D: ");
+  FillSpecialDeal(
+      {_CountDown.Get(), _DiamondLabel.Get(), _PriceLabel.Get(), _BoxNameLabel.Get(), nullptr},
+      "D: ");
   SpecialDealManager* deals = InstanceDataManager::Instance().SpecialDealManager();
   if (auto deal = deals != nullptr ? deals->SpecialDealConfigModel() : std::nullopt) {
-    if (auto* type = _BoxTypeLabel.Get()) type->SetText(ToString(static_cast<BoxType>(deal->BoxType)));
+    if (auto* type = _BoxTypeLabel.Get())
+      type->SetText(ToString(static_cast<BoxType>(deal->BoxType)));
   }
   engine::Handle<SpecialDealView> self = this;
   ScreenUtils::BindClick(_CloseBtn.Get(), [self] {

@@ -196,8 +196,7 @@ TEST_F(BoxWindow, TheRevealPanelShowsEachKindWithTheCountsBeforeTheBox) {
     EXPECT_EQ(Shown(view->_CurrencyInfoObj), c.currencyInfo);
     EXPECT_EQ(Shown(view->_NewTag), c.newTag);
     const InfoAnimCtr& info = *view->_InfoAnima;
-    EXPECT_EQ(c.currencyInfo ? info._CurrencyLabel->Text() : info._CardNumLabel->Text(),
-              c.counter);
+    EXPECT_EQ(c.currencyInfo ? info._CurrencyLabel->Text() : info._CardNumLabel->Text(), c.counter);
     if (!c.currencyInfo) {
       EXPECT_EQ(Shown(view->_FullObj), c.full);
       EXPECT_EQ(Shown(view->_UnFullObj), !c.full);
