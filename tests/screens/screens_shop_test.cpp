@@ -23,6 +23,7 @@
 #include "screens/shop/CollectParticleView.h"
 #include "screens/shop/ShopInfoViews.h"
 #include "screens/shop/ShopView.h"
+#include "shell/ColorUtils.h"
 #include "shell/ToastView.h"
 #include "tests/data/managers/fake_client.h"
 #include "tests/screens/screens_fixture.h"
@@ -132,6 +133,18 @@ TEST_F(Shop, WhileADealShowsTheListGoesFurtherByItsSectionAndBackWhenTheDealEnds
   EXPECT_EQ(deal->_CountDown->Text(), std::to_string(hours) + ":00:00");
   Frames(10);
   EXPECT_NEAR(ListY(shop), 1350.0f, 5.0f);
+
+  GameUIUtils::ShowWindow(WindowID::SpecialDealView);
+  auto* view = Window<SpecialDealView>(WindowID::SpecialDealView);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->_DiamondLabel->Text(),
+            "D: " + std::to_string(deals.SpecialDealConfigModel()->Diamond));
+  EXPECT_EQ(view->_BoxTypeLabel->Text(),
+            ToString(static_cast<BoxType>(deals.SpecialDealConfigModel()->BoxType)));
+  EXPECT_EQ(view->_CountDown->Text(), deal->_CountDown->Text());
+  Click(*view->_CloseBtn);
+  Seconds(0.5);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::SpecialDealView));
 
   // The deal runs out while the shop is open: its section goes, the offsets drop by 630.
   TimeUtils::SetUtcClock([hours] { return int64_t{1'700'000'000'000} + hours * 3'600'000; });
@@ -260,6 +273,19 @@ TEST_F(Shop, ABoxIsBoughtWithExactlyItsPriceAndItsKindsReason) {
     GameUIUtils::CloseWindow(WindowID::ShopView);
     Seconds(0.5);
   }
+}
+
+TEST_F(Shop, APriceThePlayerCannotPayIsRedUntilTheGemsArrive) {
+  DiamondDataManager::Instance().SetDiamondCount(0);
+  ShopView* shop = ShowShop();
+  Frames(1);
+  auto* rare = In(shop, "ScrollView/Content/Boxes/RareBox")->GetComponent<ShopBoxItem>();
+  constexpr ColorUtils::Color32 red = ColorUtils::NoEnoughGemColor;
+  EXPECT_EQ(rare->_DiamonLabel->color,
+            (engine::Color{red.r / 255.0f, red.g / 255.0f, red.b / 255.0f, red.a / 255.0f}));
+  DiamondDataManager::Instance().AddUserDiamond(GemsChangeReason::debug, rare->Model().BoxPrice,
+                                                false);
+  EXPECT_EQ(rare->_DiamonLabel->color, engine::Color{});
 }
 
 TEST_F(Shop, AnEmptyPurseRefusesEvenAFreeRowWithTheToastAndTheGlideToTheGems) {
