@@ -12,7 +12,22 @@
 
 // ==== CompensationView ===========================================================================
 
+namespace {
+
+// The compensation box, written to the pending-reward journal.
+std::shared_ptr<OpenBoxModel> CompensationBox() {
+  auto box = std::make_shared<OpenBoxModel>(BoxRewardController().GetOldUserCompensationReward());
+  box->JournalId = PendingRewardJournal::Instance().AddBox(
+      *box, GameStateManager::Instance().CurOpeningBoxId, "compensation");
+  return box;
+}
+
+}  // namespace
+
 void CompensationView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
+  // Written down as soon as the player is told of it: a game left before the tap credits the box
+  // at the next start.
+  if (GameStateManager::Instance().CompensationBeforeLevel > 0) box_ = CompensationBox();
   engine::Handle<CompensationView> self = this;
   ScreenUtils::BindClick(_OpenBtn.Get(), [self] {
     if (CompensationView* view = self.Get()) view->ClickOpenBtn();
@@ -23,10 +38,8 @@ void CompensationView::ClickOpenBtn() {
   if (IsClosing()) return;
   ScreenUtils::PlayButton();
   GameUIUtils::CloseWindow(WindowID::CompensationView);
-  auto box = std::make_shared<OpenBoxModel>(BoxRewardController().GetOldUserCompensationReward());
-  box->JournalId = PendingRewardJournal::Instance().AddBox(
-      *box, GameStateManager::Instance().CurOpeningBoxId, "compensation");
-  RewardWindows::Current().ShowOpenBox(std::move(box));
+  if (!box_) box_ = CompensationBox();
+  RewardWindows::Current().ShowOpenBox(std::move(box_));
 }
 
 // ==== RewardView =================================================================================

@@ -3,9 +3,10 @@
 // a new tower (RewardView, window 7, with its NewTurretItem) and which tower a coloured enemy
 // resists (NewMonsterView, window 21).
 //
-// The compensation's button opens the compensation box in the box window, written to the
-// pending-reward journal first like every other box. Windows 7 and 21 shown without their
-// payload close themselves. No flow of the game opens windows 7 and 21 yet.
+// The compensation box is written to the pending-reward journal when the window shows (so a game
+// left before the tap credits it at the next start); the button opens it in the box window. Windows
+// 7 and 21 shown without their payload close themselves. No flow of the game opens windows 7 and 21
+// yet.
 
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/ui/widget.h"
 #include "shell/ItemBase.h"
 #include "shell/UIWindowBase.h"
+
+struct OpenBoxModel;
 
 class CompensationView : public WindowBase {
  public:
@@ -24,6 +27,9 @@ class CompensationView : public WindowBase {
  protected:
   void OnCreatWindow() override {}
   void OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) override;
+
+ private:
+  std::shared_ptr<OpenBoxModel> box_;
 };
 
 enum class RewardType : int { NewTurret = 0 };

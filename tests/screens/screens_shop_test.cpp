@@ -386,14 +386,26 @@ TEST_F(Shop, AParticleThatOvershootsTheTargetWithinCheckDistanceHasArrived) {
 
 // ==== small windows ==============================================================================
 
-TEST_F(Shop, TheCompensationOpensItsBoxThroughTheJournal) {
+TEST_F(Shop, TheCompensationBoxIsJournaledWhenShownAndCreditedThroughItsWindow) {
+  GameStateManager::Instance().CompensationBeforeLevel = 5;
+  const auto rows = Registry().CSVModelManager()->CompensationModelList();
+  const int gems = (*rows)[4].Diamond;
+  ASSERT_GT(gems, 0);
+  const int gems0 = Diamonds();
   GameUIUtils::ShowWindow(WindowID::CompensationView);
   auto* view = Window<CompensationView>(WindowID::CompensationView);
   ASSERT_NE(view, nullptr);
+  const auto& entries = PendingRewardJournal::Instance().Entries();
+  ASSERT_EQ(entries.size(), 1u) << "a game left now credits it at the next start";
+  EXPECT_EQ(entries.front().Source, "compensation");
   Click(*view->_OpenBtn);
   EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView));
   Seconds(0.5);
   EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::CompensationView));
+  GameUIUtils::CloseWindow(WindowID::OpenBoxView);
+  Seconds(0.5);
+  EXPECT_EQ(Diamonds(), gems0 + gems);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
 }
 
 TEST_F(Shop, TheNewTowerWindowNamesTheFirstFourTypesAndKeepsTheLaidOutTextOtherwise) {
