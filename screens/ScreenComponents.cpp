@@ -2,7 +2,6 @@
 
 #include "engine/ui/layout.h"
 #include "screens/bonus/BonusComponents.h"
-#include "screens/box/OpenBoxView.h"
 #include "screens/cards/BuilderLevelUpView.h"
 #include "screens/cards/CardComponents.h"
 #include "screens/level/BossCutView.h"
@@ -24,6 +23,7 @@
 #include "screens/main/SpecialDealContent.h"
 #include "screens/main/TopContent.h"
 #include "screens/map/MapView.h"
+#include "screens/shop/ShopComponents.h"
 #include "shell/AnimCurveUtil.h"
 #include "shell/EffectComponents.h"
 #include "shell/WindowComponents.h"
@@ -156,9 +156,6 @@ void RegisterLevelWindows() {
       .Field("_ToastLine", &BossToastView::_ToastLine)
       .Field("_ToastPlaneBoss", &BossToastView::_ToastPlaneBoss)
       .Field("_ToastPlane", &BossToastView::_ToastPlane);
-  WindowComponents::RegisterWindow<OpenBoxView>("OpenBoxView")
-      .Field("_ClaimBtn", &OpenBoxView::_ClaimBtn)
-      .Field("_RewardLabel", &OpenBoxView::_RewardLabel);
   WindowComponents::RegisterWindow<BossCutView>("BossCutView")
       .Field("_VideoBtn", &BossCutView::_VideoBtn)
       .Field("_CloseBtn", &BossCutView::_CloseBtn)
@@ -188,4 +185,5 @@ void RegisterScreenComponents() {
   RegisterLevelWindows();
   RegisterBonusScreens();
   RegisterCardScreens();
+  RegisterShopScreens();
 }

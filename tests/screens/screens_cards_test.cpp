@@ -418,7 +418,8 @@ TEST_F(CardScreens, ShortCardsLeadToTheShopOnceItIsUnlocked) {
       EXPECT_EQ(GameUIUtils::IsShowWindow(c.window), !unlocked);
       int opened = 0;
       for (const auto& e : TrackedEvents::Instance().All()) {
-        if (e.name == "open_shop") {
+        // The behaviour event with its origin (the shop itself also logs "open_shop" times).
+        if (e.name == "open_shop" && e.source == "QeBehaviorEventTracker") {
           ++opened;
           EXPECT_EQ(e.Value("from"), c.from);
         }

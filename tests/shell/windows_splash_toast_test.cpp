@@ -41,10 +41,14 @@ TEST_F(SplashAndToast, TheSceneObjectsAndEveryWindowLayoutLoad) {
     GameUIUtils::CloseWindow(id);
   }
   engine.RunFrames(6);
-  // The free-bonus window opened while no bonus is on offer says so, as it should.
+  // Windows shown without the payload they need say so, as the game does: the free-bonus window
+  // with no bonus on offer and the shop box window without its row.
   std::vector<std::string> errors;
   for (const std::string& line : log.Errors()) {
-    if (line.find("FreeBonusView :  model is ") == std::string::npos) errors.push_back(line);
+    if (line.find("FreeBonusView :  model is ") == std::string::npos &&
+        line != "ShopBoxViewModel is null, please check!") {
+      errors.push_back(line);
+    }
   }
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
