@@ -122,6 +122,24 @@ void GameObject::SetLocal(Vec3& field, const Vec3& value) {
   InvalidateWorld();
 }
 
+void GameObject::SetLocalPosition(const Vec3& p) {
+  if (std::bit_cast<std::array<std::uint32_t, 3>>(localPosition_) ==
+      std::bit_cast<std::array<std::uint32_t, 3>>(p)) {
+    return;
+  }
+  if (localStale_ || worldStale_) {
+    SetLocal(localPosition_, p);
+    return;
+  }
+  // A move keeps the linear parts: only the translations of the cached matrices change, exactly
+  // as recomputing them would (the parent's world is fresh whenever this one is).
+  localPosition_ = p;
+  local_.translation = p;
+  world_.translation = parent_ != nullptr ? parent_->world_.TransformPoint(p) : p;
+  inverseStale_ = true;
+  for (GameObject* child : children_) child->InvalidateWorld();
+}
+
 const Affine& GameObject::LocalMatrix() const {
   if (localStale_) {
     local_ = Affine::FromTrs(localPosition_, localEuler_, localScale_);

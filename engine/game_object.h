@@ -71,7 +71,7 @@ class GameObject final : public Object {
 
   // --- transform ---
   const Vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) { SetLocal(localPosition_, p); }
+  void SetLocalPosition(const Vec3& p);
   const Vec3& LocalEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocal(localEuler_, degrees); }
   const Vec3& LocalScale() const { return localScale_; }

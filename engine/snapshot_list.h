@@ -20,6 +20,7 @@
 // pass (a caller that needs that iterates a copy).
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -158,7 +159,8 @@ class SnapshotList {
   bool Iterating() const { return depth_ > 0; }
 
  private:
-  struct Entry {
+  // A power-of-two size, so the deque finds an entry by index with shifts, not divisions.
+  struct alignas(std::bit_ceil(sizeof(T) + 16)) Entry {
     T item;
     std::uint64_t key;
     bool removed;

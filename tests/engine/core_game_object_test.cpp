@@ -96,6 +96,15 @@ TEST_F(EngineTest, CachedWorldPlacementFollowsEveryChangeUpTheChain) {
        [](auto& root, auto&, auto&, auto&) {
          root.SetLocalPosition({5.0f, -2.0f, 0.0f});
        }},
+      {"leaf moves",
+       [](auto&, auto&, auto& leaf, auto&) {
+         leaf.SetLocalPosition({2.0f, 1.0f, 0.0f});
+       }},
+      {"parent moves twice",
+       [](auto&, auto& mid, auto&, auto&) {
+         mid.SetLocalPosition({3.0f, 0.0f, 0.0f});
+         mid.SetPosition({0.5f, 0.5f, 0.0f});
+       }},
       {"parent turns",
        [](auto&, auto& mid, auto&, auto&) {
          mid.SetLocalEulerAngles({0.0f, 0.0f, 60.0f});
