@@ -1,5 +1,6 @@
 #include "screens/ScreenComponents.h"
 
+#include "ads/LoadingView.h"
 #include "engine/ui/layout.h"
 #include "screens/bonus/BonusComponents.h"
 #include "screens/cards/BuilderLevelUpView.h"
@@ -186,4 +187,5 @@ void RegisterScreenComponents() {
   RegisterBonusScreens();
   RegisterCardScreens();
   RegisterShopScreens();
+  RegisterAdWindows();
 }

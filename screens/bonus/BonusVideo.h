@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/LoadingView.h"
 #include "ads/VideoAdsManager.h"
 #include "engine/handle.h"
 #include "screens/common/ScreenUtils.h"
@@ -51,9 +52,7 @@ void Play(W* window, AdPlaceName place, std::string_view buttonEvent, ResultHand
     videos.ShowVideo(callback, place, start);
     return;
   }
-  if (!GameUIUtils::IsShowWindow(WindowID::LoadingView)) {
-    GameUIUtils::ShowWindow(WindowID::LoadingView);
-  }
+  LoadingView::ShowFor(callback, place, start);
   if (!buttonEvent.empty()) ScreenUtils::LogEvent(buttonEvent, "action", "nofill");
 }
 

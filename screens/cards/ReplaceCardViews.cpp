@@ -1,4 +1,5 @@
 #include "screens/cards/ReplaceCardViews.h"
+#include "ads/LoadingView.h"
 
 #include <string>
 
@@ -243,9 +244,7 @@ void ReplaceConfirmView::ClickVideo() {
     return;
   }
   // No video yet: the ad-wait window waits for one.
-  if (!GameUIUtils::IsShowWindow(WindowID::LoadingView)) {
-    GameUIUtils::ShowWindow(WindowID::LoadingView);
-  }
+  LoadingView::ShowFor(result, AdPlaceName::replace_card, start);
 }
 
 void ReplaceConfirmView::OnVideoResult(AdResult result, const std::string& network,

@@ -1,4 +1,5 @@
 #include "screens/level/BossCutView.h"
+#include "ads/LoadingView.h"
 
 #include <string>
 
@@ -49,8 +50,7 @@ void BossCutView::ClickAdBtn() {
     return;
   }
   // No video yet: the ad-wait window waits for one.
-  if (!GameUIUtils::IsShowWindow(WindowID::LoadingView))
-    GameUIUtils::ShowWindow(WindowID::LoadingView);
+  LoadingView::ShowFor(callback, AdPlaceName::weaken_boss, start);
   ScreenUtils::LogEvent("click_watch_weakboss", "action", "nofill");
 }
 

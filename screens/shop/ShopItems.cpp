@@ -1,4 +1,5 @@
 #include "screens/shop/ShopItems.h"
+#include "ads/LoadingView.h"
 
 #include <memory>
 
@@ -270,9 +271,7 @@ void FreeShopBoxItem::ShowVideo() {
     return;
   }
   // No video yet: the ad-wait window waits for one.
-  if (!GameUIUtils::IsShowWindow(WindowID::LoadingView)) {
-    GameUIUtils::ShowWindow(WindowID::LoadingView);
-  }
+  LoadingView::ShowFor(callback, AdPlaceName::shop_box, start);
 }
 
 void FreeShopBoxItem::HandleAdResult(AdResult result, const std::string& network,

@@ -1,0 +1,97 @@
+// The ad-wait window: it waits for a rewarded video for the window that asked, plays it for that
+// window's callback, or gives up with its notice and closes.
+
+#include "ads/LoadingView.h"
+#include "ads/VideoAdsManager.h"
+#include "online/events/TrackedEvents.h"
+#include "tests/screens/screens_fixture.h"
+
+namespace screens_test {
+namespace {
+
+class AdWait : public ScreenTest {
+ protected:
+  void Open(AdPlaceName place = AdPlaceName::shop_box) {
+    LoadingView::ShowFor([this](AdResult r, const std::string&, const std::string& p,
+                                const std::string&) { results.push_back(ToString(r) + " " + p); },
+                         place, [this](const std::string&, const std::string&) { ++starts; });
+    Frames(1);
+  }
+  static void VideoReady(bool ready) {
+    VideoAdsManager::StandIn standIn;
+    standIn.ready = ready;
+    VideoAdsManager::Instance().SetStandIn(standIn);
+  }
+  static bool Shown() { return GameUIUtils::IsShowWindow(WindowID::LoadingView); }
+  bool NoVideoShown() {
+    auto* view = GameUIUtils::GetGameShownWindow<LoadingView>(WindowID::LoadingView);
+    return view != nullptr && view->_AdLoadingAnim.Alive() &&
+           view->_AdLoadingAnim->ActiveInHierarchy();
+  }
+
+  std::vector<std::string> results;
+  int starts = 0;
+};
+
+TEST_F(AdWait, AReadyVideoStillWaitsHalfASecondThenPlaysForTheAskingWindow) {
+  VideoReady(true);
+  Open();
+  ASSERT_TRUE(Shown());
+  Seconds(0.4);
+  EXPECT_TRUE(results.empty());
+  Seconds(0.2);
+  EXPECT_EQ(results, (std::vector<std::string>{"AD_SUCCESS shop_box"}));
+  EXPECT_EQ(starts, 1);
+  Seconds(0.2);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(AdWait, AVideoThatComesDuringTheWaitPlaysThen) {
+  VideoReady(false);
+  Open(AdPlaceName::weaken_boss);
+  Seconds(3.0);
+  EXPECT_TRUE(results.empty());
+  VideoReady(true);
+  Seconds(0.1);
+  EXPECT_EQ(results, (std::vector<std::string>{"AD_SUCCESS weaken_boss"}));
+  Seconds(0.2);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(AdWait, WithoutAVideoItGivesUpAfterFiveAndAHalfSecondsAndClosesTwoSecondsLater) {
+  VideoReady(false);
+  Open();
+  Seconds(5.3);
+  EXPECT_FALSE(NoVideoShown());
+  Seconds(0.4);
+  EXPECT_TRUE(NoVideoShown());
+  // A second press meanwhile opens nothing more.
+  Open();
+  Seconds(1.7);
+  EXPECT_TRUE(Shown());
+  Seconds(0.5);
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(results.empty());  // the asking window is told nothing
+  EXPECT_EQ(starts, 0);
+  int nofill = 0;
+  for (const auto& e : TrackedEvents::Instance().All()) {
+    nofill += e.name == "click_watch_box" && e.Value("action") == "nofill";
+  }
+  EXPECT_EQ(nofill, 1);
+}
+
+TEST_F(AdWait, WithoutAPayloadItWarnsAndAVideoRewardsNobody) {
+  VideoReady(true);
+  GameUIUtils::ShowWindow(WindowID::LoadingView);
+  Seconds(1.0);
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(results.empty());
+  bool warned = false;
+  for (const auto& line : log.Lines()) {
+    warned |= line.text.find("please check loading model") != std::string::npos;
+  }
+  EXPECT_TRUE(warned);
+}
+
+}  // namespace
+}  // namespace screens_test
