@@ -115,8 +115,8 @@ class Component : public Object {
   virtual void Start() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  // For a component whose FixedUpdate forwards to work it turns out not to have: the engine
-  // stops calling its FixedUpdate for good.
+  // For a component whose FixedUpdate forwards to work its type does not have: the engine stops
+  // calling FixedUpdate for it, and for every later component of the same type.
   void StopFixedUpdates() { missingHooks_ |= kNoFixedUpdate; }
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationQuit() {}

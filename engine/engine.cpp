@@ -234,6 +234,7 @@ void Engine::RunStepHook(StepHook hook) {
     CallHook(*c, info.name, info.method);
     if ((c->missingHooks_ & info.missing) == 0) return true;
     c->stepListed_ &= static_cast<std::uint8_t>(~(1u << hook));
+    missingHooksByType_[std::type_index(typeid(*c))] |= info.missing;
     return false;
   });
 }
@@ -361,8 +362,15 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 void Engine::Register(Component& component) {
   component.listKey_ = nextListKey_++;
   components_.Add(&component, component.listKey_);
-  for (auto& list : stepLists_) list.Add(&component, component.listKey_, true);
-  component.stepListed_ = (1u << kStepHookCount) - 1;
+  const auto known = missingHooksByType_.find(std::type_index(typeid(component)));
+  const std::uint8_t missing = known != missingHooksByType_.end() ? known->second : 0;
+  component.missingHooks_ = missing;
+  component.stepListed_ = 0;
+  for (int hook = 0; hook < kStepHookCount; ++hook) {
+    if ((missing & (1u << hook)) != 0) continue;
+    stepLists_[hook].Add(&component, component.listKey_, true);
+    component.stepListed_ |= static_cast<std::uint8_t>(1u << hook);
+  }
   component.stepAwake_ = false;
 }
 

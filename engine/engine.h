@@ -32,6 +32,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/clock.h"
@@ -253,6 +255,9 @@ class Engine {
   // The components of components_ still thought to have a FixedUpdate / Update / LateUpdate; one
   // whose hook turns out to be the default leaves its list. Asleep unless running and started.
   SnapshotList<Component*> stepLists_[kStepHookCount];
+  // Per component type, the step hooks it was found to lack: later components of that type never
+  // enter those lists (a pool of inactive objects would otherwise sit in them asleep for good).
+  std::unordered_map<std::type_index, std::uint8_t> missingHooksByType_;
   std::uint64_t nextListKey_ = 1;
   std::vector<Component*> startQueue_;        // waiting for Start
   std::vector<GameObject*> doomedObjects_;    // marked, freed at the end of the frame

@@ -89,6 +89,15 @@ TEST_F(EngineTest, StepHooksReachTheTypesThatHaveThemInCreationOrder) {
   all->Owner().SetActive(true);
   EXPECT_EQ(steps(), (Journal{"a.FixedUpdate", "e.FixedUpdate", "f.FixedUpdate", "d.Update",
                               "e.Update", "c.LateUpdate", "e.LateUpdate"}));
+  // Components made after their types were learned get exactly the hooks their types have.
+  engine.CreateObject("g")->AddComponent<LateLeaf>(&journal);
+  engine.CreateObject("h")->AddComponent<OnlyUpdate>(&journal);
+  engine.CreateObject("i")->AddComponent<OnlyFixed>(&journal);
+  engine.CreateObject("j")->AddComponent<Neither>();
+  steps();  // their first frame starts them
+  EXPECT_EQ(steps(),
+            (Journal{"a.FixedUpdate", "e.FixedUpdate", "f.FixedUpdate", "i.FixedUpdate", "d.Update",
+                     "e.Update", "h.Update", "c.LateUpdate", "e.LateUpdate", "g.LateUpdate"}));
 }
 
 TEST_F(EngineTest, StartComesBeforeTheFirstFixedStepAndOnlyOnce) {
