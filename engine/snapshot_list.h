@@ -102,36 +102,18 @@ class SnapshotList {
   // fn(T&) for each live entry present when the pass began.
   template <class Fn>
   void ForEach(Fn&& fn) {
-    const std::size_t count = entries_.size();
-    ++depth_;
-    struct DepthGuard {
-      SnapshotList* list;
-      ~DepthGuard() {
-        if (--list->depth_ == 0) list->CompactIfIdle();
-      }
-    } guard{this};
-    for (std::size_t i = 0; i < count; ++i) {
-      Entry& e = entries_[i];
+    Pass([&fn](Entry& e) {
       if (!e.removed) fn(e.item);
-    }
+    });
   }
 
   // The same pass over the entries awake when visited, where fn(T&) answers whether the entry
   // stays: one answering false is removed as Remove would remove it.
   template <class Fn>
   void ForEachAwake(Fn&& fn) {
-    const std::size_t count = entries_.size();
-    ++depth_;
-    struct DepthGuard {
-      SnapshotList* list;
-      ~DepthGuard() {
-        if (--list->depth_ == 0) list->CompactIfIdle();
-      }
-    } guard{this};
-    for (std::size_t i = 0; i < count; ++i) {
-      Entry& e = entries_[i];
+    Pass([this, &fn](Entry& e) {
       if (!e.removed && !e.asleep && !fn(e.item) && !e.removed) MarkRemoved(e);
-    }
+    });
   }
 
   // fn(const T&): the same pass for readers.
@@ -166,6 +148,21 @@ class SnapshotList {
     bool removed;
     bool asleep;
   };
+
+  // visit(Entry&) over the entries present when the pass began; erasing waits for the outermost
+  // pass to end.
+  template <class Visit>
+  void Pass(Visit&& visit) {
+    const std::size_t count = entries_.size();
+    ++depth_;
+    struct DepthGuard {
+      SnapshotList* list;
+      ~DepthGuard() {
+        if (--list->depth_ == 0) list->CompactIfIdle();
+      }
+    } guard{this};
+    for (std::size_t i = 0; i < count; ++i) visit(entries_[i]);
+  }
 
   Entry* FindKey(std::uint64_t key) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
