@@ -75,12 +75,12 @@ void ShopBoxItem::UpdateLabelState() {
   SetPriceColour(_DiamonLabel.Get(), shopBoxModel.BoxPrice);
 }
 
-std::vector<MessageName>& ShopBoxItem::AddMessage() {
+std::vector<MessageName>& GemPricedItem::AddMessage() {
   notifyList.push_back(MessageName::DiamondChange);
   return notifyList;
 }
 
-void ShopBoxItem::HandleMessage(const Message::MessageBody& body) {
+void GemPricedItem::HandleMessage(const Message::MessageBody& body) {
   if (body.name == MessageName::DiamondChange) UpdateLabelState();
 }
 
@@ -106,15 +106,6 @@ void ShopBrushItem::ClickObj() {
 
 void ShopBrushItem::UpdateLabelState() {
   SetPriceColour(_GemPrice.Get(), brushModel.Price);
-}
-
-std::vector<MessageName>& ShopBrushItem::AddMessage() {
-  notifyList.push_back(MessageName::DiamondChange);
-  return notifyList;
-}
-
-void ShopBrushItem::HandleMessage(const Message::MessageBody& body) {
-  if (body.name == MessageName::DiamondChange) UpdateLabelState();
 }
 
 // ==== ShopItem ===================================================================================

@@ -33,41 +33,47 @@ struct DiamondPackModel {
 // The price in the colour of what the player can pay: NoEnoughGemColor when short, else white.
 void SetPriceColour(engine::Label* label, int price);
 
-class ShopBoxItem : public ItemBase {
+// A shop row priced in gems: its price colour follows the gem balance (DiamondChange).
+class GemPricedItem : public ItemBase {
+ public:
+  virtual void UpdateLabelState() = 0;
+
+ protected:
+  std::vector<Message::MessageName>& AddMessage() override;
+  void HandleMessage(const Message::MessageBody& body) override;
+};
+
+class ShopBoxItem : public GemPricedItem {
  public:
   BoxType _ShopboxId = BoxType::free_box;
   engine::Handle<engine::Label> _DiamonLabel;
   engine::Handle<engine::Label> _ShopBoxName;
 
   void ClickBtn();
-  void UpdateLabelState();
+  void UpdateLabelState() override;
   const ShopBoxModel& Model() const { return shopBoxModel; }
 
  protected:
   void OnItemAwake() override;
   void OnItemStart() override {}
-  std::vector<Message::MessageName>& AddMessage() override;
-  void HandleMessage(const Message::MessageBody& body) override;
 
  private:
   ShopBoxModel shopBoxModel;
 };
 
-class ShopBrushItem : public ItemBase {
+class ShopBrushItem : public GemPricedItem {
  public:
   int _BrushIndex = 0;
   engine::Handle<engine::Label> _BrushNum;
   engine::Handle<engine::Label> _GemPrice;
 
   void ClickObj();
-  void UpdateLabelState();
+  void UpdateLabelState() override;
   const ShopBrushModel& Model() const { return brushModel; }
 
  protected:
   void OnItemAwake() override;
   void OnItemStart() override {}
-  std::vector<Message::MessageName>& AddMessage() override;
-  void HandleMessage(const Message::MessageBody& body) override;
 
  private:
   ShopBrushModel brushModel;
