@@ -80,7 +80,15 @@ void ChapterDataManager::Init200BeforeUserData() {
 }
 
 void ChapterDataManager::InitData() {
-  LoadTheme(Saved().CurrentThemeId());
+  // A saved theme without a table would leave the game without its levels: clamped and saved.
+  const int savedTheme = Saved().CurrentThemeId();
+  const int theme = std::clamp(savedTheme, 1, CUR_MAX_THEME_ID);
+  if (theme != savedTheme) {
+    Utils::Debugger::LogError("Saved theme " + std::to_string(savedTheme) +
+                              " has no chapter table; using " + std::to_string(theme));
+    Saved().SetCurrentThemeId(theme);
+  }
+  LoadTheme(theme);
   maxLevel_ = Saved().MaxChapterLevel();
   currentLevel_ = Saved().CurrentChapterLevel();
   if (chapterConfigDic_->Empty()) {
