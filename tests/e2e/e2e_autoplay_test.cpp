@@ -7,7 +7,9 @@
 #include "battle/FuncLabel.h"
 #include "battle/InPlayTowerShooter.h"
 #include "battle/ScreenEffect.h"
+#include "data/managers/BoxRewardModel.h"
 #include "data/managers/GameStateManager.h"
+#include "data/managers/PendingRewardJournal.h"
 #include "engine/ui/camera.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
@@ -125,6 +127,36 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   EXPECT_EQ(GameRun::MaxLevel(), reached);
   EXPECT_EQ(CommonDataHanadler::Instance().CurrentChapterId(), 2);
   EXPECT_GE(CommonDataHanadler::Instance().TurretBuilderLevel(), 3);
+}
+
+// Quitting while the first boss box is on screen: the next start pays the box once and goes on
+// at the next level, so the boss is not played (and paid) again.
+TEST_F(EndToEnd, ABossBoxLeftOpenAtQuitPaysOnceAndTheNextStartIsAtTheNextLevel) {
+  int gemsAtQuit = 0;
+  int64_t gemsInBox = 0;
+  {
+    GameRun run(dir_, true);
+    run.PlayUntil([] { return GameUIUtils::IsShowWindow(WindowID::OpenBoxView); }, 1500);
+    ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << run.Player().Journal();
+    ASSERT_EQ(GameRun::MaxLevel(), 10);
+    gemsAtQuit = CommonDataHanadler::Instance().CurrentDiamondCount();
+    for (const PendingRewardEntry& entry : PendingRewardJournal::Instance().Entries()) {
+      for (const PendingReward& r : entry.Rewards) {
+        if (r.RewardType == static_cast<int>(PropType::Currency) &&
+            r.RewardChildType == static_cast<int>(CurrencyType::Diamonds)) {
+          gemsInBox += r.RewardNum;
+        }
+      }
+    }
+  }
+  GameRun again(dir_, true);
+  EXPECT_EQ(GameRun::MaxLevel(), 11);
+  EXPECT_EQ(CommonDataHanadler::Instance().CurrentDiamondCount(), gemsAtQuit + gemsInBox);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
+  again.PlayUntil([] { return GameRun::MaxLevel() >= 12; }, 300);
+  EXPECT_EQ(again.results.bossDeaths, 0) << "the boss of level 10 was fought again";
+  EXPECT_EQ(again.results.closedBoxes, 0);
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
 }
 
 }  // namespace
