@@ -1,6 +1,8 @@
 // The game played end to end by the built-in player, from a fresh data folder.
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "battle/Bullets.h"
 #include "battle/EnemyItem.h"
@@ -11,6 +13,7 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/PendingRewardJournal.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/widget.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
 
@@ -65,9 +68,20 @@ TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
 
 // The boss box opens once the box window is wired to the chapter flow (ChapterWindows, with the
 // box-reward builder); until then a won boss level waits for a box that never shows.
+// The box is shown over the towers the player dragged onto the field (bossbox.png beside the
+// tests): the window lies above them.
 TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   GameRun run(dir_, true);
-  run.PlayUntil([] { return GameRun::MaxLevel() > 10; }, 1500);
+  bool pictured = false;
+  run.PlayUntil(
+      [&] {
+        if (!pictured && GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) {
+          pictured = run.Ui().Screenshot(std::filesystem::current_path() / "bossbox.png");
+        }
+        return GameRun::MaxLevel() > 10;
+      },
+      1500);
+  EXPECT_TRUE(pictured);
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
   EXPECT_GE(run.results.closedBoxes, 1);
   EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
@@ -109,7 +123,17 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   int reached = 0;
   {
     GameRun run(dir_, true);
+    bool pictured = false;              // the chapter map, as map.png beside the tests
+    std::set<std::string> overflowing;  // labels on screen whose text did not fit their box
     auto done = [&] {
+      for (engine::Label* label : engine::Engine::Current().FindObjectsOfType<engine::Label>()) {
+        if (engine::UiSystem::IsOnScreen(label->Owner()) && label->Overflows()) {
+          overflowing.insert(label->Owner().Name() + " \"" + label->Text() + "\"");
+        }
+      }
+      if (!pictured && GameUIUtils::IsShowWindow(WindowID::MapView)) {
+        pictured = run.Ui().Screenshot(std::filesystem::current_path() / "map.png");
+      }
       return GameRun::MaxLevel() > 40 && !GameUIUtils::IsShowWindow(WindowID::MapView) &&
              !GameStateManager::Instance().AutoShowMapView &&
              !GameUIUtils::IsShowWindow(WindowID::BuilderLevelUpView) &&
@@ -117,6 +141,8 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
     };
     run.PlayUntil(done, 2400);
     ASSERT_TRUE(done()) << "level " << GameRun::MaxLevel() << "\n" << run.Player().Journal();
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(overflowing.empty()) << Lines({overflowing.begin(), overflowing.end()});
     EXPECT_GE(run.results.bossDeaths, 4);
     // Four boss boxes and the map box of the new chapter.
     EXPECT_GE(run.results.closedBoxes, 5);
