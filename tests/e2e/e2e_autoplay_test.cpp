@@ -185,5 +185,25 @@ TEST_F(EndToEnd, ABossBoxLeftOpenAtQuitPaysOnceAndTheNextStartIsAtTheNextLevel) 
   EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
 }
 
+// Quitting over the box of a chapter's final boss: the next start enters the new chapter (its
+// map and map box over the battle screen, where the player can close them) and plays on.
+TEST_F(EndToEnd, AChapterBoxLeftOpenAtQuitStartsTheNextChapterPlayable) {
+  {
+    GameRun run(dir_, true);
+    run.PlayUntil(
+        [] {
+          return GameRun::MaxLevel() == 40 && GameUIUtils::IsShowWindow(WindowID::OpenBoxView);
+        },
+        2400);
+    ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << GameRun::MaxLevel();
+  }
+  GameRun again(dir_, true);
+  EXPECT_EQ(GameRun::MaxLevel(), 41);
+  again.PlayUntil([] { return GameRun::MaxLevel() >= 43; }, 400);
+  EXPECT_GE(GameRun::MaxLevel(), 43) << again.Player().Journal();
+  EXPECT_EQ(again.results.lost, 0);
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+}
+
 }  // namespace
 }  // namespace e2e_test
