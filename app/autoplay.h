@@ -7,7 +7,8 @@
 // merge slot is free, merges two equal towers by dragging one onto the other (also onto its
 // equal in battle), fills the battle positions with its best towers (and swaps a better tower in
 // for a weaker one), trashes its weakest tower when the merge area is full of towers that merge
-// with nothing, and starts a waiting boss fight. It acts at most once every `actEvery` frames, so
+// with nothing (onto the can that shows in the buy button's place), and starts a waiting boss
+// fight. It acts at most once every `actEvery` frames, so
 // animations settle between steps. Every step is journaled as a replayable line ("click x y", "drag
 // x y -> x y"). Not here: decisions a person could not see (it reads only what the slots and
 // buttons show).
@@ -226,8 +227,10 @@ class AutoPlayer : public engine::Component {
   // weakest one goes to the trash (the can takes the buy button's place while a tower is
   // dragged), unless it is stronger than the towers the builder makes.
   bool Trash() {
-    engine::GameObject* buy = BuyButton();
-    if (buy == nullptr) return false;
+    // A full merge area shows the trash can in the buy button's place.
+    engine::GameObject* can = engine::Engine::Current().Find("MainView/HUD/OperationContent/Trash");
+    engine::GameObject* target = can != nullptr ? can : BuyButton();
+    if (target == nullptr) return false;
     std::vector<Shown> merge = Towers(false);
     if (merge.empty()) return false;
     for (const Shown& s : merge) {
@@ -237,7 +240,7 @@ class AutoPlayer : public engine::Component {
       return a.level < b.level;
     });
     if (weakest->level > BuilderLevel()) return false;
-    Drag(*weakest->drag, *buy);
+    Drag(*weakest->drag, *target);
     ++trashed_;
     return true;
   }
@@ -251,16 +254,17 @@ class AutoPlayer : public engine::Component {
     }
     return buy;
   }
-  // The builder level as the buy button shows it.
-  static int BuilderLevel() {
+  // The builder level as the buy button shows it (as last seen while the trash can hides it).
+  int BuilderLevel() {
     engine::GameObject* label = engine::Engine::Current().Find(
         "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Level");
     const engine::Label* text = label ? label->GetComponent<engine::Label>() : nullptr;
-    if (text == nullptr) return 1;
+    if (text == nullptr) return builderLevel_;
     const std::string& shown = text->Text();
     const auto digit =
         std::find_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return digit == shown.end() ? 1 : std::atoi(&*digit);
+    builderLevel_ = digit == shown.end() ? 1 : std::atoi(&*digit);
+    return builderLevel_;
   }
 
   bool StartBossFight() {
@@ -279,5 +283,6 @@ class AutoPlayer : public engine::Component {
   int buys_ = 0;
   int merges_ = 0;
   int trashed_ = 0;
+  int builderLevel_ = 1 << 30;  // not seen yet: no tower is kept for being above it
   std::vector<std::string> steps_;
 };
