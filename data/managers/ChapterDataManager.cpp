@@ -343,7 +343,7 @@ void ChapterDataManager::CheckBoxReward(int level) {
   QeEnMethodHelper::Instance().QeMethod = QeMethod::wave_up;
   EventLogger::LogEvent(EventNameConst::open_box, "action", "wave_up");
   State().CurOpeningBoxId = 3;
-  QueueShowOpenBoxView({row->RewardId, true}, BOSS_BOX_DELAY, false);
+  QueueShowOpenBoxView({row->RewardId, true, level}, BOSS_BOX_DELAY, false);
 }
 
 void ChapterDataManager::GetMapBoxReward(int curChapterId) {

@@ -319,5 +319,8 @@ void OpenBoxView::OnDestroyWindow() {
     if (ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager()) {
       chapters->GoToNextLevel();
     }
+    // The level's advance and the end of the box's entry reach the disk as one write.
+    if (openBoxModel->JournalId != 0)
+      PendingRewardJournal::Instance().FinishPass(openBoxModel->JournalId);
   }
 }
