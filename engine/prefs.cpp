@@ -18,6 +18,7 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sqlite.h"
 
 namespace engine {
 
@@ -86,30 +87,12 @@ class MemoryPreferences final : public MapPreferences {
 constexpr const char* kFileName = "prefs.db";
 constexpr const char* kLockName = "prefs.lock";
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
-// A write that failed for want of space, however SQLite reported it.
-bool DiskFull(sqlite3* db) {
-  return (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC;
-}
-
-// The latest error of `db` for a person: "disk full" for any lack of space, else SQLite's text.
-std::string ErrorText(sqlite3* db) {
-  return DiskFull(db) ? "disk full" : sqlite3_errmsg(db);
-}
-
-bool Exec(sqlite3* db, const char* sql, std::string* error) {
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK && error) *error = ErrorText(db);
-  return rc == SQLITE_OK;
-}
-
-void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-  sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
+using sqlite::BindText;
+using sqlite::ColumnText;
+using sqlite::DiskFull;
+using sqlite::ErrorText;
+using sqlite::Exec;
+using sqlite::Statement;
 
 class SqlitePreferences final : public MapPreferences {
  public:
@@ -148,9 +131,7 @@ class SqlitePreferences final : public MapPreferences {
   bool WritePending(std::string* error) {
     Statement upsert, erase;
     auto prepare = [&](const char* sql, Statement& out) {
-      if (sqlite3_prepare_v2(db_, sql, -1, &out.stmt, nullptr) == SQLITE_OK) return true;
-      *error = ErrorText(db_);
-      return false;
+      return sqlite::Prepare(db_, sql, out, error);
     };
     if (!prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -204,12 +185,6 @@ bool IntegrityOk(sqlite3* db) {
   return first != nullptr && std::strcmp(first, "ok") == 0;
 }
 
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  int size = sqlite3_column_bytes(stmt, column);
-  return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
-}
-
 // Opens the file, sets the journal up, makes the table and reads every row. A file that SQLite
 // does not recognise, or whose prefs table cannot be read, is reported as Unreadable.
 DbOpen OpenDb(const std::filesystem::path& file) {
@@ -246,7 +221,8 @@ DbOpen OpenDb(const std::filesystem::path& file) {
     // A prefs table of another shape cannot be read as ours either.
     if (rc != SQLITE_OK) return fail((rc & 0xff) == SQLITE_ERROR ? SQLITE_NOTADB : rc);
     while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-      out.values.insert_or_assign(ColumnText(select.stmt, 0), ColumnText(select.stmt, 1));
+      std::string key = sqlite::ColumnText(select.stmt, 0);
+      out.values.insert_or_assign(std::move(key), sqlite::ColumnText(select.stmt, 1));
     }
     if (rc != SQLITE_DONE) return fail(rc);
   }
