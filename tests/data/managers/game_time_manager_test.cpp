@@ -19,12 +19,12 @@ class GameTimeTest : public ::testing::Test {
     Utils::SingletonRegistry::ResetAll();
     engine::SetPrefs(nullptr);
     server_ = std::make_shared<FakeServer>();
-    Client::SetTransport(server_);
+    Network::Client::SetTransport(server_);
     TimeUtils::SetUtcClock([this] { return device_ * 1000 + 999; });
   }
   void TearDown() override {
     Utils::SingletonRegistry::ResetAll();
-    Client::SetTransport(nullptr);
+    Network::Client::SetTransport(nullptr);
     TimeUtils::SetUtcClock(nullptr);
     engine::SetPrefs(nullptr);
   }
@@ -101,7 +101,7 @@ TEST_F(GameTimeTest, AnswerAfterTheManagerIsGoneIsDropped) {
   ASSERT_EQ(server_->pending.size(), 1u);
   auto pending = std::move(server_->pending.front());
   Utils::SingletonRegistry::ResetAll();
-  pending.success(SyncTimeOutput{1700000000});  // must not touch the destroyed manager
+  pending.success(TimeAnswerMs(1700000000000));  // must not touch the destroyed manager
   SUCCEED();
 }
 
