@@ -95,6 +95,23 @@ TEST_F(GameTimeTest, TimelessFirstAnswerIsNotASuccess) {
   EXPECT_EQ(Clock().CurrentUTCTimeSeconds(), 1700000100);
 }
 
+TEST_F(GameTimeTest, AsksWhileARequestIsInFlightShareItsAnswer) {
+  CommonDataHanadler::Instance().SetUserID("u1");
+  Clock();  // asks once when made
+  std::vector<bool> heard;
+  Clock().SyncTime([&](bool answered) { heard.push_back(answered); });
+  Clock().OnApplicationPause(false);  // a resume, heard by the clock and the offline manager
+  Clock().SyncTime([&](bool answered) { heard.push_back(answered); });
+  ASSERT_EQ(server_->pending.size(), 1u);
+  server_->AnswerMs(1700000000000);
+  EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+  EXPECT_EQ(Clock().LeadTime(), 100);
+  Clock().SyncTime([&](bool answered) { heard.push_back(answered); });
+  ASSERT_EQ(server_->pending.size(), 1u);  // the next ask is a new request
+  server_->Fail();
+  EXPECT_EQ(heard.back(), false);
+}
+
 TEST_F(GameTimeTest, AnswerAfterTheManagerIsGoneIsDropped) {
   CommonDataHanadler::Instance().SetUserID("u1");
   Clock();
