@@ -115,7 +115,7 @@ class RewardsTest : public economy_test::EconomyTest {
     windows_ = std::make_shared<WindowsRecorder>();
     RewardWindows::Install(windows_);
     server_ = std::make_shared<FakeServer>();
-    Client::SetTransport(server_);
+    Network::Client::SetTransport(server_);
     Seed(1);
     VideoAdsManager::Instance().SetStandIn({true, true, true});
     engine_ = std::make_unique<engine::Engine>();
@@ -128,7 +128,7 @@ class RewardsTest : public economy_test::EconomyTest {
   void TearDown() override {
     engine_.reset();
     RewardWindows::Install(nullptr);
-    Client::SetTransport(nullptr);
+    Network::Client::SetTransport(nullptr);
     RandomUtil::SetSeedSourceForTests(nullptr);
     EconomyTest::TearDown();
   }
