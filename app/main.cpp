@@ -34,7 +34,9 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/ui/desktop.h"
+#include "sdk/ads/SimAds.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameStart.h"
 #include "shell/RunReport.h"
@@ -270,6 +272,13 @@ int RunGame(const Options& options) {
   if (options.dev) engine::Log::Info("development build");
   // The device id lives in the preferences just opened.
   engine::Device();
+  // How each simulated ad network behaves on this machine: a setting, edited by hand to try the
+  // mediation against other fill rates, latencies and faults.
+  if (auto scripts = engine::Resources::LoadText("Config/SimAds")) {
+    for (const std::string& error : simads::World::Default().SetScripts(*scripts)) {
+      engine::Log::Error(error);
+    }
+  }
 
   RunEnd end = Play(options, salvage);
   // What the objects' destruction hooks wrote; the report counts this save's errors too.

@@ -131,27 +131,31 @@ void Widget::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& 
   list.items.push_back(std::move(item));
 }
 
-void Sprite::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
-  const Placeholder look = PlaceholderFor(spriteName);
+void FillPicture(DrawList& list, const ScreenRect& rect, Color color, float alpha, float fill,
+                 const PicturePtr& picture, const std::optional<ScreenRect>& clip) {
   DrawItem item;
-  item.rect = ScreenBounds();
-  item.color = look.color * color;
-  item.color.a = alpha;
-  item.shape = look.shape;
-  item.fill = fillAmount;
+  item.rect = rect;
+  item.fill = fill;
   item.clip = clip;
+  if (picture) {
+    item.kind = DrawItem::Kind::Picture;
+    if (!picture->tinted) color = Color{};
+    item.picture = picture;
+  }
+  item.color = color;
+  item.color.a = alpha;
   list.items.push_back(std::move(item));
 }
 
+void Sprite::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
+  PicturePtr look = picture;
+  if (!look && !spriteName.empty()) look = ArtTable::Shared().Get(atlas, spriteName);
+  FillPicture(list, ScreenBounds(), color, alpha, fillAmount, look, clip);
+}
+
 void Texture::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
-  const Placeholder look = PlaceholderFor(textureName);
-  DrawItem item;
-  item.rect = ScreenBounds();
-  item.color = look.color * color;
-  item.color.a = alpha;
-  item.shape = PlaceholderShape::Rect;  // textures are pictures: always their full rectangle
-  item.clip = clip;
-  list.items.push_back(std::move(item));
+  const PicturePtr look = textureName.empty() ? nullptr : ArtTable::Shared().Get("", textureName);
+  FillPicture(list, ScreenBounds(), color, alpha, 1.0f, look, clip);
 }
 
 // ---------------------------------------------------------------------------------------------

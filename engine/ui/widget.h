@@ -19,6 +19,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render/art.h"
 #include "engine/render/draw.h"
 
 namespace engine {
@@ -110,13 +111,22 @@ class Widget : public Component {
   virtual void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip);
 };
 
+// Draws the picture of (atlas, spriteName) from the art table; an empty name is a plain
+// rectangle in the sprite's colour.
 class Sprite : public Widget {
  public:
   std::string atlas;
   std::string spriteName;
   float fillAmount = 1.0f;
+  // A picture made by code (a ground drawn from track data, say); wins over the name.
+  PicturePtr picture;
   void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
 };
+
+// Adds one item: `picture` in `rect` (tinted by `color` when the picture takes tints), or a plain
+// rectangle in `color` when there is no picture.
+void FillPicture(DrawList& list, const ScreenRect& rect, Color color, float alpha, float fill,
+                 const PicturePtr& picture, const std::optional<ScreenRect>& clip);
 
 class Texture : public Widget {
  public:

@@ -74,7 +74,8 @@ void RegisterBonusScreens() {
       .Field("_CloseBtn", &DebugView::_CloseBtn)
       .Field("_GMBtn", &DebugView::_GMBtn)
       .Field("_DebugBtn", &DebugView::_DebugBtn)
-      .Field("_DevServerBtn", &DebugView::_DevServerBtn);
+      .Field("_DevServerBtn", &DebugView::_DevServerBtn)
+      .Field("_AdLogBtn", &DebugView::_AdLogBtn);
   RegisterWindow<GMView>("GMView").Field("_CloseBtn", &GMView::_CloseBtn);
   registry.Register<CommandItem>("CommandItem")
       .Field("_InputField", &CommandItem::_InputField)

@@ -19,7 +19,6 @@
 #include "screens/CardLevelUpViewModel.h"
 #include "screens/UnlockViewModels.h"
 #include "screens/common/ScreenUtils.h"
-#include "shell/Debugger.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameUIUtils.h"
 
@@ -126,7 +125,7 @@ const std::vector<Command>& CommandTable() {
 
 void GMView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
   if (!DevelopmentBuild::Enabled()) {
-    Utils::Debugger::LogError("GMView: the GM console exists only in a development build");
+    engine::Log::Warning("GMView: the GM console exists only in a development build");
     GameUIUtils::CloseWindow(WindowID::GMView);
     return;
   }

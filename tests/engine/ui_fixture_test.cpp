@@ -81,6 +81,11 @@ TEST_F(UiFixture, LayoutIsInstancedAndDrawnToPng) {
   EXPECT_NEAR(ScreenOf(button).x, 540.0f, 1e-3f);
   EXPECT_NEAR(ScreenOf(button).y, 660.0f, 1e-3f);
 
+  // Pictures of the fixture's own, so the pixels say which sprite is where.
+  ArtTable::Shared().Clear();
+  ArtTable::Shared().LoadText(R"({"pictures": {"btn_green": {"shape": "rect", "fill": "#30A050"},
+                                               "tower_cannon": {"shape": "rect", "fill": "#C04020"}}})",
+                              "fixture");
   engine.RunFrames(1);
   const DrawList& frame = ui.GetRenderer().LastFrame();
   ASSERT_EQ(frame.items.size(), 6u);  // four sprites and two labels
@@ -94,8 +99,9 @@ TEST_F(UiFixture, LayoutIsInstancedAndDrawnToPng) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("mergetd_ui_fixture_" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(ui.Screenshot(file));
-  const Color buttonColor = PlaceholderFor("btn_green").color;
-  const Color itemColor = PlaceholderFor("tower_cannon").color;
+  ArtTable::Shared() = ArtTable();  // the real table again for whoever draws next
+  const Color buttonColor = Color::FromRgb24(0x30A050);
+  const Color itemColor = Color::FromRgb24(0xC04020);
   EXPECT_EQ(PixelAt(file, 540 - 180, 660), Rgb(buttonColor));  // beside the "Play" text
   EXPECT_EQ(PixelAt(file, 290, 1260), Rgb(itemColor));
   EXPECT_NE(PixelAt(file, 790, 1260), Rgb(itemColor));

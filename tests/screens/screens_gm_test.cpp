@@ -115,7 +115,11 @@ TEST_F(GmConsole, ANormalRunCannotOpenIt) {
   GameUIUtils::ShowWindow(WindowID::GMView);
   Seconds(1.0);
   EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::GMView));
-  EXPECT_TRUE(log.HasError("only in a development build"));
+  bool warned = false;
+  for (const auto& line : log.Lines()) {
+    warned |= line.text.find("only in a development build") != std::string::npos;
+  }
+  EXPECT_TRUE(warned);
 }
 
 }  // namespace
