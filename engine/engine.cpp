@@ -554,29 +554,25 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
     if (!segment.empty()) segments.push_back(segment);
   }
   if (segments.empty()) return nullptr;
-  GameObject* found = nullptr;
-  objects_.ForEach([&](GameObject* o) {
-    if (found != nullptr || o->IsDestroyed() || !o->ActiveInHierarchy()) return;
-    if (o->Name() != segments.back()) return;
+  // The predicate calls no hook, so a plain search that stops at the first match serves.
+  GameObject* const* found = objects_.FindIf([&](GameObject* o) {
+    if (o->IsDestroyed() || !o->ActiveInHierarchy()) return false;
+    if (o->Name() != segments.back()) return false;
     const GameObject* at = o;
     for (std::size_t i = segments.size() - 1; i-- > 0;) {
       at = at->Parent();
-      if (at == nullptr || at->Name() != segments[i]) return;
+      if (at == nullptr || at->Name() != segments[i]) return false;
     }
-    if (rooted && at->Parent() != nullptr) return;
-    found = o;
+    return !rooted || at->Parent() == nullptr;
   });
-  return found;
+  return found != nullptr ? *found : nullptr;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  objects_.ForEach([&](GameObject* o) {
-    if (found == nullptr && !o->IsDestroyed() && o->ActiveInHierarchy() && o->CompareTag(tag)) {
-      found = o;
-    }
+  GameObject* const* found = objects_.FindIf([&](GameObject* o) {
+    return !o->IsDestroyed() && o->ActiveInHierarchy() && o->CompareTag(tag);
   });
-  return found;
+  return found != nullptr ? *found : nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {

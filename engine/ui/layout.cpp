@@ -324,7 +324,7 @@ struct Builder {
         continue;
       }
       std::string error;
-      ctx.SetWhere(object.Path() + ": " + type + "." + key);
+      ctx.SetWhere(object, type, key);
       if (!field->second(*component, value, ctx, error))
         Fail(object, type + "." + key + ": " + error);
     }

@@ -43,8 +43,20 @@ class LayoutContext {
   void Defer(std::function<bool(std::string& error)> resolve, std::string where);
   void ResolveAll();
   // Where the builder is (object path, component and field), for the deferred errors.
-  void SetWhere(std::string where) { where_ = std::move(where); }
-  const std::string& Where() const { return where_; }
+  void SetWhere(std::string where) {
+    where_ = std::move(where);
+    whereObject_ = nullptr;
+  }
+  // The same, with the text put together only when asked for (most fields never ask).
+  void SetWhere(const GameObject& object, std::string_view type, std::string_view key) {
+    whereObject_ = &object;
+    whereType_ = type;
+    whereKey_ = key;
+  }
+  std::string Where() const {
+    if (whereObject_ == nullptr) return where_;
+    return whereObject_->Path() + ": " + whereType_ + "." + whereKey_;
+  }
   // An object by path from the layout's root ("" is the root itself).
   GameObject* FindByPath(std::string_view path) const;
 
@@ -52,6 +64,9 @@ class LayoutContext {
   GameObject& root_;
   std::string source_;
   std::string where_;
+  const GameObject* whereObject_ = nullptr;
+  std::string whereType_;
+  std::string whereKey_;
   std::vector<std::pair<std::function<bool(std::string&)>, std::string>> deferred_;
 };
 
