@@ -205,6 +205,8 @@ class Engine {
   void RunUpdates();
   void RunLateUpdates();
   void RunStepHook(StepHook hook);
+  template <StepHook Hook>
+  void RunStepPass();
   void RunWorkQueue();
   void RunFrameRoutines();
   void RunFixedRoutines();

@@ -8,10 +8,15 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -100,62 +105,154 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// Changed keys with their new values (none: deleted), in key order.
+using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+// The one thread that writes a database once it is open: commits batches in the order handed
+// over, each in one transaction through statements prepared once. A failed batch is kept (under
+// any newer values of its keys) and tried again with the next one.
+class PrefsWriter {
+ public:
+  explicit PrefsWriter(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
+  ~PrefsWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();  // what was handed over is committed first
+  }
+
+  // An empty batch still sends what a failed commit left behind.
+  void Submit(Batch batch) {
+    {
+      std::lock_guard lock(mutex_);
+      if (batch.empty() && queued_.empty()) return;
+      // Newer values win over those still waiting.
+      for (auto& [key, value] : batch) queued_.insert_or_assign(key, std::move(value));
+      ++submitted_;
+    }
+    wake_.notify_one();
+  }
+
+  // Waits for every batch handed over so far; false (and why) when the last commit failed.
+  bool Flush(std::string* error) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = submitted_;
+    done_.wait(lock, [&] { return finished_ >= target; });
+    if (lastError_.empty()) return true;
+    *error = lastError_;
+    return false;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return stop_ || finished_ < submitted_; });
+      if (finished_ >= submitted_ && stop_) return;
+      Batch batch;
+      batch.swap(queued_);
+      const std::uint64_t upTo = submitted_;
+      lock.unlock();
+      std::string error;
+      const bool ok = Commit(batch, &error);
+      if (!ok) {
+        Exec(db_, "ROLLBACK", nullptr);
+        Log::Error("saving the preferences failed (kept in memory, retried on the next save): " +
+                   error);
+      }
+      lock.lock();
+      if (!ok) {
+        for (auto& [key, value] : batch) queued_.try_emplace(key, std::move(value));
+      }
+      lastError_ = ok ? std::string() : error;
+      finished_ = upTo;
+      done_.notify_all();
+    }
+  }
+
+  bool Prepare(const char* sql, Statement& out, std::string* error) {
+    if (out.stmt != nullptr) return true;
+    if (sqlite3_prepare_v2(db_, sql, -1, &out.stmt, nullptr) == SQLITE_OK) return true;
+    *error = sqlite3_errmsg(db_);
+    return false;
+  }
+
+  bool Commit(const Batch& batch, std::string* error) {
+    if (!Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                 upsert_, error) ||
+        !Prepare("DELETE FROM prefs WHERE key = ?1", erase_, error)) {
+      return false;
+    }
+    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+    for (const auto& [key, value] : batch) {
+      sqlite3_stmt* stmt = value ? upsert_.stmt : erase_.stmt;
+      sqlite3_reset(stmt);
+      BindText(stmt, 1, key);
+      if (value) BindText(stmt, 2, *value);
+      if (sqlite3_step(stmt) != SQLITE_DONE) {
+        *error = sqlite3_errmsg(db_);
+        sqlite3_reset(stmt);
+        return false;
+      }
+    }
+    sqlite3_reset(upsert_.stmt);
+    sqlite3_reset(erase_.stmt);
+    return Exec(db_, "COMMIT", error);
+  }
+
+  sqlite3* db_;
+  Statement upsert_;
+  Statement erase_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  Batch queued_;
+  std::uint64_t submitted_ = 0;
+  std::uint64_t finished_ = 0;
+  std::string lastError_;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once everything above exists
+};
+
 class SqlitePreferences final : public MapPreferences {
  public:
   SqlitePreferences(sqlite3* db, int lockFd, ValueMap values)
       : MapPreferences(std::move(values)), db_(db), lockFd_(lockFd) {}
   ~SqlitePreferences() override {
+    writer_.reset();  // commits what was handed over, then stops
     sqlite3_close_v2(db_);
     close(lockFd_);  // releases the instance lock
   }
 
   void Save() override {
-    if (pending_.empty()) return;
+    writer_->Submit(TakePending());
     std::string error;
-    if (WritePending(&error)) {
-      pending_.clear();
-      return;
-    }
-    Exec(db_, "ROLLBACK", nullptr);
-    Log::Error("saving the preferences failed (kept in memory, retried on the next save): " +
-               error);
+    writer_->Flush(&error);  // a failure is logged by the writer and retried with the next batch
   }
+  void SaveInBackground() override { writer_->Submit(TakePending()); }
 
  protected:
   void Changed(std::string_view key) override { pending_.emplace(key); }
 
  private:
-  bool WritePending(std::string* error) {
-    Statement upsert, erase;
-    auto prepare = [&](const char* sql, Statement& out) {
-      if (sqlite3_prepare_v2(db_, sql, -1, &out.stmt, nullptr) == SQLITE_OK) return true;
-      *error = sqlite3_errmsg(db_);
-      return false;
-    };
-    if (!prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                 upsert) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", erase)) {
-      return false;
-    }
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+  // The changed keys with their values now; nothing is pending afterwards.
+  Batch TakePending() {
+    Batch batch;
     for (const std::string& key : pending_) {
       auto it = Values().find(key);
-      sqlite3_stmt* stmt = it == Values().end() ? erase.stmt : upsert.stmt;
-      sqlite3_reset(stmt);
-      BindText(stmt, 1, key);
-      if (it != Values().end()) BindText(stmt, 2, it->second);
-      if (sqlite3_step(stmt) != SQLITE_DONE) {
-        *error = sqlite3_errmsg(db_);
-        return false;
-      }
+      batch.emplace(key, it == Values().end() ? std::nullopt : std::optional(it->second));
     }
-    return Exec(db_, "COMMIT", error);
+    pending_.clear();
+    return batch;
   }
 
   sqlite3* db_;
   int lockFd_;
   std::set<std::string, std::less<>> pending_;
+  std::unique_ptr<PrefsWriter> writer_ = std::make_unique<PrefsWriter>(db_);
 };
 
 enum class OpenStatus { Ok, Unreadable, Failed };

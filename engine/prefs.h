@@ -6,12 +6,14 @@
 // prefs(key TEXT PRIMARY KEY, value TEXT), WAL journal, synchronous FULL.
 // Values live in memory; reads and writes never touch the disk. Save() writes the keys changed
 // since the last Save in one transaction, so a crash loses at most what was not yet saved and
-// never the file. Nothing is saved on destruction: the game saves explicitly (on its timer, on
+// never the file. The SQLite backend commits on a writer thread of its own (statements prepared
+// once): SaveInBackground hands the changes over and returns, Save also waits for every commit
+// handed over so far. Nothing is saved on destruction: the game saves explicitly (on its timer, on
 // pause, focus loss, quit and signals).
 // Ints are stored as their decimal text; GetInt on a value that is not an int gives the default.
 // A folder is used by one process at a time (a lock file); a file that is not a readable database
 // is renamed aside (prefs.db.corrupt-<UTC time>), never deleted, and a fresh one is made.
-// Main thread only.
+// Main thread only (the writer thread is the backend's own).
 
 #include <filesystem>
 #include <memory>
@@ -31,8 +33,11 @@ class Preferences {
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   // Pending writes to disk in one transaction. On failure the error is logged and the writes stay
-  // pending for the next Save.
+  // pending for the next Save. Returns once they are on disk (or failed).
   virtual void Save() = 0;
+  // The same commit without waiting for it: the SQLite backend hands the changed values to its
+  // writer thread and returns at once; the next Save waits for it too. By default, Save().
+  virtual void SaveInBackground() { Save(); }
 };
 
 // The process's current preferences.

@@ -152,6 +152,11 @@ std::string CustomPlayerPrefes::Parse(std::string_view, const std::string& text,
 void CustomPlayerPrefes::SaveToDisk(bool forceSave) {
   const double now = EngineSeconds();
   if (!forceSave && now - lastSaveTime_ <= AUTO_SAVE_TO_DISK_INTERVAL) return;
-  engine::Prefs().Save();
+  // The timer's flush goes to the writer thread; a forced one returns once it is on disk.
+  if (forceSave) {
+    engine::Prefs().Save();
+  } else {
+    engine::Prefs().SaveInBackground();
+  }
   lastSaveTime_ = now;
 }

@@ -5,7 +5,8 @@
 // of the key text, the value the Base64 AES text of the value's text form (booleans "1"/"0",
 // integers in decimal, text as is). Writes reach the preferences' memory at once; the instance
 // writes the preferences to disk when a write comes more than 20 seconds of engine time after its
-// own last flush, or when forced. Each instance has its own flush clock.
+// own last flush (handed to the preferences' writer, not waited for), or when forced (returns
+// once on disk). Each instance has its own flush clock.
 //
 // The cipher's key text and IV are the settings "store_key" and "store_iv" of Config/Settings,
 // loaded once on first use and never logged. An entry that is not Base64, does not decipher or

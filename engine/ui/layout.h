@@ -41,6 +41,8 @@ class LayoutContext {
   const std::string& Source() const { return source_; }
   // Queued during the build, run once the whole tree exists; the text names what failed.
   void Defer(std::function<bool(std::string& error)> resolve, std::string where);
+  // The same, named by where the builder is now (SetWhere) followed by `what`.
+  void DeferHere(std::function<bool(std::string& error)> resolve, std::string what);
   void ResolveAll();
   // Where the builder is (object path, component and field), for the deferred errors.
   void SetWhere(std::string where) {
@@ -67,7 +69,15 @@ class LayoutContext {
   const GameObject* whereObject_ = nullptr;
   std::string whereType_;
   std::string whereKey_;
-  std::vector<std::pair<std::function<bool(std::string&)>, std::string>> deferred_;
+  struct Deferred {
+    std::function<bool(std::string&)> resolve;
+    std::string what;
+    // The builder's place when queued; the text is made only for an error.
+    const GameObject* object = nullptr;
+    std::string type;
+    std::string key;
+  };
+  std::vector<Deferred> deferred_;
 };
 
 // --- reading one field value -------------------------------------------------------------------
@@ -147,7 +157,7 @@ struct Reader<Handle<T>> {
     std::string path;
     if (!ReadRefPath(j, path, error)) return false;
     Handle<T>* slot = &out;  // the component outlives the build, and nothing runs before it ends
-    ctx.Defer(
+    ctx.DeferHere(
         [slot, path, &ctx](std::string& err) {
           GameObject* target = ctx.FindByPath(path);
           if (target == nullptr) {
@@ -166,7 +176,7 @@ struct Reader<Handle<T>> {
           }
           return true;
         },
-        ctx.Where() + ": reference \"" + path + "\"");
+        ": reference \"" + path + "\"");
     return true;
   }
 };
