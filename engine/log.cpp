@@ -27,15 +27,9 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) {
-  Write(LogLevel::Info, text);
-}
-void Log::Warning(std::string_view text) {
-  Write(LogLevel::Warning, text);
-}
-void Log::Error(std::string_view text) {
-  Write(LogLevel::Error, text);
-}
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
@@ -46,15 +40,9 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(s.mutex);
   if (s.file) {
     switch (level) {
-      case LogLevel::Info:
-        s.file->info(line.text);
-        break;
-      case LogLevel::Warning:
-        s.file->warn(line.text);
-        break;
-      case LogLevel::Error:
-        s.file->error(line.text);
-        break;
+      case LogLevel::Info: s.file->info(line.text); break;
+      case LogLevel::Warning: s.file->warn(line.text); break;
+      case LogLevel::Error: s.file->error(line.text); break;
     }
   }
   if (level == LogLevel::Error && s.errorsToStderr) {
@@ -79,12 +67,8 @@ void Log::RemoveSink(int id) {
   std::erase_if(s.sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-std::size_t Log::ErrorCount() {
-  return State().errors.load(std::memory_order_relaxed);
-}
-void Log::ResetErrorCount() {
-  State().errors.store(0, std::memory_order_relaxed);
-}
+std::size_t Log::ErrorCount() { return State().errors.load(std::memory_order_relaxed); }
+void Log::ResetErrorCount() { State().errors.store(0, std::memory_order_relaxed); }
 
 bool Log::OpenFile(const std::string& path, bool errorsToStderr) {
   LogState& s = State();
