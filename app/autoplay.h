@@ -9,12 +9,13 @@
 // for a weaker one), trashes its weakest tower when the merge area is full of towers that merge
 // with nothing, and starts a waiting boss fight. It acts at most once every `actEvery` frames, so
 // animations settle between steps. Every step is journaled as a replayable line ("click x y", "drag
-// x y -> x y"). Not here: decisions a person could not see (it reads only what the slots and
-// buttons show).
+// x y -> x y"); the journal keeps the last `journalSteps` steps, so a long run's memory stays flat.
+// Not here: decisions a person could not see (it reads only what the slots and buttons show).
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,20 @@ class AutoPlayer : public engine::Component {
   // When false it only closes pop-ups (the player who does nothing).
   bool playBattle = true;
 
-  const std::vector<std::string>& Steps() const { return steps_; }
+  // How many of the latest steps the journal keeps.
+  std::size_t journalSteps = 2000;
+
+  // The latest steps, oldest first; StepCount() counts all of them.
+  const std::deque<std::string>& Steps() const { return steps_; }
+  std::size_t StepCount() const { return stepCount_; }
   int Buys() const { return buys_; }
   int Merges() const { return merges_; }
   // The journal as text, for a failing test to print.
   std::string Journal() const {
     std::string out;
+    if (stepCount_ > steps_.size()) {
+      out += "(" + std::to_string(stepCount_ - steps_.size()) + " earlier steps left out)\n";
+    }
     for (const auto& s : steps_) out += s + "\n";
     return out;
   }
@@ -68,13 +77,18 @@ class AutoPlayer : public engine::Component {
   void Click(const engine::GameObject& o) {
     const engine::Vec3 p = engine::UiSystem::ScreenPointOf(o);
     engine::UiSystem::Current()->Input().InjectClick(p.x, p.y);
-    steps_.push_back("click " + Num(p.x) + " " + Num(p.y) + " (" + o.Name() + ")");
+    Record("click " + Num(p.x) + " " + Num(p.y) + " (" + o.Name() + ")");
   }
   void Drag(const engine::GameObject& from, const engine::GameObject& to) {
     const engine::Vec3 a = engine::UiSystem::ScreenPointOf(from);
     const engine::Vec3 b = engine::UiSystem::ScreenPointOf(to);
     engine::UiSystem::Current()->Input().InjectDrag(a.x, a.y, b.x, b.y, 6);
-    steps_.push_back("drag " + Num(a.x) + " " + Num(a.y) + " -> " + Num(b.x) + " " + Num(b.y));
+    Record("drag " + Num(a.x) + " " + Num(a.y) + " -> " + Num(b.x) + " " + Num(b.y));
+  }
+  void Record(std::string step) {
+    while (!steps_.empty() && steps_.size() >= journalSteps) steps_.pop_front();
+    steps_.push_back(std::move(step));
+    ++stepCount_;
   }
   static std::string Num(float v) {
     char buf[32];
@@ -285,5 +299,6 @@ class AutoPlayer : public engine::Component {
   int buys_ = 0;
   int merges_ = 0;
   int trashed_ = 0;
-  std::vector<std::string> steps_;
+  std::deque<std::string> steps_;
+  std::size_t stepCount_ = 0;
 };

@@ -52,9 +52,12 @@ TEST_F(EndToEnd, APlayerWhoDoesNothingLosesTheFirstLevel) {
   EXPECT_EQ(GameRun::MaxLevel(), 1);
 }
 
-TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
+TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBossWithABoundedJournal) {
   GameRun run(dir_, true);
+  run.Player().journalSteps = 100;
   run.PlayUntil([&] { return run.results.bossDeaths > 0 && run.results.won >= 10; }, 1500);
+  EXPECT_GT(run.Player().StepCount(), 100u);
+  EXPECT_EQ(run.Player().Steps().size(), 100u);
   EXPECT_GE(run.results.bossDeaths, 1) << run.Player().Journal();
   EXPECT_GE(run.results.won, 10);
   EXPECT_EQ(GameRun::MaxLevel(), 10);

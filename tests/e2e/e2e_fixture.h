@@ -105,6 +105,7 @@ class GameRun {
     return c != nullptr ? c->MaxChapterLevel() : 0;
   }
   const AutoPlayer& Player() const { return *player_; }
+  AutoPlayer& Player() { return *player_; }
   engine::UiSystem& Ui() { return *ui_; }
 
   Results results;
