@@ -137,9 +137,15 @@ class AutoPlayer : public engine::Component {
   }
 
   // --- the battle field -----------------------------------------------------------------------
+  // The field found is kept and looked for again only once it is gone or switched off.
   static EmplacementContent* Field() {
-    for (auto* c : engine::Engine::Current().FindObjectsOfType<EmplacementContent>()) return c;
-    return nullptr;
+    static engine::Handle<EmplacementContent> kept;
+    EmplacementContent* field = kept.Get();
+    if (field == nullptr || !field->Owner().ActiveInHierarchy()) {
+      field = engine::Engine::Current().FindObjectOfType<EmplacementContent>();
+      kept = field;
+    }
+    return field;
   }
   static std::vector<Shown> Towers(bool battle) {
     std::vector<Shown> out;

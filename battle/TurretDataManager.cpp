@@ -209,7 +209,8 @@ TurretType TurretDataManager::RandomTurretType() const {
     Utils::Debugger::LogError("RandomTurretType: no tower type is selected; Doom_Cannon is used");
     return TurretType::Doom_Cannon;
   }
-  std::mt19937 generator = RandomUtil::NewGenerator();
+  std::optional<std::mt19937> own;
+  std::mt19937& generator = RandomUtil::Generator(own);
   std::uniform_int_distribution<std::size_t> index(0, curTurretTypeList_.size() - 1);
   return curTurretTypeList_[index(generator)];
 }
