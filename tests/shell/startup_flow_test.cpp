@@ -53,7 +53,8 @@ void Watch(CreationLog& log, Slot slot) {
   InstanceDataManager::Instance().SetFactory<T>(slot, [&log, slot] {
     log.slots.push_back(slot);
     auto& engine = engine::Engine::Current();
-    log.offlineManagerSeen |= engine.FindObjectOfType<GameExcution::OfflineManager>(true) != nullptr;
+    log.offlineManagerSeen |=
+        engine.FindObjectOfType<GameExcution::OfflineManager>(true) != nullptr;
     log.windowSeen |= engine.FindObjectOfType<WindowBase>(true) != nullptr;
     return std::make_unique<T>();
   });
@@ -236,7 +237,7 @@ TEST_F(StartupTest, EachStepOfTheSignInAnswerRunsWhenAnEarlierOneFails) {
 
   EXPECT_TRUE(log.HasError("time server exploded"));
   EXPECT_EQ(CommonDataHanadler::Instance().UserID(), "u-7");
-  EXPECT_TRUE(QeEventHelper::Instance().Configured());
+  EXPECT_TRUE(QeTrack::QeEventHelper::Instance().Configured());
   EXPECT_EQ(Count("QeBehaviorEventTracker", "app_launch"), 1);
   EXPECT_EQ(TrackedEvents::Instance().All().back().Value("from"), "origin");
   EXPECT_EQ(VideoAdsManager::Instance().StartedConfig(), std::optional<std::string>(R"({"a":1})"));
