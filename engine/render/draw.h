@@ -59,9 +59,11 @@ struct DrawItem {
   Color color;  // tint; multiplied into the placeholder colour or the text colour
   PlaceholderShape shape = PlaceholderShape::Rect;
   float fill = 1.0f;  // horizontal fill amount of a sprite, 0..1
-  // Text only: the text with its colour tags, the font size in screen units, wrap width (0: none).
+  // Text only: the text with its colour tags, the font size in screen units, whether it wraps at
+  // the rectangle's width (otherwise only at its own line breaks).
   std::string text;
   int fontSize = 0;
+  bool wrap = false;
   TextAlign align = TextAlign::Left;
   std::optional<ScreenRect> clip;  // panel clipping, if any
 };

@@ -146,7 +146,7 @@ void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& s
 void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCache& cache) {
   if (item.text.empty() || item.fontSize <= 0) return;
   // One unit of slack: a line measured to exactly the width must not wrap after scaling.
-  const int wrap = item.rect.w > 0 ? static_cast<int>(std::ceil(item.rect.w)) + 1 : 0;
+  const int wrap = item.wrap && item.rect.w > 0 ? static_cast<int>(std::ceil(item.rect.w)) + 1 : 0;
   const auto lines = LayoutText(item.text, item.color, item.fontSize, wrap, fonts);
   const int lineHeight = fonts.LineHeight(item.fontSize);
   const float blockHeight = static_cast<float>(lines.size() * lineHeight);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/enum_names.h"
 #include "online/events/AppsFlyerLogger.h"
 #include "online/events/EventLogger.h"
 #include "online/events/TrackedEvents.h"
@@ -16,12 +17,20 @@ void Record(const char* source, std::string name,
 
 }  // namespace
 
+constexpr engine::EnumName<EventNameConst> kEventNames[] = {
+    {EventNameConst::lose_funnel, "lose_funnel"},
+    {EventNameConst::try_show_freebouns, "try_show_freebouns"},
+    {EventNameConst::first_fail, "first_fail"},
+    {EventNameConst::use_gems_for, "use_gems_for"},
+    {EventNameConst::open_box, "open_box"},
+    {EventNameConst::wave_level, "wave_level"},
+    {EventNameConst::unlock_new_tower, "unlock_new_tower"},
+    {EventNameConst::unlock_card_level, "unlock_card_level"},
+    {EventNameConst::select_tower, "select_tower"},
+};
+
 std::string ToString(EventNameConst name) {
-  static constexpr std::array<const char*, 9> names{
-      "lose_funnel", "try_show_freebouns", "first_fail",        "use_gems_for", "open_box",
-      "wave_level",  "unlock_new_tower",   "unlock_card_level", "select_tower"};
-  const auto i = static_cast<std::size_t>(name);
-  return i < names.size() ? names[i] : std::to_string(static_cast<int>(name));
+  return engine::NameOf(kEventNames, name);
 }
 
 // --- EventLogger ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/store/CommonDataHanadler.h"
+#include "engine/enum_names.h"
 #include "online/events/AppsFlyerLogger.h"
 #include "online/events/AppsFlyerPlugin.h"
 #include "online/events/EventLogger.h"

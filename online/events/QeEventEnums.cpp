@@ -91,37 +91,6 @@ constexpr engine::EnumName<QeEventAdSDKInternalEventEnum> kQeEventAdSDKInternalE
     {QeEventAdSDKInternalEventEnum::scan, "scan"},
 };
 
-constexpr engine::EnumName<QeAdFormatNameEnum> kQeAdFormatNameEnumNames[] = {
-    {QeAdFormatNameEnum::native, "native"},
-};
-
-constexpr engine::EnumName<QeEventAdPlatformEnum> kQeEventAdPlatformEnumNames[] = {
-    {QeEventAdPlatformEnum::fb_an, "fb_an"},
-    {QeEventAdPlatformEnum::admob, "admob"},
-    {QeEventAdPlatformEnum::vungle, "vungle"},
-    {QeEventAdPlatformEnum::applovin, "applovin"},
-    {QeEventAdPlatformEnum::adcolony, "adcolony"},
-    {QeEventAdPlatformEnum::youappi, "youappi"},
-    {QeEventAdPlatformEnum::tapjoy, "tapjoy"},
-    {QeEventAdPlatformEnum::mopub, "mopub"},
-    {QeEventAdPlatformEnum::altamob, "altamob"},
-    {QeEventAdPlatformEnum::duapp, "duapp"},
-    {QeEventAdPlatformEnum::yeahmobi, "yeahmobi"},
-    {QeEventAdPlatformEnum::weinisi, "weinisi"},
-    {QeEventAdPlatformEnum::enginenet, "enginenet"},
-    {QeEventAdPlatformEnum::chartboost, "chartboost"},
-    {QeEventAdPlatformEnum::appnext, "appnext"},
-    {QeEventAdPlatformEnum::fyber, "fyber"},
-    {QeEventAdPlatformEnum::ironsource, "ironsource"},
-    {QeEventAdPlatformEnum::mobvista, "mobvista"},
-    {QeEventAdPlatformEnum::trialpay, "trialpay"},
-    {QeEventAdPlatformEnum::promotion, "promotion"},
-    {QeEventAdPlatformEnum::bytedance_union, "bytedance_union"},
-    {QeEventAdPlatformEnum::sen, "sen"},
-    {QeEventAdPlatformEnum::mintegral, "mintegral"},
-    {QeEventAdPlatformEnum::count, "count"},
-};
-
 }  // namespace
 
 std::string ToString(QeEventName value) {
@@ -146,20 +115,20 @@ std::string ToString(QeEventAdSDKInternalEventEnum value) {
   return engine::NameOf(kQeEventAdSDKInternalEventEnumNames, value);
 }
 std::string ToString(QeAdFormatNameEnum value) {
-  return engine::NameOf(kQeAdFormatNameEnumNames, value);
+  return engine::NameOf(kQeAdFormatNames, value);
 }
 std::string ToString(QeEventAdPlatformEnum value) {
-  return engine::NameOf(kQeEventAdPlatformEnumNames, value);
+  return engine::NameOf(kQeEventAdPlatformNames, value);
 }
 
 template <>
 std::optional<QeEventAdPlatformEnum> Parse<QeEventAdPlatformEnum>(std::string_view text) {
-  return engine::ValueOf(kQeEventAdPlatformEnumNames, text);
+  return engine::ValueOf(kQeEventAdPlatformNames, text);
 }
 
 template <>
 std::optional<QeAdFormatNameEnum> Parse<QeAdFormatNameEnum>(std::string_view text) {
-  return engine::ValueOf(kQeAdFormatNameEnumNames, text);
+  return engine::ValueOf(kQeAdFormatNames, text);
 }
 
 template <>

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/enum_names.h"
+
 // Behaviour events whose name a caller chooses among several (only the names matter).
 enum class QeEventName {
   play_video_freebouns,
@@ -121,6 +123,37 @@ enum class QeEventAdPlatformEnum {
   sen = 21,
   mintegral = 22,
   count = 23,
+};
+
+inline constexpr engine::EnumName<QeEventAdPlatformEnum> kQeEventAdPlatformNames[] = {
+    {QeEventAdPlatformEnum::fb_an, "fb_an"},
+    {QeEventAdPlatformEnum::admob, "admob"},
+    {QeEventAdPlatformEnum::vungle, "vungle"},
+    {QeEventAdPlatformEnum::applovin, "applovin"},
+    {QeEventAdPlatformEnum::adcolony, "adcolony"},
+    {QeEventAdPlatformEnum::youappi, "youappi"},
+    {QeEventAdPlatformEnum::tapjoy, "tapjoy"},
+    {QeEventAdPlatformEnum::mopub, "mopub"},
+    {QeEventAdPlatformEnum::altamob, "altamob"},
+    {QeEventAdPlatformEnum::duapp, "duapp"},
+    {QeEventAdPlatformEnum::yeahmobi, "yeahmobi"},
+    {QeEventAdPlatformEnum::weinisi, "weinisi"},
+    {QeEventAdPlatformEnum::enginenet, "enginenet"},
+    {QeEventAdPlatformEnum::chartboost, "chartboost"},
+    {QeEventAdPlatformEnum::appnext, "appnext"},
+    {QeEventAdPlatformEnum::fyber, "fyber"},
+    {QeEventAdPlatformEnum::ironsource, "ironsource"},
+    {QeEventAdPlatformEnum::mobvista, "mobvista"},
+    {QeEventAdPlatformEnum::trialpay, "trialpay"},
+    {QeEventAdPlatformEnum::promotion, "promotion"},
+    {QeEventAdPlatformEnum::bytedance_union, "bytedance_union"},
+    {QeEventAdPlatformEnum::sen, "sen"},
+    {QeEventAdPlatformEnum::mintegral, "mintegral"},
+    {QeEventAdPlatformEnum::count, "count"},
+};
+
+inline constexpr engine::EnumName<QeAdFormatNameEnum> kQeAdFormatNames[] = {
+    {QeAdFormatNameEnum::native, "native"},
 };
 
 std::string ToString(QeEventName value);

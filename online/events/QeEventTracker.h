@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -143,56 +144,60 @@ class QeEventTracker : public Utils::Singleton<QeEventTracker> {
                     const std::string& result);
   void TrackScan(QeAdFormatNameEnum ad_format, const std::string& request_ids);
 
-  // The ad mediation's entry points: they only forward.
-  void OnlyMonetizationAdsInternalCall_ConfigSDKVersion(const std::string& version) {
-    ConfigSDKVersion(version);
+  // The ad mediation's entry points: they only forward, to the process's tracker.
+  static void OnlyMonetizationAdsInternalCall_ConfigSDKVersion(std::string_view version) {
+    Instance().ConfigSDKVersion(std::string(version));
   }
-  void OnlyMonetizationAdsInternalCall_SetAdInternalEventEnable(bool enable) {
-    SetAdInternalEventEnable(enable);
+  static void OnlyMonetizationAdsInternalCall_SetAdInternalEventEnable(bool enable) {
+    Instance().SetAdInternalEventEnable(enable);
   }
-  void OnlyMonetizationAdsInternalCall_TrackAdEvent(QeMonetizationEventEnum adEvent,
-                                                    QeEventAdPlatformEnum adPlatform,
-                                                    const std::string& placementKey,
-                                                    const std::string& placementId,
-                                                    const std::string& scenario,
-                                                    bool receivedReward) {
-    TrackAdEvent(adEvent, adPlatform, placementKey, placementId, scenario, receivedReward);
+  static void OnlyMonetizationAdsInternalCall_TrackAdEvent(QeMonetizationEventEnum adEvent,
+                                                           QeEventAdPlatformEnum adPlatform,
+                                                           std::string_view placementKey,
+                                                           std::string_view placementId,
+                                                           std::string_view scenario,
+                                                           bool receivedReward) {
+    Instance().TrackAdEvent(adEvent, adPlatform, std::string(placementKey),
+                            std::string(placementId), std::string(scenario), receivedReward);
   }
-  void OnlyMonetizationAdsInternalCall_TrackAdSDKLaunchEvent() { TrackAdSDKLaunchEvent(); }
-  void OnlyMonetizationAdsInternalCall_TrackAdSDKInternalEvent(
+  static void OnlyMonetizationAdsInternalCall_TrackAdSDKLaunchEvent() {
+    Instance().TrackAdSDKLaunchEvent();
+  }
+  static void OnlyMonetizationAdsInternalCall_TrackAdSDKInternalEvent(
       QeEventAdSDKInternalEventEnum adEvent, QeAdFormatNameEnum ad_format,
-      QeEventAdPlatformEnum ad_platform, const std::string& placement_key,
-      const std::string& placement_id, int placement_order, const std::string& msg = "",
+      QeEventAdPlatformEnum ad_platform, std::string_view placement_key,
+      std::string_view placement_id, int placement_order, std::string_view msg = {},
       bool receivedReward = true) {
-    TrackAdSDKInternalEvent(adEvent, ad_format, ad_platform, placement_key, placement_id,
-                            placement_order, receivedReward, msg);
+    Instance().TrackAdSDKInternalEvent(adEvent, ad_format, ad_platform, std::string(placement_key),
+                                       std::string(placement_id), placement_order, receivedReward,
+                                       std::string(msg));
   }
-  void OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(
+  static void OnlyMonetizationAdsInternalCall_TrackAdSDKInternalFillEvent(
       QeAdFormatNameEnum ad_format, QeEventAdPlatformEnum ad_platform,
-      const std::string& placement_key, const std::string& placement_id, int placement_order,
+      std::string_view placement_key, std::string_view placement_id, int placement_order,
       int fillCountSinceLaunch, int fillCountInPlatformSinceLaunch) {
-    TrackAdSDKInternalFillEvent(ad_format, ad_platform, placement_key, placement_id,
-                                placement_order, fillCountSinceLaunch,
-                                fillCountInPlatformSinceLaunch);
+    Instance().TrackAdSDKInternalFillEvent(ad_format, ad_platform, std::string(placement_key),
+                                           std::string(placement_id), placement_order,
+                                           fillCountSinceLaunch, fillCountInPlatformSinceLaunch);
   }
-  void OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(
+  static void OnlyMonetizationAdsInternalCall_TrackAdSDKMediationEvent(
       QeEventAdSDKInternalEventEnum adEvent, QeAdFormatNameEnum ad_format) {
-    TrackAdSDKMediationEvent(adEvent, ad_format);
+    Instance().TrackAdSDKMediationEvent(adEvent, ad_format);
   }
-  void OnlyMonetizationAdsInternalCall_TrackAdSDKAdStatus(bool isReady,
-                                                          QeAdFormatNameEnum ad_format,
-                                                          const std::string& place,
-                                                          const std::string& top_ready_id) {
-    TrackAdSDKAdStatus(isReady, ad_format, place, top_ready_id);
+  static void OnlyMonetizationAdsInternalCall_TrackAdSDKAdStatus(
+      bool isReady, QeAdFormatNameEnum ad_format, std::string_view place,
+      std::string_view top_ready_placement_id) {
+    Instance().TrackAdSDKAdStatus(isReady, ad_format, std::string(place),
+                                  std::string(top_ready_placement_id));
   }
-  void OnlyMonetizationAdsInternalCall_TrackTryPlay(QeAdFormatNameEnum ad_format,
-                                                    const std::string& place,
-                                                    const std::string& result) {
-    TrackTryPlay(ad_format, place, result);
+  static void OnlyMonetizationAdsInternalCall_TrackTryPlay(QeAdFormatNameEnum ad_format,
+                                                           std::string_view place,
+                                                           std::string_view result) {
+    Instance().TrackTryPlay(ad_format, std::string(place), std::string(result));
   }
-  void OnlyMonetizationAdsInternalCall_TrackScan(QeAdFormatNameEnum ad_format,
-                                                 const std::string& request_ids) {
-    TrackScan(ad_format, request_ids);
+  static void OnlyMonetizationAdsInternalCall_TrackScan(QeAdFormatNameEnum ad_format,
+                                                        std::string_view request_ids) {
+    Instance().TrackScan(ad_format, std::string(request_ids));
   }
 
   // Milliseconds since the session began (engine clock), rounded half to even.
@@ -249,3 +254,6 @@ class QeEventsSendingScheduler : public engine::Component {
 };
 
 }  // namespace QeEventSystem
+
+// The mediation and the game name the facade without its namespace.
+using QeEventSystem::QeEventTracker;

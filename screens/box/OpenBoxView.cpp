@@ -19,6 +19,7 @@
 #include "screens/OpenBoxModel.h"
 #include "screens/UnlockViewModels.h"
 #include "screens/box/BoxRewardInfo.h"
+#include "screens/cards/CardLevelUpAnim.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/AudioName.h"
 #include "shell/Debugger.h"
@@ -56,7 +57,7 @@ std::string RewardListJson(const std::vector<BoxRewardModel>& rewards) {
 void OpenBoxView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) {
   openBoxModel = std::dynamic_pointer_cast<OpenBoxModel>(contextData);
   ScreenUtils::SetShown(_CloseBtn, false);
-  ResetCardInfo();
+  HideCardInfo();
   if (!openBoxModel) {
     closeStarted_ = true;
     StartRoutine(DelayClose(false));
@@ -146,6 +147,12 @@ void OpenBoxView::ClickBg() {
 }
 
 void OpenBoxView::CloseView() {
+  // Once the cards are laid out the close button closes as the last tap does, with the windows
+  // of the new cards.
+  if (isShowdCardDisplayAnim) {
+    ClickBg();
+    return;
+  }
   if (closeStarted_ || IsClosing()) return;
   closeStarted_ = true;
   StartRoutine(DelayClose(false));
@@ -182,9 +189,17 @@ engine::Routine OpenBoxView::ShowCardAnim(BoxRewardModel reward) {
   isShowCardAnim = false;
 }
 
-void OpenBoxView::ResetCardInfo() {
+void OpenBoxView::HideCardInfo() {
   if (InfoAnimCtr* info = _InfoAnima.Get()) info->Owner().SetActive(false);
   ScreenUtils::SetShown(_CardAnima, false);
+}
+
+void OpenBoxView::ResetCardInfo() {
+  HideCardInfo();
+  // The card starts each reveal face down; the reveal clip turns it face up again.
+  if (engine::GameObject* card = _CardAnima.Get()) {
+    if (auto* faces = card->GetComponent<CardAnimCtr>()) faces->SetCardDepth();
+  }
 }
 
 void OpenBoxView::FillInfo(const BoxRewardModel& reward) {
@@ -303,5 +318,8 @@ void OpenBoxView::OnDestroyWindow() {
     if (ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager()) {
       chapters->GoToNextLevel();
     }
+    // The level's advance and the end of the box's entry reach the disk as one write.
+    if (openBoxModel->JournalId != 0)
+      PendingRewardJournal::Instance().FinishPass(openBoxModel->JournalId);
   }
 }
