@@ -104,7 +104,7 @@ void GameManager::Awake() {
 
   Utils::GroupUtils::GroupingUser();
   Utils::GroupUtils::InitQeBeNum();
-  QeEventHelper::InitQETrack();
+  QeTrack::QeEventHelper::InitQETrack();
   auto& data = CommonDataHanadler::Instance();
   EventLogger::Init("Group_" + std::to_string(data.UserGroup()));
 
@@ -188,7 +188,7 @@ void GameManager::Start() {
 void GameManager::SignUpCallBack(const Network::LoginAPIOutput& output) {
   Step("SignUpCallBack.FromJson", [&] { RemoteData::RemoteDataHelper().FromJson(output.output); });
   Step("SignUpCallBack.SyncTime", [] { GameTimeManager::Instance().SyncTime(); });
-  Step("SignUpCallBack.InitQETrack", [] { QeEventHelper::InitQETrack(); });
+  Step("SignUpCallBack.InitQETrack", [] { QeTrack::QeEventHelper::InitQETrack(); });
   Step("SignUpCallBack.TrackAppLaunch",
        [] { QeBehaviorEventTracker::TrackAppLaunch(AppLaunchSource::origin); });
   Step("SignUpCallBack.StartVideo", [] {

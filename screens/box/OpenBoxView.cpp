@@ -13,6 +13,7 @@
 #include "data/managers/PendingRewardJournal.h"
 #include "engine/resources.h"
 #include "engine/ui/layout.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "online/events/QeEnMethodHelper.h"
 #include "screens/CardLevelUpViewModel.h"
 #include "screens/OpenBoxModel.h"
@@ -120,10 +121,8 @@ void OpenBoxView::InitView() {
   }
   if (engine::Label* label = _CardNumLabel.Get()) label->SetText(std::to_string(curRewardCardNum));
   SoundManager::Instance().PlayAudioClip(AudioName::OpenBox);
-  ScreenUtils::TrackBehaviour("get_reward_box",
-                              {{"method", ToString(QeEnMethodHelper::Instance().QeMethod)},
-                               {"box_type", ToString(static_cast<BoxType>(openingBoxId))},
-                               {"box_info", RewardListJson(rewardModels)}});
+  QeBehaviorEventTracker::TrackGetRewardBox(static_cast<BoxType>(openingBoxId),
+                                            RewardListJson(rewardModels));
 }
 
 // ==== the taps ===================================================================================

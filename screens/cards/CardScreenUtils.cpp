@@ -6,6 +6,7 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "engine/ui/collider.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/ShopViewModel.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
@@ -82,7 +83,7 @@ void OpenShopFromCard(bool isCurrency, WindowID closing, bool reportWhenShown) {
     GameUIUtils::ShowWindow(WindowID::ShopView, std::make_shared<ShopViewModel>(isCurrency));
   }
   ScreenUtils::LogEvent("open_shop_from", "action", isCurrency ? "leaves" : "card");
-  ScreenUtils::TrackBehaviour("open_shop", {{"from", isCurrency ? "need_leaves" : "need_card"}});
+  QeBehaviorEventTracker::TrackOpenShop(isCurrency ? "need_leaves" : "need_card");
 }
 
 std::string AttributeSign(int cardID) {

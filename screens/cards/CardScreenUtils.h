@@ -50,13 +50,3 @@ void OpenShopFromCard(bool isCurrency, WindowID closing, bool reportWhenShown);
 std::string AttributeSign(int cardID);
 
 }  // namespace CardScreenUtils
-
-// The selection when the player last pressed a card's use button (JSON text), read by the
-// replacement events.
-class CardUseStatus : public Utils::Singleton<CardUseStatus> {
- public:
-  std::string UseCardStatusBefore;
-
- protected:
-  CardUseStatus() = default;
-};

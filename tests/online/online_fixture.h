@@ -49,6 +49,7 @@ class OnlineTest : public ::testing::Test {
     server::ServerOptions options;
     options.dbPath = dbPath;
     options.salt = salt;  // "KTW" is the settings resource's value
+    options.eventKey = "Tq4wLm7ZpR2sVy8K";  // the settings resource's value
     options.utcMs = [this] { return serverUtcMs.load(); };
     options.log = [](std::string_view) {};
     server_ = std::make_unique<server::GameServer>(options);

@@ -70,6 +70,7 @@ class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     GameExcution::InitState::IsInit = false;
     sdk::CrashReporterStartup::ResetForTests();
     engine::SetPrefs(std::make_unique<CountingPrefs>(&saves));

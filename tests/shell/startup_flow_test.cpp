@@ -251,7 +251,7 @@ TEST_F(StartupTest, EachStepOfTheSignInAnswerRunsWhenAnEarlierOneFails) {
 
   EXPECT_TRUE(log.HasError("time server exploded"));
   EXPECT_EQ(CommonDataHanadler::Instance().UserID(), "u-7");
-  EXPECT_TRUE(QeEventHelper::Instance().Configured());
+  EXPECT_TRUE(QeTrack::QeEventHelper::Instance().Configured());
   EXPECT_EQ(Count("QeBehaviorEventTracker", "app_launch"), 1);
   EXPECT_EQ(TrackedEvents::Instance().All().back().Value("from"), "origin");
   EXPECT_EQ(VideoAdsManager::Instance().StartedConfig(), std::optional<std::string>(R"({"a":1})"));

@@ -149,12 +149,12 @@ TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
 }
 
 TEST_F(OnlineStandIns, EventTrackingIsConfiguredOnlyWithAUserId) {
-  QeEventHelper::InitQETrack();
-  EXPECT_FALSE(QeEventHelper::Instance().Configured());
+  QeTrack::QeEventHelper::InitQETrack();
+  EXPECT_FALSE(QeTrack::QeEventHelper::Instance().Configured());
   CommonDataHanadler::Instance().SetUserID("u1");
-  QeEventHelper::InitQETrack();
-  QeEventHelper::InitQETrack();
-  EXPECT_EQ(QeEventHelper::Instance().Configurations(), 2);
+  QeTrack::QeEventHelper::InitQETrack();
+  QeTrack::QeEventHelper::InitQETrack();
+  EXPECT_EQ(QeTrack::QeEventHelper::Instance().Configurations(), 2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "data/managers/SpecialDealManager.h"
 #include "economy_fixture.h"
 #include "fake_client.h"
+#include "online/events/TrackedEvents.h"
 #include "screens/OfflineModel.h"
 #include "screens/OpenBoxModel.h"
 #include "shell/RandomUtil.h"
@@ -155,6 +156,7 @@ class RewardsTest : public economy_test::EconomyTest {
   // A restart: the saved data stays, the managers and the run state are made afresh.
   void Restart(int level) {
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     bus_.ListenAll();
     VideoAdsManager::Instance().SetStandIn({true, true, true});
     Start(level);
