@@ -117,7 +117,9 @@ class QeEventTracker : public Utils::Singleton<QeEventTracker> {
   const std::string& AdConfig() const { return mAdConfig; }
   void ConfigSDKVersion(const std::string& version);
   void SetAdInternalEventEnable(bool enable) { mISAdInternalEventEnabled = enable; }
-  bool AdInternalEventEnabled() const { return mISAdInternalEventEnabled; }
+  static bool AdInternalEventEnabled() { return Instance().mISAdInternalEventEnabled; }
+  // The ad-SDK switch back to off (tests of the mediation, which decides it once per run).
+  static void ResetForTests() { Instance().mISAdInternalEventEnabled = false; }
   void ConfigMonetizationEventsSendingInterval(int count);
   void ConfigBehaviorEventsSendingInterval(int count);
   void ConfigADSDKEventsSendingInterval(int count);
