@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/prefs.h"
+#include "online/events/TrackedEvents.h"
 #include "shell/TimeUtils.h"
 
 namespace QeEventSystem {
@@ -22,6 +23,13 @@ std::optional<int64_t> ParseQeDate(const std::string& text) {
   tm.tm_year -= 1900;
   tm.tm_mon -= 1;
   return static_cast<int64_t>(timegm(&tm)) * 1000 + millis;
+}
+
+// Shows a test what the mediation asked to track while the ad-SDK switch is on, configured or not.
+void Probe(const QeEventTracker& tracker, std::string name,
+           std::vector<std::pair<std::string, std::string>> pairs) {
+  if (!TrackedEvents::Enabled() || !tracker.AdInternalEventEnabled()) return;
+  TrackedEvents::Instance().Add({"QeEventTracker", std::move(name), std::move(pairs)});
 }
 
 }  // namespace
@@ -333,6 +341,13 @@ void QeEventTracker::TrackAdSDKInternalEvent(QeEventAdSDKInternalEventEnum adEve
                                              const std::string& placement_key,
                                              const std::string& placement_id, int placement_order,
                                              bool receivedReward, const std::string& msg) {
+  Probe(*this, ToString(adEvent),
+        {{"ad_format", ToString(ad_format)},
+         {"ad_platform", ToString(ad_platform)},
+         {"placement_key", placement_key},
+         {"placement_id", placement_id},
+         {"placement_order", std::to_string(placement_order)},
+         {"error_message", msg}});
   if (!mCommonData || !mISAdInternalEventEnabled) return;
   mAdSDKInternalEventHandler->TrackAdEvent(adEvent, ad_format, ad_platform, placement_key,
                                            placement_id, placement_order, receivedReward, msg);
@@ -365,11 +380,14 @@ void QeEventTracker::TrackAdSDKAdStatus(bool isReady, QeAdFormatNameEnum ad_form
 
 void QeEventTracker::TrackTryPlay(QeAdFormatNameEnum ad_format, const std::string& place,
                                   const std::string& result) {
+  Probe(*this, "try_play",
+        {{"ad_format", ToString(ad_format)}, {"place", place}, {"try_play_result", result}});
   if (!mCommonData || !mISAdInternalEventEnabled) return;
   mAdSDKInternalEventHandler->TrackTryPlay(ad_format, place, result);
 }
 
 void QeEventTracker::TrackScan(QeAdFormatNameEnum ad_format, const std::string& request_ids) {
+  Probe(*this, "scan", {{"ad_format", ToString(ad_format)}, {"request_ids", request_ids}});
   if (!mCommonData || !mISAdInternalEventEnabled) return;
   mAdSDKInternalEventHandler->TrackScan(ad_format, request_ids);
 }

@@ -124,8 +124,10 @@ TEST_F(EventUpload, FailedSendsWaitAndAreDeliveredOnceTheServerIsBack) {
   Start();
   // The scheduler's next round comes after the retry wait and delivers both.
   engine.RunForSeconds(61.5);
-  ASSERT_TRUE(RunUntil([&] { return Stored().size() == 2; }));
-  EXPECT_EQ(QeEventsSendingFailRetryController::FailuresInARow(), 0);
+  // The collector stores before it answers: wait for the answer too.
+  ASSERT_TRUE(RunUntil([&] {
+    return Stored().size() == 2 && QeEventsSendingFailRetryController::FailuresInARow() == 0;
+  }));
   EXPECT_EQ(Stored("first_launch").size(), 1u);
 }
 
