@@ -36,7 +36,10 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/ui/desktop.h"
+#include "online/events/QeEventUpload.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "sdk/ads/SimAds.h"
+#include "server/GameServer.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameStart.h"
 #include "shell/RunReport.h"
@@ -89,6 +92,8 @@ struct Options {
   std::string report;
   std::string screenshot;
   std::string dataDir;
+  std::string server;
+  bool offline = false;
 };
 
 // ==== the window's pause and resume =============================================================
@@ -246,6 +251,50 @@ RunEnd Play(const Options& options, const std::string& salvage) {
   return end;
 }
 
+// Points the game-server client and the event upload at their server: none (`--offline`), the
+// one given (`--server`), or the bundled one, started here on a free loopback port with its
+// database at DATA/server.db. A bundled server that cannot start leaves the game offline.
+std::unique_ptr<server::GameServer> ChooseServer(const Options& options,
+                                                 const std::filesystem::path& dataDir) {
+  auto& network = GameConfig::Network::NetworkConfigLoader::Instance();
+  auto use = [&network](const std::string& url) {
+    network.SetServerDomain(url);
+    QeEventSystem::QeEventHosts::SetHostOverride(url);
+  };
+  if (options.offline) {
+    use("");
+    return nullptr;
+  }
+  if (!options.server.empty()) {
+    use(options.server);
+    return nullptr;
+  }
+  server::ServerOptions serverOptions;
+  serverOptions.dbPath = (dataDir / "server.db").string();
+  if (auto settings = engine::Resources::LoadJson("Config/Settings");
+      settings && settings->is_object()) {
+    if (auto it = settings->find("request_salt"); it != settings->end() && it->is_string()) {
+      serverOptions.salt = it->get<std::string>();
+    }
+    if (auto it = settings->find("event_key"); it != settings->end() && it->is_string()) {
+      serverOptions.eventKey = it->get<std::string>();
+    }
+  }
+  serverOptions.log = [](std::string_view line) {
+    engine::Log::Info("server: " + std::string(line));
+  };
+  auto bundled = std::make_unique<server::GameServer>(serverOptions);
+  std::string error;
+  if (!bundled->Start(&error)) {
+    engine::Log::Warning("the bundled game server did not start (" + error + "); playing offline");
+    use("");
+    return nullptr;
+  }
+  engine::Log::Info("bundled game server at " + bundled->Url());
+  use(bundled->Url());
+  return bundled;
+}
+
 int RunGame(const Options& options) {
   // From the start on, a stop request ends the run through the normal quit path.
   std::signal(SIGINT, OnStopSignal);
@@ -280,6 +329,16 @@ int RunGame(const Options& options) {
     }
   }
 
+  std::unique_ptr<server::GameServer> gameServer;
+  try {
+    gameServer = ChooseServer(options, dataDir);
+  } catch (const std::exception& e) {  // no network configuration resource
+    std::cerr << "mergetd: " << e.what() << "\n";
+    engine::SetPrefs(nullptr);
+    engine::Log::CloseFile();
+    return 1;
+  }
+
   RunEnd end = Play(options, salvage);
   // What the objects' destruction hooks wrote; the report counts this save's errors too.
   engine::Prefs().Save();
@@ -300,6 +359,8 @@ int RunGame(const Options& options) {
     }
   }
   engine::Http::Shutdown();
+  // After the client: its open connections would keep the server's workers waiting.
+  gameServer.reset();
   Utils::SingletonRegistry::ResetAll();
   engine::SetPrefs(nullptr);
   engine::Log::CloseFile();
@@ -330,6 +391,18 @@ int main(int argc, char** argv) {
       ->type_name("DIR")
       ->check(NotEmptyCheck());
   app.add_flag("--dev", options.dev, "Development build: debug tools");
+  auto* serverOption =
+      app.add_option("--server", options.server,
+                     "Talk to the game server at URL (default: run the bundled one)")
+          ->type_name("URL")
+          ->check(
+              [](const std::string& url) {
+                return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0
+                           ? std::string()
+                           : std::string("the server URL must start with http:// or https://");
+              },
+              "URL");
+  app.add_flag("--offline", options.offline, "Play without a game server")->excludes(serverOption);
   const std::filesystem::path log = engine::LogFilePath();
   app.footer(
       "The log is " +
