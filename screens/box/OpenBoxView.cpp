@@ -20,6 +20,7 @@
 #include "screens/UnlockViewModels.h"
 #include "screens/box/BoxRewardInfo.h"
 #include "screens/cards/CardLevelUpAnim.h"
+#include "screens/cards/CardScreenUtils.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/AudioName.h"
 #include "shell/Debugger.h"
@@ -283,25 +284,8 @@ engine::Routine OpenBoxView::DelayClose(bool showCards) {
 }
 
 void OpenBoxView::ShowWaitingCardWindows() {
-  GameStateManager& state = GameStateManager::Instance();
   // Each goes to the pop-up queue and shows once the box window is gone.
-  std::vector<TurretType> cards = std::move(state.WaitToShowCard());
-  state.WaitToShowCard().clear();
-  for (TurretType type : cards) {
-    GameUIUtils::ShowWindow(WindowID::UnlockTurretView,
-                            std::make_shared<UnlockTurretViewModel>(type));
-  }
-  std::vector<int> attributeCards = std::move(state.WaitToShowAttributeCard());
-  state.WaitToShowAttributeCard().clear();
-  for (int id : attributeCards) {
-    GameUIUtils::ShowWindow(WindowID::UnlockAttributeCardView,
-                            std::make_shared<UnlockAttributeCardViewModel>(std::to_string(id)));
-  }
-  if (!state.WaitToShowAttributeCardLevelUp().empty()) {
-    auto levelUps = std::make_shared<CardLevelUpViewModels>();
-    levelUps->CardLevelUpViewModelList = state.WaitToShowAttributeCardLevelUp();
-    GameUIUtils::ShowWindow(WindowID::CardLevelUpView, levelUps);
-  }
+  CardScreenUtils::ShowWaitingCardWindows();
 }
 
 void OpenBoxView::OnDestroyWindow() {

@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "screens/CardLevelUpViewModel.h"
 #include "screens/UnlockViewModels.h"
+#include "screens/cards/CardScreenUtils.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameUIUtils.h"
@@ -214,25 +215,7 @@ std::optional<std::string> CommandItem::Run(std::string_view command,
 }
 
 void CommandItem::OnClick_CheckBtn() {
-  GameStateManager& state = GameStateManager::Instance();
-  // Each goes to the pop-up queue, one after the other.
-  while (!state.WaitToShowCard().empty()) {
-    const TurretType type = state.WaitToShowCard().front();
-    state.WaitToShowCard().erase(state.WaitToShowCard().begin());
-    GameUIUtils::ShowWindow(WindowID::UnlockTurretView,
-                            std::make_shared<UnlockTurretViewModel>(type));
-  }
-  std::vector<int> attributeCards = std::move(state.WaitToShowAttributeCard());
-  state.WaitToShowAttributeCard().clear();
-  for (int id : attributeCards) {
-    GameUIUtils::ShowWindow(WindowID::UnlockAttributeCardView,
-                            std::make_shared<UnlockAttributeCardViewModel>(std::to_string(id)));
-  }
-  if (!state.WaitToShowAttributeCardLevelUp().empty()) {
-    auto levelUps = std::make_shared<CardLevelUpViewModels>();
-    levelUps->CardLevelUpViewModelList = state.WaitToShowAttributeCardLevelUp();
-    GameUIUtils::ShowWindow(WindowID::CardLevelUpView, levelUps);
-  }
+  CardScreenUtils::ShowWaitingCardWindows();
 }
 
 // =================================================================================================
