@@ -65,6 +65,11 @@ TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
 // box-reward builder); until then a won boss level waits for a box that never shows.
 TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   GameRun run(dir_, true);
+  // The box window, pictured beside the tests (box.png) as it opens.
+  run.PlayUntil([] { return GameUIUtils::IsShowWindow(WindowID::OpenBoxView); }, 1500);
+  ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << run.Player().Journal();
+  run.Play(2);
+  EXPECT_TRUE(run.Ui().Screenshot(std::filesystem::current_path() / "box.png"));
   run.PlayUntil([] { return GameRun::MaxLevel() > 10; }, 1500);
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
   EXPECT_GE(run.results.closedBoxes, 1);
@@ -87,6 +92,27 @@ TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
   const std::filesystem::path png = std::filesystem::current_path() / "midwave.png";
   ASSERT_TRUE(run.Ui().Screenshot(png));
   EXPECT_GT(std::filesystem::file_size(png), 10'000u);
+  EXPECT_TRUE(engine::ArtTable::Shared().Misses().empty()) << Lines(
+      {engine::ArtTable::Shared().Misses().begin(), engine::ArtTable::Shared().Misses().end()});
+}
+
+// The shop, the tower card list and the chapter map, pictured beside the tests (shop.png,
+// cards.png, map.png) after a few levels; every sprite they show has its picture.
+TEST_F(EndToEnd, TheMainWindowsArePicturedWithEverySpriteDrawn) {
+  GameRun run(dir_, true);
+  run.PlayUntil([] { return GameRun::MaxLevel() >= 3; }, 600);
+  for (const auto& [window, file] :
+       {std::pair{WindowID::ShopView, "shop.png"}, std::pair{WindowID::TurretCardView, "cards.png"},
+        std::pair{WindowID::MapView, "map.png"}}) {
+    GameUIUtils::ShowWindow(window, nullptr, true);
+    run.Frames(90);
+    EXPECT_TRUE(GameUIUtils::IsShowWindow(window)) << file;
+    EXPECT_TRUE(run.Ui().Screenshot(std::filesystem::current_path() / file));
+    GameUIUtils::CloseWindow(window);
+    run.Frames(30);
+  }
+  EXPECT_TRUE(engine::ArtTable::Shared().Misses().empty()) << Lines(
+      {engine::ArtTable::Shared().Misses().begin(), engine::ArtTable::Shared().Misses().end()});
 }
 
 // The battle's screen shakes move the whole picture through the scene's camera and settle.
