@@ -101,6 +101,8 @@ TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
 TEST_F(EndToEnd, TheMainWindowsArePicturedWithEverySpriteDrawn) {
   GameRun run(dir_, true);
   run.PlayUntil([] { return GameRun::MaxLevel() >= 3; }, 600);
+  // The player would close what opens; it rests while the windows are pictured.
+  engine::Engine::Current().Find("AutoPlayer")->SetActive(false);
   for (const auto& [window, file] :
        {std::pair{WindowID::ShopView, "shop.png"}, std::pair{WindowID::TurretCardView, "cards.png"},
         std::pair{WindowID::MapView, "map.png"}}) {
