@@ -152,16 +152,20 @@ engine::PicturePtr GroundPicture(const TrackPath* const (&tracks)[3]) {
     picture->layers.push_back(tree);
     ++placed;
   }
-  for (const TrackPath* track : tracks) {
-    if (track->size() < 2) continue;
-    ArtLayer road;
-    road.kind = ArtLayer::Kind::Path;
-    for (const engine::Vec3& p : *track) road.points.push_back(ScreenFraction(p));
-    road.fill = engine::Color::FromRgb24(0xC9A46A);
-    road.border = engine::Color::FromRgb24(0x8A6A3E);
-    road.width = 80.0f / engine::kScreenWidth;
-    road.borderWidth = 8.0f / engine::kScreenWidth;
-    picture->layers.push_back(road);
+  // Every road's edge before any road's fill: where roads meet or cross, one road's fill covers
+  // the other's edge and they run on as one road, with no seam.
+  // Wider than the lanes lie apart, so side-by-side lanes make one road.
+  const float width = 110.0f / engine::kScreenWidth, edge = 8.0f / engine::kScreenWidth;
+  for (const bool fill : {false, true}) {
+    for (const TrackPath* track : tracks) {
+      if (track->size() < 2) continue;
+      ArtLayer road;
+      road.kind = ArtLayer::Kind::Path;
+      for (const engine::Vec3& p : *track) road.points.push_back(ScreenFraction(p));
+      road.fill = engine::Color::FromRgb24(fill ? 0xC9A46A : 0x8A6A3E);
+      road.width = fill ? width : width + 2 * edge;
+      picture->layers.push_back(road);
+    }
   }
   return picture;
 }

@@ -2,6 +2,7 @@
 
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
+#include "data/managers/GameTimeManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
 #include "engine/log.h"
@@ -19,6 +20,8 @@ RunReport::~RunReport() {
                             MessageDelegate::Bind(counter_, &Counter::Handle));
   bus.RemoveMessageListener(MessageName::MergeTurret,
                             MessageDelegate::Bind(counter_, &Counter::Handle));
+  bus.RemoveMessageListener(MessageName::RemoteConfigCallBack,
+                            MessageDelegate::Bind(counter_, &Counter::Handle));
 }
 
 void RunReport::Counter::Handle(const Message::MessageBody& body) {
@@ -28,6 +31,8 @@ void RunReport::Counter::Handle(const Message::MessageBody& body) {
     if (given == nullptr || !*given) ++towersBought;
   }
   if (body.name == MessageName::MergeTurret) ++merges;
+  // Sent once a sign-in answer has been applied.
+  if (body.name == MessageName::RemoteConfigCallBack) signedIn = true;
 }
 
 void RunReport::LevelResults(int* won, int* lost) {
@@ -48,6 +53,8 @@ void RunReport::Begin() {
   auto& bus = MessageManager::Instance();
   bus.RegisterMessage(MessageName::AddTurret, MessageDelegate::Bind(counter_, &Counter::Handle));
   bus.RegisterMessage(MessageName::MergeTurret, MessageDelegate::Bind(counter_, &Counter::Handle));
+  bus.RegisterMessage(MessageName::RemoteConfigCallBack,
+                      MessageDelegate::Bind(counter_, &Counter::Handle));
 }
 
 nlohmann::ordered_json RunReport::Json() const {
@@ -68,5 +75,7 @@ nlohmann::ordered_json RunReport::Json() const {
   json["towers_bought"] = counter_->towersBought;
   json["merges"] = counter_->merges;
   json["errors"] = engine::Log::ErrorCount();
+  json["online"] = counter_->signedIn && GameTimeManager::Instance().HasSyncTimeSuccess();
+  json["user_id"] = data.UserID();
   return json;
 }

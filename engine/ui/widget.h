@@ -111,8 +111,8 @@ class Widget : public Component {
   virtual void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip);
 
   // Life in the drawing, on game time: a kick draws the widget scaled by `scale` about its
-  // centre at once, easing back to its own size over `seconds` (a squash on a hit, a pop on a
-  // merge, a recoil on a shot); a flash adds white that fades out over `seconds`. Neither moves
+  // bottom centre at once, easing back to its own size over `seconds` (a squash on a hit, a pop on
+  // a merge, a recoil on a shot); a flash adds white that fades out over `seconds`. Neither moves
   // the widget, its children or its hit area.
   void Kick(Vec2 scale, float seconds);
   void Flash(float seconds, float strength = 0.7f);

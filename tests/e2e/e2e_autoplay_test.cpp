@@ -1,14 +1,19 @@
 // The game played end to end by the built-in player, from a fresh data folder.
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "battle/Bullets.h"
 #include "battle/EnemyItem.h"
 #include "battle/FuncLabel.h"
 #include "battle/InPlayTowerShooter.h"
 #include "battle/ScreenEffect.h"
+#include "data/managers/BoxRewardModel.h"
 #include "data/managers/GameStateManager.h"
+#include "data/managers/PendingRewardJournal.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/widget.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
 
@@ -52,9 +57,12 @@ TEST_F(EndToEnd, APlayerWhoDoesNothingLosesTheFirstLevel) {
   EXPECT_EQ(GameRun::MaxLevel(), 1);
 }
 
-TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
+TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBossWithABoundedJournal) {
   GameRun run(dir_, true);
+  run.Player().journalSteps = 100;
   run.PlayUntil([&] { return run.results.bossDeaths > 0 && run.results.won >= 10; }, 1500);
+  EXPECT_GT(run.Player().StepCount(), 100u);
+  EXPECT_EQ(run.Player().Steps().size(), 100u);
   EXPECT_GE(run.results.bossDeaths, 1) << run.Player().Journal();
   EXPECT_GE(run.results.won, 10);
   EXPECT_EQ(GameRun::MaxLevel(), 10);
@@ -63,20 +71,22 @@ TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
 
 // The boss box opens once the box window is wired to the chapter flow (ChapterWindows, with the
 // box-reward builder); until then a won boss level waits for a box that never shows.
+// The box is shown over the towers the player dragged onto the field (bossbox.png in the build
+// folder): the window lies above them.
 TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   GameRun run(dir_, true);
-  // The box window, pictured beside the tests (box.png) as it opens.
+  // Pictured once the window has opened.
   run.PlayUntil([] { return GameUIUtils::IsShowWindow(WindowID::OpenBoxView); }, 1500);
   ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << run.Player().Journal();
   run.Play(2);
-  EXPECT_TRUE(run.Ui().Screenshot(std::filesystem::current_path() / "box.png"));
+  EXPECT_TRUE(run.Ui().Screenshot(Shot("bossbox.png")));
   run.PlayUntil([] { return GameRun::MaxLevel() > 10; }, 1500);
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
   EXPECT_GE(run.results.closedBoxes, 1);
   EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
 }
 
-// A frame in the middle of a busy wave, written as a PNG beside the tests (midwave.png): the
+// A frame in the middle of a busy wave, written as a PNG in the build folder (midwave.png): the
 // towers on their battle positions, enemies on their tracks, bullets in flight and floating
 // numbers are all on screen when it is taken.
 TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
@@ -89,15 +99,15 @@ TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
   };
   run.PlayUntil(busy, 600);
   ASSERT_TRUE(busy()) << run.Player().Journal();
-  const std::filesystem::path png = std::filesystem::current_path() / "midwave.png";
+  const std::filesystem::path png = Shot("midwave.png");
   ASSERT_TRUE(run.Ui().Screenshot(png));
   EXPECT_GT(std::filesystem::file_size(png), 10'000u);
   EXPECT_TRUE(engine::ArtTable::Shared().Misses().empty()) << Lines(
       {engine::ArtTable::Shared().Misses().begin(), engine::ArtTable::Shared().Misses().end()});
 }
 
-// The shop, the tower card list and the chapter map, pictured beside the tests (shop.png,
-// cards.png, map.png) after a few levels; every sprite they show has its picture.
+// The shop, the tower card list and the chapter map, pictured in the build folder (shop.png,
+// cards.png, mapview.png) after a few levels; every sprite they show has its picture.
 TEST_F(EndToEnd, TheMainWindowsArePicturedWithEverySpriteDrawn) {
   GameRun run(dir_, true);
   run.PlayUntil([] { return GameRun::MaxLevel() >= 3; }, 600);
@@ -105,11 +115,14 @@ TEST_F(EndToEnd, TheMainWindowsArePicturedWithEverySpriteDrawn) {
   engine::Engine::Current().Find("AutoPlayer")->SetActive(false);
   for (const auto& [window, file] :
        {std::pair{WindowID::ShopView, "shop.png"}, std::pair{WindowID::TurretCardView, "cards.png"},
-        std::pair{WindowID::MapView, "map.png"}}) {
+        std::pair{WindowID::MapView, "mapview.png"}}) {
     GameUIUtils::ShowWindow(window, nullptr, true);
     run.Frames(90);
+    // The battle goes on behind: a wave's or a level's toast passes before the picture.
+    for (int i = 0; i < 1200 && GameUIUtils::IsHasPopUpWindow(); ++i) run.Frames(1);
+    EXPECT_FALSE(GameUIUtils::IsHasPopUpWindow()) << file;
     EXPECT_TRUE(GameUIUtils::IsShowWindow(window)) << file;
-    EXPECT_TRUE(run.Ui().Screenshot(std::filesystem::current_path() / file));
+    EXPECT_TRUE(run.Ui().Screenshot(Shot(file)));
     GameUIUtils::CloseWindow(window);
     run.Frames(30);
   }
@@ -135,7 +148,17 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   int reached = 0;
   {
     GameRun run(dir_, true);
+    bool pictured = false;              // the chapter map, as map.png in the build folder
+    std::set<std::string> overflowing;  // labels on screen whose text did not fit their box
     auto done = [&] {
+      for (engine::Label* label : engine::Engine::Current().FindObjectsOfType<engine::Label>()) {
+        if (engine::UiSystem::IsOnScreen(label->Owner()) && label->Overflows()) {
+          overflowing.insert(label->Owner().Name() + " \"" + label->Text() + "\"");
+        }
+      }
+      if (!pictured && GameUIUtils::IsShowWindow(WindowID::MapView)) {
+        pictured = run.Ui().Screenshot(Shot("map.png"));
+      }
       return GameRun::MaxLevel() > 40 && !GameUIUtils::IsShowWindow(WindowID::MapView) &&
              !GameStateManager::Instance().AutoShowMapView &&
              !GameUIUtils::IsShowWindow(WindowID::BuilderLevelUpView) &&
@@ -143,6 +166,8 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
     };
     run.PlayUntil(done, 2400);
     ASSERT_TRUE(done()) << "level " << GameRun::MaxLevel() << "\n" << run.Player().Journal();
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(overflowing.empty()) << Lines({overflowing.begin(), overflowing.end()});
     EXPECT_GE(run.results.bossDeaths, 4);
     // Four boss boxes and the map box of the new chapter.
     EXPECT_GE(run.results.closedBoxes, 5);
@@ -153,6 +178,56 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   EXPECT_EQ(GameRun::MaxLevel(), reached);
   EXPECT_EQ(CommonDataHanadler::Instance().CurrentChapterId(), 2);
   EXPECT_GE(CommonDataHanadler::Instance().TurretBuilderLevel(), 3);
+}
+
+// Quitting while the first boss box is on screen: the next start pays the box once and goes on
+// at the next level, so the boss is not played (and paid) again.
+TEST_F(EndToEnd, ABossBoxLeftOpenAtQuitPaysOnceAndTheNextStartIsAtTheNextLevel) {
+  int gemsAtQuit = 0;
+  int64_t gemsInBox = 0;
+  {
+    GameRun run(dir_, true);
+    run.PlayUntil([] { return GameUIUtils::IsShowWindow(WindowID::OpenBoxView); }, 1500);
+    ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << run.Player().Journal();
+    ASSERT_EQ(GameRun::MaxLevel(), 10);
+    gemsAtQuit = CommonDataHanadler::Instance().CurrentDiamondCount();
+    for (const PendingRewardEntry& entry : PendingRewardJournal::Instance().Entries()) {
+      for (const PendingReward& r : entry.Rewards) {
+        if (r.RewardType == static_cast<int>(PropType::Currency) &&
+            r.RewardChildType == static_cast<int>(CurrencyType::Diamonds)) {
+          gemsInBox += r.RewardNum;
+        }
+      }
+    }
+  }
+  GameRun again(dir_, true);
+  EXPECT_EQ(GameRun::MaxLevel(), 11);
+  EXPECT_EQ(CommonDataHanadler::Instance().CurrentDiamondCount(), gemsAtQuit + gemsInBox);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
+  again.PlayUntil([] { return GameRun::MaxLevel() >= 12; }, 300);
+  EXPECT_EQ(again.results.bossDeaths, 0) << "the boss of level 10 was fought again";
+  EXPECT_EQ(again.results.closedBoxes, 0);
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+}
+
+// Quitting over the box of a chapter's final boss: the next start enters the new chapter (its
+// map and map box over the battle screen, where the player can close them) and plays on.
+TEST_F(EndToEnd, AChapterBoxLeftOpenAtQuitStartsTheNextChapterPlayable) {
+  {
+    GameRun run(dir_, true);
+    run.PlayUntil(
+        [] {
+          return GameRun::MaxLevel() == 40 && GameUIUtils::IsShowWindow(WindowID::OpenBoxView);
+        },
+        2400);
+    ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << GameRun::MaxLevel();
+  }
+  GameRun again(dir_, true);
+  EXPECT_EQ(GameRun::MaxLevel(), 41);
+  again.PlayUntil([] { return GameRun::MaxLevel() >= 43; }, 400);
+  EXPECT_GE(GameRun::MaxLevel(), 43) << again.Player().Journal();
+  EXPECT_EQ(again.results.lost, 0);
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
 }
 
 }  // namespace
