@@ -218,6 +218,15 @@ void VexoAdAdmobTurk::ShowBanner(const std::string& placement) {
   Sdk().Show(Kind::Banner, placement);
 }
 
+// The interstitial or banner object of the id leaves its map: it failed or closed.
+void VexoAdAdmobTurk::mRemoveObject(Kind kind, const std::string& id) {
+  if (kind == Kind::Interstitial) {
+    mRemoveInterstitial(id, true);
+  } else {
+    mRemoveBanner(id, true);
+  }
+}
+
 // ==== SDK callbacks =============================================================================
 // Rewarded video names the remembered ad unit; interstitials and banners the object's own id.
 
@@ -238,11 +247,7 @@ void VexoAdAdmobTurk::OnAdFailedToLoad(Kind kind, const std::string& id, int,
     Post([this, unit, message] { ReportLoadFailed(Format::video, unit, message); });
     return;
   }
-  if (kind == Kind::Interstitial) {
-    mRemoveInterstitial(id, true);
-  } else {
-    mRemoveBanner(id, true);
-  }
+  mRemoveObject(kind, id);
   const Format format = *FormatOf(kind);
   Post([this, format, id, message] { ReportLoadFailed(format, id, message); });
 }
@@ -283,11 +288,7 @@ void VexoAdAdmobTurk::OnAdClosed(Kind kind, const std::string& id) {
     });
     return;
   }
-  if (kind == Kind::Interstitial) {
-    mRemoveInterstitial(id, true);
-  } else {
-    mRemoveBanner(id, true);
-  }
+  mRemoveObject(kind, id);
   const Format format = *FormatOf(kind);
   Post([this, format, id] { ReportImpressionAndClose(format, id, true); });
 }
@@ -299,10 +300,8 @@ void VexoAdAdmobTurk::OnAdFailedToShow(Kind kind, const std::string& id, int,
   if (kind == Kind::Rewarded) {
     unit = TakeVideoUnit();
     if (unit.empty()) unit = id;
-  } else if (kind == Kind::Interstitial) {
-    mRemoveInterstitial(id, true);
   } else {
-    mRemoveBanner(id, true);
+    mRemoveObject(kind, id);
   }
   const Format format = *FormatOf(kind);
   Post([this, format, unit, message] { ReportWillStart(format, unit, message); });

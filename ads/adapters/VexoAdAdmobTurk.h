@@ -78,6 +78,7 @@ class VexoAdAdmobTurk : public VexoAdSimTurk {
   void mRemoveInterstitial(const std::string& adUnitId, bool destroy);
   void mSaveBanner(const std::string& adUnitId);
   void mRemoveBanner(const std::string& adUnitId, bool destroy);
+  void mRemoveObject(Kind kind, const std::string& adUnitId);
   // Takes and forgets the remembered video ad unit (under the lock).
   std::string TakeVideoUnit();
 

@@ -23,8 +23,7 @@ VexoAdApplovinTurk::~VexoAdApplovinTurk() {
 
 // ==== initialisation ============================================================================
 
-void VexoAdApplovinTurk::InitVideo(const Settings& monetizationAdsConfig,
-                                   const Ids& videoZoneIds) {
+void VexoAdApplovinTurk::InitVideo(const Settings& monetizationAdsConfig, const Ids& videoZoneIds) {
   mVideoAllZoneIds.insert(mVideoAllZoneIds.end(), videoZoneIds.begin(), videoZoneIds.end());
   mInitSDK(monetizationAdsConfig.app_id);
 }

@@ -117,7 +117,7 @@ void VexoAdEngineNetTurk::mHandleInterstitialLogicOnPlacementContentStateChanged
 // ==== showing ===================================================================================
 
 std::optional<simads::AdKind> VexoAdEngineNetTurk::ReadyContent(const std::string& placementId,
-                                                               Kind preferred) {
+                                                                Kind preferred) {
   const Kind other = preferred == Kind::Rewarded ? Kind::Interstitial : Kind::Rewarded;
   if (Sdk().IsReady(preferred, placementId)) return preferred;
   if (Sdk().IsReady(other, placementId)) return other;

@@ -18,7 +18,13 @@
 
 class VexoAdEngineNetTurk : public VexoAdSimTurk {
  public:
-  enum class PlacementState : int { Ready = 0, NotAvailable = 1, Disabled = 2, Waiting = 3, NoFill = 4 };
+  enum class PlacementState : int {
+    Ready = 0,
+    NotAvailable = 1,
+    Disabled = 2,
+    Waiting = 3,
+    NoFill = 4
+  };
   enum class ShowResult : int { Failed = 0, Skipped = 1, Finished = 2 };
   static std::string ToString(PlacementState state);
 

@@ -22,7 +22,6 @@ void Remove(std::vector<std::string>& list, const std::string& id) {
 VexoAdIronSourceTurk::VexoAdIronSourceTurk()
     : VexoAdSimTurk(ToString(VexoMonetizationAdsPlatform::ironsource)) {}
 
-
 // ==== initialisation ============================================================================
 
 void VexoAdIronSourceTurk::InitVideo(const Settings& sdkConfig, const Ids& instanceIds) {
@@ -146,7 +145,8 @@ void VexoAdIronSourceTurk::OnAdLoaded(Kind kind, const std::string& id) {
 void VexoAdIronSourceTurk::OnAdFailedToLoad(Kind kind, const std::string& id, int,
                                             const std::string& message) {
   // A video instance that did not fill stays unavailable: nothing to report.
-  if (kind == Kind::Interstitial) Post([this, id, message] { onInterstitialLoadFail(id, message); });
+  if (kind == Kind::Interstitial)
+    Post([this, id, message] { onInterstitialLoadFail(id, message); });
 }
 
 void VexoAdIronSourceTurk::OnAdOpened(Kind kind, const std::string& id) {

@@ -67,7 +67,8 @@ void VexoAdSimTurk::After(float seconds, std::function<void()> action) {
 }
 
 void VexoAdSimTurk::ReportRequest(Format f, const std::string& id) {
-  if (MonetizationAdsDelegate) MonetizationAdsDelegate->monetizationAdsDidRequest(f, Platform(), id);
+  if (MonetizationAdsDelegate)
+    MonetizationAdsDelegate->monetizationAdsDidRequest(f, Platform(), id);
 }
 void VexoAdSimTurk::ReportLoaded(Format f, const std::string& id) {
   if (MonetizationAdsDelegate) MonetizationAdsDelegate->monetizationAdsLoaded(f, Platform(), id);

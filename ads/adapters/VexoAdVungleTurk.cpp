@@ -15,7 +15,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& id) {
 constexpr Format kFormats[] = {Format::video, Format::interstitials};
 }  // namespace
 
-VexoAdVungleTurk::VexoAdVungleTurk() : VexoAdSimTurk(ToString(VexoMonetizationAdsPlatform::vungle)) {}
+VexoAdVungleTurk::VexoAdVungleTurk()
+    : VexoAdSimTurk(ToString(VexoMonetizationAdsPlatform::vungle)) {}
 
 // ==== initialisation ============================================================================
 
@@ -130,10 +131,9 @@ void VexoAdVungleTurk::Show(Format format, const std::string& placementId) {
   }
   StateOf(format).closeNormally = false;
   clicked_ = false;
-  const Kind kind =
-      Sdk().IsReady(KindOf(format), placementId)
-          ? KindOf(format)
-          : (KindOf(format) == Kind::Rewarded ? Kind::Interstitial : Kind::Rewarded);
+  const Kind kind = Sdk().IsReady(KindOf(format), placementId)
+                        ? KindOf(format)
+                        : (KindOf(format) == Kind::Rewarded ? Kind::Interstitial : Kind::Rewarded);
   Sdk().Show(kind, placementId);  // no play options
 }
 
@@ -175,8 +175,7 @@ void VexoAdVungleTurk::onAdPlayableStateUpdate(const std::string& placementID, b
 void VexoAdVungleTurk::onAdStarted(const std::string& placementID) {
   for (Format format : kFormats) HandleStarted(format, placementID);
 }
-void VexoAdVungleTurk::onAdFinished(const std::string& placementID, bool completed,
-                                    bool clicked) {
+void VexoAdVungleTurk::onAdFinished(const std::string& placementID, bool completed, bool clicked) {
   for (Format format : kFormats) HandleFinished(format, placementID, completed, clicked);
 }
 
@@ -218,8 +217,7 @@ void VexoAdVungleTurk::HandleFinished(Format format, const std::string& id, bool
 // ==== the close watch ===========================================================================
 
 engine::Routine VexoAdVungleTurk::CloseWatch(std::weak_ptr<int> alive, VexoAdVungleTurk* turk,
-                                             Format format, std::string id,
-                                             std::uint64_t serial) {
+                                             Format format, std::string id, std::uint64_t serial) {
   // The ad covers the app until its resume notice; the finish event may trail it a little.
   // A named condition: a lambda temporary inside the co_await expression is not safe here.
   std::function<bool()> waiting = [alive, turk, format, serial] {

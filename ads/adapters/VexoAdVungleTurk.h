@@ -90,8 +90,8 @@ class VexoAdVungleTurk : public VexoAdSimTurk {
   void HandleStarted(Format format, const std::string& id);
   void HandleFinished(Format format, const std::string& id, bool completed, bool clicked);
   // The close watch (checkWhetherVideoCloseNormally / checkWhetherInterstitialCloseNormally).
-  static engine::Routine CloseWatch(std::weak_ptr<int> alive, VexoAdVungleTurk* turk,
-                                    Format format, std::string id, std::uint64_t serial);
+  static engine::Routine CloseWatch(std::weak_ptr<int> alive, VexoAdVungleTurk* turk, Format format,
+                                    std::string id, std::uint64_t serial);
   bool WatchWaitsForResume(Format format, std::uint64_t serial) const;
   void checkWhetherCloseNormally(Format format, const std::string& id, std::uint64_t serial);
 

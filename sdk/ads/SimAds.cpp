@@ -247,17 +247,16 @@ void Network::EndShowLocked(bool watchedToEnd) {
   showing_.reset();
   const engine::Ticks now = world_.Now();
   const bool rewarded = show.kind == AdKind::Rewarded && watchedToEnd;
-  const engine::Ticks closeAt = now + engine::SecondsToTicks(std::max(0.0, script_.lateCloseSeconds));
+  const engine::Ticks closeAt =
+      now + engine::SecondsToTicks(std::max(0.0, script_.lateCloseSeconds));
   if (closeAt > now) Queue(now, Event::Resume, show.kind, show.placementId, 0, {}, show.serial);
   if (rewarded && script_.reward == RewardTiming::BeforeClose) {
     Queue(closeAt, Event::Rewarded, show.kind, show.placementId, 0, {}, show.serial);
   }
   // The code of a closed callback says whether the ad was watched to its end.
-  Queue(closeAt, Event::Closed, show.kind, show.placementId, watchedToEnd ? 1 : 0, {},
-        show.serial);
+  Queue(closeAt, Event::Closed, show.kind, show.placementId, watchedToEnd ? 1 : 0, {}, show.serial);
   if (rewarded && script_.reward == RewardTiming::AfterClose) {
-    Queue(closeAt + kLateReward, Event::Rewarded, show.kind, show.placementId, 0, {},
-          show.serial);
+    Queue(closeAt + kLateReward, Event::Rewarded, show.kind, show.placementId, 0, {}, show.serial);
   }
   AutoLoadLocked(show.kind);
 }

@@ -176,6 +176,10 @@ struct AdapterCase {
   std::vector<std::string> reports;
 };
 
+inline void PrintTo(const AdapterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 inline simads::Script Scripted(std::function<void(simads::Script&)> edit) {
   simads::Script script;
   script.offThread = true;

@@ -26,10 +26,6 @@ class TableTest : public AdapterTest, public ::testing::WithParamInterface<Adapt
   }
 };
 
-void PrintTo(const AdapterCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 std::string CaseName(const ::testing::TestParamInfo<AdapterCase>& info) {
   return info.param.name;
 }
@@ -50,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video u1;load video u1;run 2;show video u1;run 7",
                     V{"request video u1", "loaded video u1", "start video u1",
                       "impression video u1 1", "close video u1 1"}},
-        AdapterCase{"OneVideoAtATime", kPlain,
-                    "init video u1,u2;load video u1;load video u2;run 2;load video u2",
-                    V{"refused video u2", "request video u1", "loaded video u1",
-                      "refused video u2"}},
+        AdapterCase{
+            "OneVideoAtATime", kPlain,
+            "init video u1,u2;load video u1;load video u2;run 2;load video u2",
+            V{"refused video u2", "request video u1", "loaded video u1", "refused video u2"}},
         AdapterCase{"ClosedEarlyNoReward", Scripted([](Script& s) { s.closeAfterSeconds = 1; }),
                     "init video u1;load video u1;run 2;show video u1;run 3",
                     V{"request video u1", "loaded video u1", "start video u1",
@@ -63,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video u1;load video u1;run 2;show video u1;run 9",
                     V{"request video u1", "loaded video u1", "start video u1",
                       "impression video u1 0", "close video u1 0"}},
-        AdapterCase{"FailedLoadFreesTheSlot",
-                    Scripted([](Script& s) { s.failures = {{simads::kErrorNoFill, "no fill"}}; }),
+        AdapterCase{"FailedLoadFreesTheSlot", Scripted([](Script& s) {
+                      s.failures = {{simads::kErrorNoFill, "no fill"}};
+                    }),
                     "init video u1,u2;load video u1;run 2;load video u2;run 0.5",
                     V{"request video u1", "failed video u1 no fill", "request video u2"}},
         // The SDK dropped the loaded video: the show finds nothing, and AdMob loads again.
-        AdapterCase{"ExpiredVideoFreesTheSlot",
-                    Scripted([](Script& s) { s.expireSeconds = 3; }),
+        AdapterCase{"ExpiredVideoFreesTheSlot", Scripted([](Script& s) { s.expireSeconds = 3; }),
                     "init video u1;load video u1;run 5;play video u1;load video u1",
                     V{"request video u1", "loaded video u1", "start video u1 not playable",
                       "request video u1"}},
@@ -77,21 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video u1;load video u1;run 2;play video u1;run 1;load video u1",
                     V{"request video u1", "loaded video u1", "start video u1 the ad failed to show",
                       "request video u1"}},
-        AdapterCase{"DuplicateCallbacksCloseOnce",
-                    Scripted([](Script& s) { s.duplicates = 1; }),
+        AdapterCase{"DuplicateCallbacksCloseOnce", Scripted([](Script& s) { s.duplicates = 1; }),
                     "init video u1;load video u1;run 2;show video u1;run 7",
                     V{"request video u1", "loaded video u1", "loaded video u1", "start video u1",
                       "impression video u1 1", "close video u1 1"}},
         AdapterCase{"NothingLoadedIsNotPlayable", kPlain, "init video u1;run 1;play video u1",
                     V{"start video u1 not playable"}},
-        AdapterCase{"InterstitialCycle", Scripted([](Script& s) { s.clicks = true; }),
-                    "init inter i1;load inter i1;load inter i1;run 2;show inter i1;run 7;"
-                    "load inter i1",
-                    V{"refused inter i1", "request inter i1", "loaded inter i1", "start inter i1",
-                      "click inter i1", "impression inter i1 1", "close inter i1 1",
-                      "request inter i1"}},
-        AdapterCase{"FailedInterstitialIsLoadableAgain",
-                    Scripted([](Script& s) { s.failures = {{simads::kErrorNetwork, "timeout"}}; }),
+        AdapterCase{
+            "InterstitialCycle", Scripted([](Script& s) { s.clicks = true; }),
+            "init inter i1;load inter i1;load inter i1;run 2;show inter i1;run 7;"
+            "load inter i1",
+            V{"refused inter i1", "request inter i1", "loaded inter i1", "start inter i1",
+              "click inter i1", "impression inter i1 1", "close inter i1 1", "request inter i1"}},
+        AdapterCase{"FailedInterstitialIsLoadableAgain", Scripted([](Script& s) {
+                      s.failures = {{simads::kErrorNetwork, "timeout"}};
+                    }),
                     "init inter i1;load inter i1;run 2;load inter i1",
                     V{"request inter i1", "failed inter i1 timeout", "request inter i1"}},
         AdapterCase{"NoInterstitialIsNotPlayable", kPlain, "init inter i1;run 1;play inter i1",
@@ -143,11 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
     IronSource, IronSourceTable,
     ::testing::Values(
         // The SDK loads videos itself: the manager never asks.
-        AdapterCase{"VideoAvailableWithoutRequest", kPlain,
-                    "init video s1;load video s1;run 2",
+        AdapterCase{"VideoAvailableWithoutRequest", kPlain, "init video s1;load video s1;run 2",
                     V{"refused video s1", "loaded video s1"}},
-        AdapterCase{"WatchedVideoEarnsReward", kPlain,
-                    "init video s1;run 2;show video s1;run 7",
+        AdapterCase{"WatchedVideoEarnsReward", kPlain, "init video s1;run 2;show video s1;run 7",
                     V{"loaded video s1", "start video s1", "impression video s1 1",
                       "close video s1 1", "loaded video s1"}},
         // Was: every close reported as rewarded.
@@ -165,21 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video s1;run 2;show video s1;run 9",
                     V{"loaded video s1", "start video s1", "impression video s1 1",
                       "close video s1 1", "loaded video s1"}},
-        AdapterCase{"DuplicateCallbacksCloseOnce", Scripted([](Script& s) { s.duplicates = 1; }),
-                    "init video s1;run 2;show video s1;run 7",
-                    V{"loaded video s1", "loaded video s1", "start video s1", "start video s1",
-                      "impression video s1 1", "close video s1 1", "loaded video s1",
-                      "loaded video s1"}},
+        AdapterCase{
+            "DuplicateCallbacksCloseOnce", Scripted([](Script& s) { s.duplicates = 1; }),
+            "init video s1;run 2;show video s1;run 7",
+            V{"loaded video s1", "loaded video s1", "start video s1", "start video s1",
+              "impression video s1 1", "close video s1 1", "loaded video s1", "loaded video s1"}},
         AdapterCase{"NothingAvailableIsNotPlayable", kPlain, "init video s1;play video s1",
                     V{"start video s1 not playable"}},
         AdapterCase{"InterstitialOneLoadPerInstance", kPlain,
                     "init inter t1;load inter t1;load inter t1;run 2;load inter t1;"
                     "show inter t1;run 7",
-                    V{"refused inter t1", "request inter t1", "loaded inter t1",
-                      "refused inter t1", "start inter t1", "impression inter t1 1",
-                      "close inter t1 1"}},
-        AdapterCase{"InterstitialLoadFailure",
-                    Scripted([](Script& s) { s.failures = {{simads::kErrorNoFill, "no fill"}}; }),
+                    V{"refused inter t1", "request inter t1", "loaded inter t1", "refused inter t1",
+                      "start inter t1", "impression inter t1 1", "close inter t1 1"}},
+        AdapterCase{"InterstitialLoadFailure", Scripted([](Script& s) {
+                      s.failures = {{simads::kErrorNoFill, "no fill"}};
+                    }),
                     "init inter t1;load inter t1;run 2;load inter t1",
                     V{"request inter t1", "failed inter t1 no fill", "request inter t1"}}),
     CaseName);
@@ -215,18 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AdapterCase{"ReadyWithoutRequest", kPlain, "init video e1;load video e1;run 2",
                     V{"refused video e1", "loaded video e1"}},
-        AdapterCase{"NoFillIsAFailedLoad",
-                    Scripted([](Script& s) { s.failures = {{simads::kErrorNoFill, "no fill"}}; }),
-                    "init video e1;run 4",
-                    V{"failed video e1 NoFill", "loaded video e1"}},
-        AdapterCase{"OtherStatesAreNotReported",
-                    Scripted([](Script& s) { s.failures = {{simads::kErrorNetwork, "down"}}; }),
+        AdapterCase{"NoFillIsAFailedLoad", Scripted([](Script& s) {
+                      s.failures = {{simads::kErrorNoFill, "no fill"}};
+                    }),
+                    "init video e1;run 4", V{"failed video e1 NoFill", "loaded video e1"}},
+        AdapterCase{"OtherStatesAreNotReported", Scripted([](Script& s) {
+                      s.failures = {{simads::kErrorNetwork, "down"}};
+                    }),
                     "init video e1;run 4", V{"loaded video e1"}},
-        AdapterCase{"FinishedVideoEarnsReward", kPlain,
-                    "init video e1;run 2;show video e1;run 7",
+        AdapterCase{"FinishedVideoEarnsReward", kPlain, "init video e1;run 2;show video e1;run 7",
                     V{"loaded video e1", "start video e1", "impression video e1 1",
                       "close video e1 1", "loaded video e1"}},
-        AdapterCase{"SkippedVideoEarnsNothing", Scripted([](Script& s) { s.closeAfterSeconds = 1; }),
+        AdapterCase{"SkippedVideoEarnsNothing",
+                    Scripted([](Script& s) { s.closeAfterSeconds = 1; }),
                     "init video e1;run 2;show video e1;run 3",
                     V{"loaded video e1", "start video e1", "impression video e1 0",
                       "close video e1 0", "loaded video e1"}},
@@ -240,16 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
                     V{"loaded video e1", "start video e1 show fail"}},
         AdapterCase{"NotReadyIsNotPlayable", kPlain, "init video e1;play video e1",
                     V{"start video e1 not playable"}},
-        AdapterCase{"DuplicateFinishClosesOnce", Scripted([](Script& s) { s.duplicates = 1; }),
-                    "init video e1;run 2;show video e1;run 7",
-                    V{"loaded video e1", "loaded video e1", "start video e1", "start video e1",
-                      "impression video e1 1", "close video e1 1", "loaded video e1",
-                      "loaded video e1"}},
+        AdapterCase{
+            "DuplicateFinishClosesOnce", Scripted([](Script& s) { s.duplicates = 1; }),
+            "init video e1;run 2;show video e1;run 7",
+            V{"loaded video e1", "loaded video e1", "start video e1", "start video e1",
+              "impression video e1 1", "close video e1 1", "loaded video e1", "loaded video e1"}},
         // A placement of both formats is announced for both.
-        AdapterCase{"SharedPlacementReportedForBoth", kPlain,
-                    "init video e1;init inter e1;run 2",
-                    V{"loaded video e1", "loaded inter e1", "loaded video e1",
-                      "loaded inter e1"}}),
+        AdapterCase{"SharedPlacementReportedForBoth", kPlain, "init video e1;init inter e1;run 2",
+                    V{"loaded video e1", "loaded inter e1", "loaded video e1", "loaded inter e1"}}),
     CaseName);
 
 TEST_F(AdapterTest, EngineNetKeepsTheFirstGameIdAndSendsConsentFirst) {
@@ -263,7 +256,6 @@ TEST_F(AdapterTest, EngineNetKeepsTheFirstGameIdAndSendsConsentFirst) {
   EXPECT_FALSE(sdk.testMode);
   EXPECT_EQ(turk.Sdk().GetCounters().initializes, 1);
 }
-
 
 // ==== AppLovin ==================================================================================
 
@@ -279,10 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video z1;load video z1;run 2;show video z1;run 7;text CLICKED",
                     V{"request video z1", "loaded video z1", "start video z1",
                       "impression video z1 1", "close video z1 1"}},
-        AdapterCase{"OneLoadPerFormat", kPlain,
-                    "init video z1,z2;run 0.5;load video z1;load video z2;run 2;load video z2",
-                    V{"request video z1", "refused video z2", "loaded video z1",
-                      "request video z2"}},
+        AdapterCase{
+            "OneLoadPerFormat", kPlain,
+            "init video z1,z2;run 0.5;load video z1;load video z2;run 2;load video z2",
+            V{"request video z1", "refused video z2", "loaded video z1", "request video z2"}},
         // Was: a show started as rewarded, so a close without approval paid.
         AdapterCase{"NoApprovalNoReward",
                     Scripted([](Script& s) { s.reward = simads::RewardTiming::Never; }),
@@ -298,11 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video z1;load video z1;run 2;show video z1;run 9",
                     V{"request video z1", "loaded video z1", "start video z1",
                       "impression video z1 1", "close video z1 1"}},
-        AdapterCase{"FailedLoadCarriesTheText",
-                    Scripted([](Script& s) { s.failures = {{simads::kErrorNoFill, "no fill"}}; }),
-                    "init video z1;load video z1;run 2;load video z1",
-                    V{"request video z1", "failed video z1 LOADREWARDEDFAILED:3",
-                      "request video z1"}},
+        AdapterCase{
+            "FailedLoadCarriesTheText", Scripted([](Script& s) {
+              s.failures = {{simads::kErrorNoFill, "no fill"}};
+            }),
+            "init video z1;load video z1;run 2;load video z1",
+            V{"request video z1", "failed video z1 LOADREWARDEDFAILED:3", "request video z1"}},
         AdapterCase{"ClickDuringInterstitialIsTheInterstitials",
                     Scripted([](Script& s) { s.clicks = true; }),
                     "init inter z3;load inter z3;run 2;show inter z3;run 7",
@@ -350,12 +343,10 @@ INSTANTIATE_TEST_SUITE_P(
     Vungle, VungleTable,
     ::testing::Values(
         // Asked before the SDK is up: kept, then started without a report before.
-        AdapterCase{"LoadsWaitForTheSdk", kSlowInit,
-                    "init video v1;load video v1;run 0.5;run 2",
+        AdapterCase{"LoadsWaitForTheSdk", kSlowInit, "init video v1;load video v1;run 0.5;run 2",
                     V{"request video v1", "loaded video v1"}},
         AdapterCase{"BeforeInitListHoldsAnIdOnce", kSlowInit,
-                    "init video v1,v2;load video v1;load video v1;run 0.1",
-                    V{"refused video v1"}},
+                    "init video v1,v2;load video v1;load video v1;run 0.1", V{"refused video v1"}},
         AdapterCase{"CompletedViewEarnsReward", kPlain,
                     "init video v1;run 0.5;load video v1;run 2;show video v1;run 7",
                     V{"request video v1", "loaded video v1", "start video v1",
@@ -365,8 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video v1;run 0.5;load video v1;run 2;show video v1;run 3",
                     V{"request video v1", "loaded video v1", "start video v1",
                       "impression video v1 0", "close video v1 0"}},
-        AdapterCase{"FailedLoad",
-                    Scripted([](Script& s) { s.failures = {{simads::kErrorNoFill, "no fill"}}; }),
+        AdapterCase{"FailedLoad", Scripted([](Script& s) {
+                      s.failures = {{simads::kErrorNoFill, "no fill"}};
+                    }),
                     "init video v1;run 0.5;load video v1;run 2;load video v1",
                     V{"request video v1", "failed video v1 load fail", "request video v1"}},
         AdapterCase{"SharedPlacementHeardByBoth", kPlain,
@@ -387,8 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }),
                     "init video v1;run 0.5;load video v1;run 2;show video v1;run 14;"
                     "load video v1;play video v1",
-                    V{"request video v1", "loaded video v1", "start video v1",
-                      "close video v1 0", "refused video v1", "start video v1 not playable"}},
+                    V{"request video v1", "loaded video v1", "start video v1", "close video v1 0",
+                      "refused video v1", "start video v1 not playable"}},
         AdapterCase{"DuplicateFinishClosesOnce", Scripted([](Script& s) { s.duplicates = 1; }),
                     "init video v1;run 0.5;load video v1;run 2;show video v1;run 7",
                     V{"request video v1", "loaded video v1", "loaded video v1", "start video v1",
@@ -435,10 +427,10 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterCase{"InvalidVideoIsNotPlayable", Scripted([](Script& s) { s.expireSeconds = 2; }),
                     "init video f1;load video f1;run 4;play video f1",
                     V{"request video f1", "loaded video f1", "start video f1 not playable"}},
-        AdapterCase{"FailedShowIsUnknown", Scripted([](Script& s) { s.showFails = true; }),
-                    "init video f1;load video f1;run 2;play video f1;run 1;load video f1",
-                    V{"request video f1", "loaded video f1", "start video f1 unknown",
-                      "request video f1"}},
+        AdapterCase{
+            "FailedShowIsUnknown", Scripted([](Script& s) { s.showFails = true; }),
+            "init video f1;load video f1;run 2;play video f1;run 1;load video f1",
+            V{"request video f1", "loaded video f1", "start video f1 unknown", "request video f1"}},
         // Only the video Init starts the network: interstitial loads wait for it.
         AdapterCase{"InterstitialWaitsForVideo", kMainThread,
                     "init inter i1;load inter i1;run 1;init video f1;run 0.5",
@@ -454,7 +446,8 @@ TEST_F(AdapterTest, FacebookBannerClickEndsItsCycleAndKeepsTheView) {
   auto& turk = Make<VexoAdFacebookTurk>(kMainThread);
   Play("init video f1;init banner b1;load banner b1;run 2;show banner b1;run 1");
   turk.OnAdClicked(simads::AdKind::Banner, "b1");
-  EXPECT_EQ(Play("load banner b1"), (V{"click banner b1", "close banner b1 1", "refused banner b1"}));
+  EXPECT_EQ(Play("load banner b1"),
+            (V{"click banner b1", "close banner b1 1", "refused banner b1"}));
 }
 
 TEST_F(AdapterTest, FacebookPrefixesTestPlacementsInDevelopmentBuilds) {
