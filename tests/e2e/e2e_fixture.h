@@ -151,6 +151,11 @@ class EndToEnd : public ::testing::Test {
 
   // Every error line of the run: a whole game runs without one.
   std::vector<std::string> UnexpectedErrors() const { return log.Errors(); }
+  // Where a screenshot of the run goes: the build folder (beside the game's binary), whatever
+  // folder the tests were started from.
+  static std::filesystem::path Shot(const std::string& file) {
+    return std::filesystem::path(MERGETD_BINARY).parent_path() / file;
+  }
   static std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\n";
