@@ -20,7 +20,6 @@ void Record(const char* sdk, const char* operation, std::string_view name, Param
 
 struct FacebookState {
   bool initialized = false;
-  bool initializing = false;
 };
 FacebookState& Fb() {
   static FacebookState state;
@@ -70,10 +69,8 @@ void Facebook::Init(std::string_view appId, std::string_view locale,
          {{"app_id", appId.empty() ? "missing" : "set"}, {"locale", std::string(locale)}});
   auto complete = [onInitComplete = std::move(onInitComplete)] {
     Fb().initialized = true;
-    Fb().initializing = false;
     if (onInitComplete) onInitComplete();
   };
-  Fb().initializing = true;
   if (engine::Engine* running = engine::Engine::CurrentOrNull()) {
     running->Post(std::move(complete));
   } else {
