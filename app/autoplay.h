@@ -57,6 +57,15 @@ class AutoPlayer : public engine::Component {
   int Merges() const { return merges_; }
   int CardLevelUps() const { return cards_.LevelUps(); }
   int BoxesBought() const { return shop_.BoxesBought(); }
+  // Taps `o` (journaled as a click).
+  void Tap(const engine::GameObject& o) { Click(o); }
+  // Taps a text field and types `text` into it, as a person at the keyboard would; journaled as
+  // the click and "type <text>".
+  void Type(const engine::GameObject& field, const std::string& text) {
+    Click(field);
+    engine::UiSystem::Current()->Input().InjectText(text);
+    Record("type " + text);
+  }
   // The journal as text, for a failing test to print.
   std::string Journal() const {
     std::string out;
