@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "engine/engine.h"
 #include "engine/render/text.h"
@@ -32,16 +31,15 @@ float AlphaAbove(const GameObject* object) {
 }
 
 // The screen box of a local rectangle. The renderer draws boxes upright: a turned rectangle keeps
-// its own size about its turned centre (its sides swapped past an eighth of a turn), so a badge
-// that turns with its tower stays a badge instead of growing into its turned box's bounds.
+// its own size about its turned centre, so a level badge and its number that turn with their tower
+// stay as they are instead of growing into the bounds of the turned box.
 ScreenRect BoundsOf(const GameObject& object, float left, float bottom, float right, float top) {
   const Affine m = object.LocalToWorld();
   auto at = [&m](float x, float y) { return Screen::WorldToScreen(m.TransformPoint(Vec3{x, y})); };
   const Vec3 origin = at(left, bottom), alongX = at(right, bottom), alongY = at(left, top);
   const float ax = alongX.x - origin.x, ay = alongX.y - origin.y;
   const float bx = alongY.x - origin.x, by = alongY.y - origin.y;
-  float w = std::hypot(ax, ay), h = std::hypot(bx, by);
-  if (std::fabs(ay) > std::fabs(ax)) std::swap(w, h);
+  const float w = std::hypot(ax, ay), h = std::hypot(bx, by);
   const float cx = origin.x + (ax + bx) / 2, cy = origin.y + (ay + by) / 2;
   return {cx - w / 2, cy - h / 2, w, h};
 }

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -304,6 +305,44 @@ TEST(UiStacking, NestedPanelsStayInsideTheirStackAndHitsFollowTheDrawing) {
   std::vector<long> drawn;
   for (const DrawItem& item : frame.items) drawn.push_back(std::lround(item.color.b * 255));
   EXPECT_EQ(drawn, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+}
+
+// Boxes are drawn upright: a turned sprite and label keep their own (scaled) size about their
+// turned centre, and a label's text keeps its size, as a level badge turning with its tower.
+TEST(UiDrawing, ATurnedWidgetIsDrawnUprightAtItsOwnSizeAboutItsTurnedCentre) {
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  GameObject* turret = engine.CreateObject("Turret", root);
+  turret->SetLocalScale({2.0f, 2.0f, 1.0f});
+  GameObject* badge = engine.CreateObject("Badge", turret);
+  badge->SetLocalPosition({0.0f, -50.0f, 0.0f});
+  auto* sprite = badge->AddComponent<Sprite>();
+  sprite->width = 60;
+  sprite->height = 20;
+  GameObject* number = engine.CreateObject("Number", turret);
+  number->SetLocalPosition({0.0f, -50.0f, 0.0f});
+  auto* label = number->AddComponent<Label>();
+  label->width = 60;
+  label->height = 20;
+  label->fontSize = 16;
+  label->SetText("4");
+  for (const float turn : {0.0f, 30.0f, 90.0f}) {
+    turret->SetLocalEulerAngles({0.0f, 0.0f, turn});
+    DrawList frame;
+    ui.BuildDrawList(frame);
+    ASSERT_EQ(frame.items.size(), 2u);
+    // Turned by `turn` degrees, the badge's centre lies 100 units from the screen's centre.
+    const float a = (turn - 90.0f) * 3.14159265f / 180.0f;
+    for (const DrawItem& item : frame.items) {
+      EXPECT_NEAR(item.rect.w, 120.0f, 0.01f) << turn;
+      EXPECT_NEAR(item.rect.h, 40.0f, 0.01f) << turn;
+      EXPECT_NEAR(item.rect.x + item.rect.w / 2, 540.0f + 100.0f * std::cos(a), 0.01f) << turn;
+      EXPECT_NEAR(item.rect.y + item.rect.h / 2, 960.0f - 100.0f * std::sin(a), 0.01f) << turn;
+    }
+    EXPECT_EQ(frame.items[1].fontSize, 32) << turn;
+  }
 }
 
 }  // namespace
