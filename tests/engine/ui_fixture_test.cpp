@@ -345,5 +345,45 @@ TEST(UiDrawing, ATurnedWidgetIsDrawnUprightAtItsOwnSizeAboutItsTurnedCentre) {
   }
 }
 
+// A kick draws the sprite scaled about its bottom centre at once and eases back to its own size;
+// a flash adds white that fades. Neither moves the widget.
+TEST(UiDrawing, AKickAndAFlashShowAtOnceAndSettleOnGameTime) {
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  auto* sprite = engine.CreateObject("Enemy", root)->AddComponent<Sprite>();
+  sprite->width = 100;
+  sprite->height = 100;
+  sprite->picture = ArtTable::Missing();
+  auto drawn = [&] {
+    DrawList frame;
+    ui.BuildDrawList(frame);
+    EXPECT_EQ(frame.items.size(), 1u);
+    return frame.items.empty() ? DrawItem{} : frame.items[0];
+  };
+  const DrawItem still = drawn();
+  sprite->Kick({1.2f, 0.8f}, 0.5f);
+  sprite->Flash(0.5f, 1.0f);
+  const DrawItem kicked = drawn();
+  EXPECT_NEAR(kicked.rect.w, 120.0f, 0.01f);
+  EXPECT_NEAR(kicked.rect.h, 80.0f, 0.01f);
+  EXPECT_NEAR(kicked.rect.y + kicked.rect.h, still.rect.y + still.rect.h, 0.01f);  // on the ground
+  EXPECT_NEAR(kicked.rect.x + kicked.rect.w / 2, still.rect.x + still.rect.w / 2, 0.01f);
+  EXPECT_NEAR(kicked.flash, 1.0f, 0.01f);
+  engine.RunFrames(15);  // a quarter second: on its way back
+  const DrawItem easing = drawn();
+  EXPECT_GT(easing.rect.w, 100.0f);
+  EXPECT_LT(easing.rect.w, 120.0f);
+  EXPECT_GT(easing.flash, 0.0f);
+  EXPECT_LT(easing.flash, 1.0f);
+  engine.RunFrames(30);
+  const DrawItem settled = drawn();
+  EXPECT_EQ(settled.rect.w, still.rect.w);
+  EXPECT_EQ(settled.rect.h, still.rect.h);
+  EXPECT_EQ(settled.flash, 0.0f);
+  EXPECT_EQ(sprite->Owner().LocalPosition(), Vec3{});
+}
+
 }  // namespace
 }  // namespace engine
