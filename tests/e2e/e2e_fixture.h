@@ -17,7 +17,9 @@
 
 #include "app/autoplay.h"
 #include "battle/BattlePlaySetup.h"
+#include "data/managers/BoxRewardModel.h"
 #include "data/managers/ChapterDataManager.h"
+#include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
 #include "engine/audio/audio.h"
@@ -48,7 +50,11 @@ struct Results {
     if (body.name == MessageName::CompleteThisLevel) ++won;
     if (body.name == MessageName::FailThisLevel) ++lost;
     if (body.name == MessageName::BossDie) ++bossDeaths;
-    if (body.name == MessageName::CloseOpenBoxView) ++closedBoxes;
+    // The boxes of won levels; the shop's boxes the player buys are not counted.
+    if (body.name == MessageName::CloseOpenBoxView &&
+        GameStateManager::Instance().CurOpeningBoxId >= static_cast<int>(BoxType::wave_box)) {
+      ++closedBoxes;
+    }
   }
 };
 
