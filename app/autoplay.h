@@ -8,7 +8,10 @@
 // equal in battle), fills the battle positions with its best towers (and swaps a better tower in
 // for a weaker one), trashes its weakest tower when the merge area is full of towers that merge
 // with nothing (onto the can that shows in the buy button's place), and starts a waiting boss
-// fight. It acts at most once every `actEvery` frames, so
+// fight. It watches the videos it is offered: a boost whose bottom-bar button shows it idle, the
+// free-bonus bag, the offline earnings; in the ad window it waits for the countdown (1 s for it)
+// and closes the ad, and while the ad-wait window waits it waits too. It acts at most once every
+// `actEvery` frames, so
 // animations settle between steps. Every step is journaled as a replayable line ("click x y", "drag
 // x y -> x y"); the journal keeps the last `journalSteps` steps, so a long run's memory stays flat.
 // Not here: decisions a person could not see (it reads only what the slots and buttons show).
@@ -18,8 +21,10 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ads/AdShowView.h"
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/TowerItem.h"
@@ -44,6 +49,8 @@ class AutoPlayer : public engine::Component {
   std::size_t StepCount() const { return stepCount_; }
   int Buys() const { return buys_; }
   int Merges() const { return merges_; }
+  // Video buttons pressed in the windows that offer one.
+  int VideoPresses() const { return videoPresses_; }
   // The journal as text, for a failing test to print.
   std::string Journal() const {
     std::string out;
@@ -55,12 +62,20 @@ class AutoPlayer : public engine::Component {
   }
 
  protected:
+  void Start() override {
+    // It watches an ad for a second, not the five a person waits.
+    AdShowPresenter::Instance().countdownSeconds = 1.0f;
+  }
+
   void Update() override {
     if (++frame_ % actEvery != 0) return;
     if (engine::UiSystem::Current() == nullptr) return;
+    if (WatchAd()) return;
+    if (WatchOfferedVideo()) return;
     if (ClosePopUp()) return;
     if (!playBattle) return;
     if (StartBossFight()) return;
+    if (TakeVideoOffer()) return;
     if (Merge()) return;
     if (FillBattle()) return;
     if (Buy()) return;
@@ -134,6 +149,75 @@ class AutoPlayer : public engine::Component {
     }
     if (name.find("Ad") != std::string::npos || name.find("Video") != std::string::npos) return 50;
     return 20;
+  }
+
+  // --- videos ---------------------------------------------------------------------------------
+  // The ad window covers the screen: close it once its close button shows; while the ad-wait
+  // window waits for a video, wait with it. A moment after an ad it waits once more, so the
+  // window that asked hears the result before anything is closed.
+  bool WatchAd() {
+    engine::Engine& engine = engine::Engine::Current();
+    if (AdShowView* ad = AdShowPresenter::Instance().Shown()) {
+      engine::GameObject* close = ad->Owner().FindChild("Close");
+      if (close != nullptr && close->ActiveInHierarchy()) Click(*close);
+      afterAd_ = true;
+      boostBackoff_ = kBoostBackoff;
+      return true;
+    }
+    if (std::exchange(afterAd_, false)) return true;
+    engine::GameObject* wait = engine.Find("UIRoot/UIPopUpWindowRoot/LoadingView");
+    return wait != nullptr && wait->ActiveInHierarchy();
+  }
+  // A window that offers a video for its reward: press the video button, once per window.
+  bool WatchOfferedVideo() {
+    engine::Engine& engine = engine::Engine::Current();
+    for (const char* root :
+         {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot", "UIRoot/UIFixedWidowRoot"}) {
+      engine::GameObject* layer = engine.Find(root);
+      if (layer == nullptr) continue;
+      for (engine::GameObject* window : layer->Children()) {
+        const std::string& name = window->Name();
+        if (name != "SpeedUpView" && name != "MoneyUpView" && name != "OfflineView" &&
+            name != "FreeBonusView") {
+          continue;
+        }
+        if (!window->ActiveInHierarchy() || watchedIn_.Get() == window) continue;
+        engine::GameObject* video = window->FindChild("Panel/VideoBtn");
+        if (video == nullptr || !video->ActiveInHierarchy()) continue;
+        watchedIn_ = engine::Handle<engine::GameObject>(window);
+        Click(*video);
+        ++videoPresses_;
+        return true;
+      }
+    }
+    return false;
+  }
+  // The free-bonus bag when it shows, and a boost whose bottom-bar button says it is idle. A boost
+  // is asked for at most once a minute, and less often each time no ad came of it, so a run
+  // without videos still plays.
+  bool TakeVideoOffer() {
+    engine::Engine& engine = engine::Engine::Current();
+    if (engine::GameObject* bag =
+            engine.Find("MainView/HUD/FreeBonusContent/FreeBonusItem/FreebonusBtn");
+        bag != nullptr && bag->ActiveInHierarchy()) {
+      Click(*bag);
+      return true;
+    }
+    const float now = engine.UnscaledTime();
+    if (now < nextBoostOffer_) return false;
+    for (auto [button, idle] : {std::pair{"MainView/HUD/BottomContent/SpeedUpBtn", "DAMAGE X2"},
+                                std::pair{"MainView/HUD/BottomContent/ProfitBtn", "COINS X2"}}) {
+      engine::GameObject* btn = engine.Find(button);
+      if (btn == nullptr || !btn->ActiveInHierarchy()) continue;
+      engine::GameObject* time = btn->FindChild("Time");
+      const engine::Label* label = time ? time->GetComponent<engine::Label>() : nullptr;
+      if (label == nullptr || label->Text() != idle) continue;
+      nextBoostOffer_ = now + boostBackoff_;
+      boostBackoff_ = std::min(boostBackoff_ * 2.0f, 3600.0f);  // an ad seen sets it back
+      Click(*btn);
+      return true;
+    }
+    return false;
   }
 
   // --- the battle field -----------------------------------------------------------------------
@@ -303,6 +387,12 @@ class AutoPlayer : public engine::Component {
   int buys_ = 0;
   int merges_ = 0;
   int trashed_ = 0;
+  int videoPresses_ = 0;
+  bool afterAd_ = false;
+  static constexpr float kBoostBackoff = 60.0f;
+  float nextBoostOffer_ = 0.0f;
+  float boostBackoff_ = kBoostBackoff;
+  engine::Handle<engine::GameObject> watchedIn_;  // the window whose video was pressed
   int builderLevel_ = 1 << 30;  // not seen yet: no tower is kept for being above it
   std::deque<std::string> steps_;
   std::size_t stepCount_ = 0;
