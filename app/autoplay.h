@@ -113,29 +113,37 @@ class AutoPlayer : public engine::Component {
   }
 
   // --- pop-ups --------------------------------------------------------------------------------
-  bool ClosePopUp() {
+  // The windows shown in the window layers, top layer first.
+  static std::vector<engine::GameObject*> ShownWindows() {
+    std::vector<engine::GameObject*> shown;
     engine::Engine& engine = engine::Engine::Current();
     for (const char* root :
          {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot", "UIRoot/UIFixedWidowRoot"}) {
       engine::GameObject* layer = engine.Find(root);
       if (layer == nullptr) continue;
       for (engine::GameObject* window : layer->Children()) {
-        if (!window->ActiveInHierarchy() || window->Name() == "MainView") continue;
-        if (window->GetComponent<UIWindowBase>() == nullptr) continue;
-        engine::GameObject* best = nullptr;
-        int bestRank = 99;
-        for (engine::Button* b : window->GetComponentsInChildren<engine::Button>()) {
-          if (!b->isEnabled || !b->IsActiveAndEnabled()) continue;
-          const int rank = Rank(b->Owner().Name());
-          if (rank < bestRank) {
-            bestRank = rank;
-            best = &b->Owner();
-          }
+        if (window->ActiveInHierarchy()) shown.push_back(window);
+      }
+    }
+    return shown;
+  }
+  bool ClosePopUp() {
+    for (engine::GameObject* window : ShownWindows()) {
+      if (window->Name() == "MainView") continue;
+      if (window->GetComponent<UIWindowBase>() == nullptr) continue;
+      engine::GameObject* best = nullptr;
+      int bestRank = 99;
+      for (engine::Button* b : window->GetComponentsInChildren<engine::Button>()) {
+        if (!b->isEnabled || !b->IsActiveAndEnabled()) continue;
+        const int rank = Rank(b->Owner().Name());
+        if (rank < bestRank) {
+          bestRank = rank;
+          best = &b->Owner();
         }
-        if (best != nullptr) {
-          Click(*best);
-          return true;
-        }
+      }
+      if (best != nullptr) {
+        Click(*best);
+        return true;
       }
     }
     return false;
@@ -170,25 +178,19 @@ class AutoPlayer : public engine::Component {
   }
   // A window that offers a video for its reward: press the video button, once per window.
   bool WatchOfferedVideo() {
-    engine::Engine& engine = engine::Engine::Current();
-    for (const char* root :
-         {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot", "UIRoot/UIFixedWidowRoot"}) {
-      engine::GameObject* layer = engine.Find(root);
-      if (layer == nullptr) continue;
-      for (engine::GameObject* window : layer->Children()) {
-        const std::string& name = window->Name();
-        if (name != "SpeedUpView" && name != "MoneyUpView" && name != "OfflineView" &&
-            name != "FreeBonusView") {
-          continue;
-        }
-        if (!window->ActiveInHierarchy() || watchedIn_.Get() == window) continue;
-        engine::GameObject* video = window->FindChild("Panel/VideoBtn");
-        if (video == nullptr || !video->ActiveInHierarchy()) continue;
-        watchedIn_ = engine::Handle<engine::GameObject>(window);
-        Click(*video);
-        ++videoPresses_;
-        return true;
+    for (engine::GameObject* window : ShownWindows()) {
+      const std::string& name = window->Name();
+      if (name != "SpeedUpView" && name != "MoneyUpView" && name != "OfflineView" &&
+          name != "FreeBonusView") {
+        continue;
       }
+      if (watchedIn_.Get() == window) continue;
+      engine::GameObject* video = window->FindChild("Panel/VideoBtn");
+      if (video == nullptr || !video->ActiveInHierarchy()) continue;
+      watchedIn_ = engine::Handle<engine::GameObject>(window);
+      Click(*video);
+      ++videoPresses_;
+      return true;
     }
     return false;
   }
