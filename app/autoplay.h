@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "ads/AdShowView.h"
+#include "app/autoplay_cards.h"
+#include "app/autoplay_shop.h"
+#include "app/autoplay_windows.h"
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/TowerItem.h"
@@ -40,6 +43,9 @@ class AutoPlayer : public engine::Component {
   int actEvery = 12;
   // When false it only closes pop-ups (the player who does nothing).
   bool playBattle = true;
+  // Whether it levels its cards on the cards screen (app/autoplay_cards.h) and takes the free
+  // box and buys boxes with its gems in the shop (app/autoplay_shop.h).
+  bool visitScreens = true;
 
   // How many of the latest steps the journal keeps.
   std::size_t journalSteps = 2000;
@@ -49,6 +55,8 @@ class AutoPlayer : public engine::Component {
   std::size_t StepCount() const { return stepCount_; }
   int Buys() const { return buys_; }
   int Merges() const { return merges_; }
+  int CardLevelUps() const { return cards_.LevelUps(); }
+  int BoxesBought() const { return shop_.BoxesBought(); }
   // Video buttons pressed in the windows that offer one.
   int VideoPresses() const { return videoPresses_; }
   // The journal as text, for a failing test to print.
@@ -72,6 +80,7 @@ class AutoPlayer : public engine::Component {
     if (engine::UiSystem::Current() == nullptr) return;
     if (WatchAd()) return;
     if (WatchOfferedVideo()) return;
+    if (visitScreens && (LevelCards() || Shop())) return;
     if (ClosePopUp()) return;
     if (!playBattle) return;
     if (StartBossFight()) return;
@@ -112,29 +121,33 @@ class AutoPlayer : public engine::Component {
     return buf;
   }
 
-  // --- pop-ups --------------------------------------------------------------------------------
-  // The windows shown in the window layers, top layer first.
-  static std::vector<engine::GameObject*> ShownWindows() {
-    std::vector<engine::GameObject*> shown;
-    engine::Engine& engine = engine::Engine::Current();
-    for (const char* root :
-         {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot", "UIRoot/UIFixedWidowRoot"}) {
-      engine::GameObject* layer = engine.Find(root);
-      if (layer == nullptr) continue;
-      for (engine::GameObject* window : layer->Children()) {
-        if (window->ActiveInHierarchy()) shown.push_back(window);
-      }
+  // --- the cards screen (app/autoplay_cards.h) ------------------------------------------------
+  bool LevelCards() {
+    const CardVisit::Step step = cards_.Next();
+    if (step.tap != nullptr) {
+      Click(*step.tap);
+    } else if (step.scroll != 0.0f) {
+      constexpr float x = engine::kScreenWidth / 2.0f, y = engine::kScreenHeight / 2.0f;
+      engine::UiSystem::Current()->Input().InjectScroll(x, y, step.scroll);
+      Record("scroll " + Num(x) + " " + Num(y) + " " + Num(step.scroll));
     }
-    return shown;
+    return static_cast<bool>(step);
   }
+
+  bool Shop() {
+    engine::GameObject* tap = shop_.Next();
+    if (tap != nullptr) Click(*tap);
+    return tap != nullptr;
+  }
+
+  // --- pop-ups --------------------------------------------------------------------------------
   bool ClosePopUp() {
-    for (engine::GameObject* window : ShownWindows()) {
-      if (window->Name() == "MainView") continue;
+    for (engine::GameObject* window : autoplay::OpenWindows()) {
       if (window->GetComponent<UIWindowBase>() == nullptr) continue;
       engine::GameObject* best = nullptr;
       int bestRank = 99;
       for (engine::Button* b : window->GetComponentsInChildren<engine::Button>()) {
-        if (!b->isEnabled || !b->IsActiveAndEnabled()) continue;
+        if (!b->isEnabled || !b->IsActiveAndEnabled() || !autoplay::Reaches(b->Owner())) continue;
         const int rank = Rank(b->Owner().Name());
         if (rank < bestRank) {
           bestRank = rank;
@@ -178,7 +191,7 @@ class AutoPlayer : public engine::Component {
   }
   // A window that offers a video for its reward: press the video button, once per window.
   bool WatchOfferedVideo() {
-    for (engine::GameObject* window : ShownWindows()) {
+    for (engine::GameObject* window : autoplay::OpenWindows()) {
       const std::string& name = window->Name();
       if (name != "SpeedUpView" && name != "MoneyUpView" && name != "OfflineView" &&
           name != "FreeBonusView") {
@@ -385,6 +398,8 @@ class AutoPlayer : public engine::Component {
     return true;
   }
 
+  CardVisit cards_;
+  ShopVisit shop_;
   int frame_ = 0;
   int buys_ = 0;
   int merges_ = 0;
