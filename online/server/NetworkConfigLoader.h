@@ -57,4 +57,10 @@ class NetworkConfigLoader : public Utils::Singleton<NetworkConfigLoader> {
   std::optional<std::string> serverDomain_;
 };
 
+// True when the game plays without a game server (`--offline`): then nothing reaches for the
+// network at all (sign-in, server time, events, attribution, chat); what would be sent stays saved.
+inline bool PlaysOffline() {
+  return NetworkConfigLoader::Instance().Offline();
+}
+
 }  // namespace GameConfig::Network
