@@ -258,8 +258,9 @@ void EnemyItem::CustomFixedUpdate() {
 }
 
 void EnemyItem::EnemyMove() {
-  engine::GameObject* body = _EnemyObj.Get();
-  if ((body != nullptr && !body->ActiveSelf()) || enemyIsDied) return;
+  // The figure is switched off only with the enemy's death (UpdateEnemyDieItem), so the death
+  // flag answers for it without a look at the figure every step.
+  if (enemyIsDied) return;
   if (totalDelayTime < enemyCreatInterval) return;
   enemySkillController.ToTriggerEnemySkill();
   if (IsDestroyed() || enemyIsDied) return;  // the skill may have ended the walk

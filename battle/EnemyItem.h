@@ -139,8 +139,6 @@ class EnemyItem : public ItemBase {
   EnemyController enemyController;
   EnemyDieController enemyDieController;
   EnemySkillController enemySkillController;
-  ChapterDataModel chapterDataModel;
-  EnemyDataModel enemyDataModel;
   bool isHiting = false;
   float hittedColorTimer = 0.0f;
   bool enemyIsDied = false;
@@ -154,4 +152,7 @@ class EnemyItem : public ItemBase {
   ShownMark shownIce_ = ShownMark::Unknown;
   ShownMark shownPoison_ = ShownMark::Unknown;
   ShownMark shownWeak_ = ShownMark::Unknown;
+  // The rows it was made from, read on hits and deaths: after the state every step reads.
+  ChapterDataModel chapterDataModel;
+  EnemyDataModel enemyDataModel;
 };
