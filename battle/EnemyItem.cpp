@@ -205,6 +205,8 @@ void EnemyItem::InitRation() {
   } else if (chapter >= 3 && chapter <= 5) {
     rotation.y = 0.0f;
   }
+  rotationShown_ = true;
+  shownRotation_ = rotation;
   if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
 }
 
@@ -302,6 +304,11 @@ void EnemyItem::EnemyMove() {
 void EnemyItem::UpdateRotation(const engine::Vec3& direction) {
   if (std::fabs(direction.x) <= 0.02f) return;
   rotation.y = direction.x > 0.0f ? 0.0f : 180.0f;
+  // Only this item turns the figure: it is looked up when the turn differs from the last one
+  // it was given, not on every step.
+  if (rotationShown_ && shownRotation_ == rotation) return;
+  rotationShown_ = true;
+  shownRotation_ = rotation;
   if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
 }
 

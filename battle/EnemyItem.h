@@ -152,6 +152,9 @@ class EnemyItem : public ItemBase {
   ShownMark shownIce_ = ShownMark::Unknown;
   ShownMark shownPoison_ = ShownMark::Unknown;
   ShownMark shownWeak_ = ShownMark::Unknown;
+  // The turn last given to the figure (_EnemyTransform).
+  bool rotationShown_ = false;
+  engine::Vec3 shownRotation_;
   // The rows it was made from, read on hits and deaths: after the state every step reads.
   ChapterDataModel chapterDataModel;
   EnemyDataModel enemyDataModel;
