@@ -77,7 +77,9 @@ class AutoPlayer : public engine::Component {
   std::string Journal() const {
     std::string out;
     if (stepCount_ > steps_.size()) {
-      out += "(" + std::to_string(stepCount_ - steps_.size()) + " earlier steps left out)\n";
+      // Appended piece by piece: `"(" + a string` draws a false -Wrestrict from GCC 12.
+      out.append("(").append(std::to_string(stepCount_ - steps_.size()));
+      out.append(" earlier steps left out)\n");
     }
     for (const auto& s : steps_) out += s + "\n";
     return out;
