@@ -122,7 +122,7 @@ void GameObject::SetLocal(Vec3& field, const Vec3& value) {
   InvalidateWorld();
 }
 
-void GameObject::SetLocalPosition(const Vec3& p) {
+void GameObject::SetLocalPositionSlow(const Vec3& p) {
   if (std::bit_cast<std::array<std::uint32_t, 3>>(localPosition_) ==
       std::bit_cast<std::array<std::uint32_t, 3>>(p)) {
     return;
@@ -132,9 +132,9 @@ void GameObject::SetLocalPosition(const Vec3& p) {
     return;
   }
   // A move keeps the linear parts: only the translations of the cached matrices change, exactly
-  // as recomputing them would (the parent's world is fresh whenever this one is).
+  // as recomputing them would (the parent's world is fresh whenever this one is). The local
+  // matrix takes its translation when next asked for.
   localPosition_ = p;
-  local_.translation = p;
   world_.translation = parent_ != nullptr ? parent_->world_.TransformPoint(p) : p;
   inverseStale_ = true;
   for (GameObject* child : children_) child->InvalidateWorld();
@@ -145,6 +145,7 @@ const Affine& GameObject::LocalMatrix() const {
     local_ = Affine::FromTrs(localPosition_, localEuler_, localScale_);
     localStale_ = false;
   }
+  local_.translation = localPosition_;
   return local_;
 }
 
