@@ -127,14 +127,11 @@ void GameObject::SetLocalPositionSlow(const Vec3& p) {
       std::bit_cast<std::array<std::uint32_t, 3>>(p)) {
     return;
   }
-  if (localStale_ || worldStale_) {
-    SetLocal(localPosition_, p);
-    return;
-  }
-  // A move keeps the linear parts: only the translations of the cached matrices change, exactly
-  // as recomputing them would (the parent's world is fresh whenever this one is). The local
-  // matrix takes its translation when next asked for.
+  // The local matrix takes its translation when next asked for, so a move never makes it stale.
   localPosition_ = p;
+  if (worldStale_) return;  // and so is everything under it
+  // A move keeps the linear parts: only the translation of the world matrix changes, exactly as
+  // recomputing it would (the parent's world is fresh whenever this one is).
   world_.translation = parent_ != nullptr ? parent_->world_.TransformPoint(p) : p;
   inverseStale_ = true;
   for (GameObject* child : children_) child->InvalidateWorld();

@@ -72,16 +72,18 @@ class GameObject final : public Object {
   // --- transform ---
   const Vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vec3& p) {
-    if (localStale_ || worldStale_ || parent_ != nullptr || !children_.empty()) {
+    if (parent_ != nullptr || !children_.empty()) {
       SetLocalPositionSlow(p);
       return;
     }
-    // A root with nothing under it and its matrices cached, the common mover: the world
-    // translation is the local position (writing the same value changes nothing the inverse
-    // would show, so it is not compared first).
+    // A root with nothing under it, the common mover: its world translation is the local
+    // position, kept at once when the world matrix is cached (writing the same value changes
+    // nothing the inverse would show, so it is not compared first).
     localPosition_ = p;
-    world_.translation = p;
-    inverseStale_ = true;
+    if (!worldStale_) {
+      world_.translation = p;
+      inverseStale_ = true;
+    }
   }
   const Vec3& LocalEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocal(localEuler_, degrees); }

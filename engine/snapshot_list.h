@@ -144,13 +144,6 @@ class SnapshotList {
       std::uint64_t bits = chunk.awake & inPass;
       while (bits != 0) {
         const auto j = static_cast<unsigned>(std::countr_zero(bits));
-        if constexpr (std::is_pointer_v<T>) {
-          // A list of pointers is walked for what they point at: ask for the one after next
-          // early (the next was asked for one visit ago).
-          const std::uint64_t later = bits & (bits - 1);
-          const std::uint64_t afterNext = later & (later - 1);
-          if (afterNext != 0) __builtin_prefetch(items[std::countr_zero(afterNext)]);
-        }
         const std::uint64_t bit = std::uint64_t{1} << j;
         if (!fn(items[j]) && (chunk.removed & bit) == 0) MarkRemoved(base + j);
         bits = chunk.awake & inPass & ~((bit << 1) - 1);
