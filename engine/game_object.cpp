@@ -134,7 +134,7 @@ void GameObject::SetLocalPositionSlow(const Vec3& p) {
   // recomputing it would (the parent's world is fresh whenever this one is).
   world_.translation = parent_ != nullptr ? parent_->world_.TransformPoint(p) : p;
   inverseStale_ = true;
-  for (GameObject* child : children_) child->InvalidateWorld();
+  InvalidateChildren();
 }
 
 const Affine& GameObject::LocalMatrix() const {
@@ -149,12 +149,23 @@ const Affine& GameObject::LocalMatrix() const {
 void GameObject::InvalidateWorld() {
   if (worldStale_) return;
   worldStale_ = true;
+  InvalidateChildren();
+}
+
+void GameObject::InvalidateChildren() {
+  if (!childWorldFresh_) return;
+  childWorldFresh_ = false;
   for (GameObject* child : children_) child->InvalidateWorld();
 }
 
 const Affine& GameObject::LocalToWorld() const {
   if (worldStale_) {
-    world_ = parent_ != nullptr ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    if (parent_ != nullptr) {
+      world_ = parent_->LocalToWorld() * LocalMatrix();
+      parent_->childWorldFresh_ = true;
+    } else {
+      world_ = LocalMatrix();
+    }
     worldStale_ = false;
     inverseStale_ = true;
   }

@@ -72,13 +72,13 @@ class GameObject final : public Object {
   // --- transform ---
   const Vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vec3& p) {
-    if (parent_ != nullptr || !children_.empty()) {
+    if (parent_ != nullptr || childWorldFresh_) {
       SetLocalPositionSlow(p);
       return;
     }
-    // A root with nothing under it, the common mover: its world translation is the local
-    // position, kept at once when the world matrix is cached (writing the same value changes
-    // nothing the inverse would show, so it is not compared first).
+    // A root whose children (if any) are stale already, the common mover: its world
+    // translation is the local position, kept at once when the world matrix is cached (writing
+    // the same value changes nothing the inverse would show, so it is not compared first).
     localPosition_ = p;
     if (!worldStale_) {
       world_.translation = p;
@@ -139,6 +139,11 @@ class GameObject final : public Object {
   friend class Engine;
   explicit GameObject(std::string name);
 
+  // The bodies of GetComponents / GetComponentsInChildren, adding to `out`.
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const;
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
   // Takes ownership and registers with the engine; runs hooks when active.
   Component* Attach(std::unique_ptr<Component> component);
   void RefreshActiveInHierarchy();
@@ -149,6 +154,9 @@ class GameObject final : public Object {
   // Marks this object's and every descendant's world matrix stale. A stale object's descendants
   // are all stale already, so the walk stops at the first one.
   void InvalidateWorld();
+  // The same for the children only; nothing to do while none has worked out its world matrix
+  // since the last time (a moving enemy whose parts nobody looks at touches none of them).
+  void InvalidateChildren();
 
   // What a move and a read of the position touch, in one cache line of its own: the local
   // position, the stale marks and the cached world matrix; then the links a move looks at.
@@ -156,6 +164,7 @@ class GameObject final : public Object {
   mutable bool localStale_ = true;
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
+  mutable bool childWorldFresh_ = false;  // false: every child's world matrix is stale
   mutable Affine world_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
