@@ -180,6 +180,10 @@ TEST(ArtContract, EverySpriteNameTheGameUsesHasAPicture) {
   engine::ArtTable table;
   table.Load();
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();  // every table entry parses
+  // Nor is a name given twice: the later picture would silently replace the earlier one.
+  for (const engine::LogLine& line : log.Lines()) {
+    EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
+  }
   std::vector<Asked> asked;
   for (auto* source : {+[] { return NamesInResources(); }, +[] { return NamesInCode(); },
                        +[] { return ComposedNames(); }}) {
