@@ -4,9 +4,9 @@
 // Begin (after the start-up) notes where the player stands and starts counting on the message
 // bus; Json (at exit) gives the object the command line writes: "levels_won" and "levels_lost"
 // (results of this run, from the level statistics), "current_level" and "max_level", "coins" and
-// "gems" (balances at exit), "towers_bought" and "merges" (of this run) and "errors" (error lines
-// logged since the process started). A manager that does not exist reads as the saved value or 0.
-// Main thread only.
+// "gems" (balances at exit), "towers_bought" and "merges" (of this run), "guides_finished"
+// (tutorial blocks saved finished) and "errors" (error lines logged since the process started). A
+// manager that does not exist reads as the saved value or 0. Main thread only.
 
 #include <cstdint>
 #include <memory>

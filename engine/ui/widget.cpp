@@ -13,6 +13,11 @@ float Material::GetFloat(const std::string& property, float fallback) const {
   return it == floats_.end() ? fallback : it->second;
 }
 
+Vec3 Material::GetVector(const std::string& property, const Vec3& fallback) const {
+  auto it = vectors_.find(property);
+  return it == vectors_.end() ? fallback : it->second;
+}
+
 void UiRoot::Awake() {
   const float s = 1.0f / kUnitsPerWorldUnit;
   Owner().SetLocalScale({s, s, s});

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "engine/enum_names.h"
 #include "online/events/AppsFlyerLogger.h"
 #include "online/events/EventLogger.h"
 #include "online/events/QeBehaviorEventTracker.h"
@@ -16,6 +17,17 @@ void Record(const char* source, std::string name,
 }
 
 constexpr const char* kBehaviour = "QeBehaviorEventTracker";
+
+constexpr engine::EnumName<QeGuideInfo> kGuideInfos[] = {
+    {QeGuideInfo::buy_tower, "buy_tower"},
+    {QeGuideInfo::merge_tower, "merge_tower"},
+    {QeGuideInfo::drag_tower_attack, "drag_tower_attack"},
+    {QeGuideInfo::first_upgrade_buider, "first_upgrade_buider"},
+    {QeGuideInfo::first_upgrade_tower, "first_upgrade_tower"},
+    {QeGuideInfo::first_open_shop, "first_open_shop"},
+    {QeGuideInfo::first_open_box, "first_open_box"},
+    {QeGuideInfo::first_click_attackup, "first_click_attackup"},
+};
 
 }  // namespace
 
@@ -108,6 +120,18 @@ void QeBehaviorEventTracker::TrackWave(QeEventName eventName, int times, int use
   } else {
     Record(kBehaviour, ToString(eventName), {{"fail_times", std::to_string(times)}});
   }
+}
+
+std::string ToString(QeGuideInfo info) {
+  return engine::NameOf(kGuideInfos, info);
+}
+
+void QeBehaviorEventTracker::TrackUserGuide(QeGuideInfo guideInfo) {
+  Record(kBehaviour, "user_guide", {{"guide_info", ToString(guideInfo)}});
+}
+
+void QeBehaviorEventTracker::TrackShowGuideFill() {
+  Record(kBehaviour, "show_guide_fill", {});
 }
 
 // --- AppsFlyerLogger ------------------------------------------------------------------------

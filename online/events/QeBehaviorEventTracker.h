@@ -23,6 +23,20 @@ enum class QeEventName {
 
 std::string ToString(QeEventName name);
 
+// The tutorial's behaviour steps (member names are sent).
+enum class QeGuideInfo {
+  buy_tower = 0,
+  merge_tower = 1,
+  drag_tower_attack = 2,
+  first_upgrade_buider = 3,
+  first_upgrade_tower = 4,
+  first_open_shop = 5,
+  first_open_box = 6,
+  first_click_attackup = 7,
+};
+
+std::string ToString(QeGuideInfo info);
+
 // Where an app launch came from.
 enum class AppLaunchSource { origin = 0, background = 1 };
 
@@ -48,4 +62,8 @@ class QeBehaviorEventTracker {
   static void TrackGameStateReport(QeEventName eventName);
   // "game_play_time" with "play_time" = the saved LastUploadPlayTime minutes.
   static void TrackGameTimeReport();
+  // "user_guide" with "guide_info" = the step's name (a tutorial step done).
+  static void TrackUserGuide(QeGuideInfo guideInfo);
+  // "show_guide_fill" (the idle hint for an empty battle position shows).
+  static void TrackShowGuideFill();
 };

@@ -9,6 +9,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "engine/engine.h"
 #include "engine/ui/layout.h"
+#include "guides/GuideManager.h"
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
 #include "screens/cards/CardViewModels.h"
@@ -53,7 +54,7 @@ void TurretCardView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& 
 
 engine::Routine TurretCardView::DelayGuideScroll() {
   co_await engine::WaitSeconds(0.1f);
-  if (!ScreenUtils::IsGuidingBlock(GuideBlock::ChangeSelecetCard)) co_return;
+  if (!GuideManager::Instance().IsBlockGuiding(GuideBlock::ChangeSelecetCard)) co_return;
   // A wheel step of -8: the content moves up, towards the cards below.
   if (engine::ScrollView* scroller = _Scroller.Get()) {
     scroller->Drag({0.0f, 8.0f * kWheelStepUnits});

@@ -31,8 +31,6 @@ void PlayButton();
 // The guide.
 void SendTrigger(GuideTrigger trigger);
 bool IsGuiding();
-// The block entered last is `block` (and a guide runs).
-bool IsGuidingBlock(GuideBlock block);
 bool GuideBlockFinished(GuideBlock block);
 
 // The screens' events.
