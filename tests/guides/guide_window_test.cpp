@@ -254,3 +254,27 @@ TEST_F(IdleHint, WithoutATowerNothingShowsAndNoRetryComesBeforeATouch) {
 
 }  // namespace
 }  // namespace guides_test
+
+namespace guides_test {
+namespace {
+
+TEST_F(GuideWindow, TheShopsFreeBoxIsTappedThroughTheSpotlight) {
+  ShowMain();
+  InitGuides();
+  GameUIUtils::ShowWindow(WindowID::ShopView);
+  Frames(30);
+  Send(G::OnBoss3Die);
+  Send(G::OnClickShopBtn);
+  auto* click = dynamic_cast<BaseClick*>(WaitForStep());
+  ASSERT_NE(click, nullptr);
+  ASSERT_NE(click->Target(), nullptr);
+  EXPECT_TRUE(click->Target()->ActiveInHierarchy());
+  engine::GameObject* hit = HitAt(*click->Target());
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit, click->Target()) << hit->Name() << " under " << (hit->Parent() ? hit->Parent()->Name() : "-");
+  Click(*click->Target());
+  EXPECT_TRUE(Finished(GuideBlock::ShopFreeBox));
+}
+
+}  // namespace
+}  // namespace guides_test
