@@ -1,37 +1,37 @@
 #include "ads/VideoAdsManager.h"
 
-#include <array>
+#include <iterator>
 #include <utility>
 
 #include "data/managers/GameStateManager.h"
+#include "engine/enum_names.h"
 
 namespace {
-constexpr std::array<std::string_view, 9> kPlaceNames{"unknown",     "loading",  "free_bonus",
-                                                      "offline",     "speed_up", "money_up",
-                                                      "weaken_boss", "shop_box", "replace_card"};
+constexpr engine::EnumName<AdPlaceName> kPlaceNames[] = {
+    {AdPlaceName::unknown, "unknown"},           {AdPlaceName::loading, "loading"},
+    {AdPlaceName::free_bonus, "free_bonus"},     {AdPlaceName::offline, "offline"},
+    {AdPlaceName::speed_up, "speed_up"},         {AdPlaceName::money_up, "money_up"},
+    {AdPlaceName::weaken_boss, "weaken_boss"},   {AdPlaceName::shop_box, "shop_box"},
+    {AdPlaceName::replace_card, "replace_card"},
+};
+constexpr int kPlaceCount = static_cast<int>(std::size(kPlaceNames));
+
+constexpr engine::EnumName<AdResult> kResultNames[] = {
+    {AdResult::AD_SUCCESS, "AD_SUCCESS"},
+    {AdResult::AD_FAILED, "AD_FAILED"},
+    {AdResult::AD_Interstitial_SUCCESS, "AD_Interstitial_SUCCESS"},
+};
 
 constexpr const char* kStandInNetwork = "stand_in";
 constexpr const char* kStandInPlacement = "stand_in_placement_id";
 }  // namespace
 
 std::string ToString(AdPlaceName place) {
-  const int value = static_cast<int>(place);
-  if (value >= 0 && value < static_cast<int>(kPlaceNames.size())) {
-    return std::string(kPlaceNames[static_cast<std::size_t>(value)]);
-  }
-  return std::to_string(value);
+  return engine::NameOf(kPlaceNames, place);
 }
 
 std::string ToString(AdResult result) {
-  switch (result) {
-    case AdResult::AD_SUCCESS:
-      return "AD_SUCCESS";
-    case AdResult::AD_FAILED:
-      return "AD_FAILED";
-    case AdResult::AD_Interstitial_SUCCESS:
-      return "AD_Interstitial_SUCCESS";
-  }
-  return std::to_string(static_cast<int>(result));
+  return engine::NameOf(kResultNames, result);
 }
 
 void VideoAdsManager::StartVideo(std::optional<std::string> adsConfigStr) {
@@ -41,7 +41,7 @@ void VideoAdsManager::StartVideo(std::optional<std::string> adsConfigStr) {
 
 bool VideoAdsManager::CanShowVideoAd(AdPlaceName place, bool isLogEvent) {
   const int value = static_cast<int>(place);
-  if (isLogEvent && value >= 0 && value < static_cast<int>(kPlaceNames.size())) {
+  if (isLogEvent && value >= 0 && value < kPlaceCount) {
     ++loggedAsks_[value];
   }
   return standIn_.ready;
@@ -49,7 +49,7 @@ bool VideoAdsManager::CanShowVideoAd(AdPlaceName place, bool isLogEvent) {
 
 int VideoAdsManager::LoggedAsks(AdPlaceName place) const {
   const int value = static_cast<int>(place);
-  if (value < 0 || value >= static_cast<int>(kPlaceNames.size())) return 0;
+  if (value < 0 || value >= kPlaceCount) return 0;
   return loggedAsks_[value];
 }
 

@@ -85,7 +85,7 @@ void EnemyController::AttackDamge(const TurretAttributeModel& row, const TurretD
     amplifyDmgRate = 1.0f + row.AmplifyDmg;
   }
   bool crit = false;
-  if (row.CritProb > 0.0f && RandomUtil::IsInRate(static_cast<int32_t>(row.CritProb * 100.0f))) {
+  if (row.CritProb > 0.0f && RandomUtil::IsInChance(row.CritProb)) {
     blow.Times(row.CritMultiple);
     crit = true;
   }

@@ -329,7 +329,10 @@ void EnemyItem::UpdateEnemyColor() {
     blackColor_ = engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
   }
   if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) {
-    body->color = tintColor_;
+    // Drawing knows only a multiplying tint: the flash's grey dims the figure by its own
+    // amount, so a hit shows whatever the figure's colour and on top of the poison green.
+    const float dim = 1.0f - blackColor_.r;
+    body->color = {tintColor_.r * dim, tintColor_.g * dim, tintColor_.b * dim, tintColor_.a};
     if (body->material) body->material->SetFloat("_Black", blackColor_.r);
   }
 }

@@ -1,6 +1,7 @@
 #include "battle/TowerItem.h"
 
 #include "battle/DragTowerItem.h"
+#include "battle/Emplacement.h"
 #include "battle/InPlayTower.h"
 #include "battle/TurretDataUtils.h"
 #include "data/managers/BoostManagers.h"
@@ -101,6 +102,10 @@ void MergeAnim::OnFinish() {
 
 void MergeAnim::OnAnimationEvent(const engine::AnimationEvent& event) {
   if (event.functionName == "OnFinish") OnFinish();
+  // The two towers meet: the slot puffs smoke and the camera shakes.
+  if (event.functionName == "ShowTurretEffect") {
+    if (auto* slot = Owner().GetComponentInParent<IEmplacement>()) slot->ShowTurretEffect();
+  }
 }
 
 // ==== TowerItem

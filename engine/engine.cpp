@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/http.h"
 #include "engine/internal/routine_state.h"
 #include "engine/log.h"
 
@@ -130,8 +131,10 @@ void Engine::Frame() {
   // Start runs right before a component's first Update (and before its first fixed step).
   RunStarts();
   RunUpdates();
-  // Jobs posted by other threads or during Update run here, once per frame.
+  // Jobs posted by other threads or during Update run here, once per frame; finished HTTP
+  // requests call back beside them, on this thread.
   RunWorkQueue();
+  Http::Pump();
   // Routines and delayed calls waiting on frames or time resume after Update, as the game
   // expects of its timed waits.
   RunFrameRoutines();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ struct HttpClient::Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
   bool inMulti = false;
   bool tooLarge = false;
+  Ticks started = -1;  // on the client's clock; -1 without one
 
   ~Transfer() {
     curl_easy_cleanup(easy);
@@ -80,6 +82,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   auto& headers = transfer->response.headers;
   if (line.rfind("HTTP/", 0) == 0) {
     headers.clear();  // a new answer (after "100 Continue"): keep only the final one's headers
+    // "HTTP/1.1 404 Not Found": the reason phrase follows the second blank.
+    auto first = line.find(' ');
+    auto second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    transfer->response.reason = second == std::string_view::npos
+                                    ? std::string()
+                                    : std::string(Trim(line.substr(second + 1)));
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     headers.push_back(
         {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
@@ -122,6 +130,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   CURL* easy = curl_easy_init();
   transfer->easy = easy;
   HttpRequestId id = transfer->id;
+  if (now_) transfer->started = now_();
   if (!easy) {
     transfers_.emplace(id, std::move(transfer));
     Finish(*transfers_[id], CURLE_FAILED_INIT);
@@ -192,6 +201,20 @@ bool HttpClient::Cancel(HttpRequestId id) {
   return true;
 }
 
+namespace {
+// Whether the transfer got as far as a connection (loopback connects can take 0 us, so the bytes
+// of the request sent count too).
+bool Connected(HttpClient::Transfer& transfer) {
+  curl_off_t connectUs = 0;
+  long requestBytes = 0;
+  if (transfer.easy) {
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connectUs);
+    curl_easy_getinfo(transfer.easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+  }
+  return connectUs > 0 || requestBytes > 0;
+}
+}  // namespace
+
 // Records the outcome; the callback runs from Pump.
 void HttpClient::Finish(Transfer& transfer, int curlCode) {
   if (transfer.inMulti) {
@@ -201,6 +224,11 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
   HttpResponse& response = transfer.response;
   if (transfer.easy) curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
   auto code = static_cast<CURLcode>(curlCode);
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    response.failure = Connected(transfer) ? HttpFailure::Timeout : HttpFailure::ConnectTimeout;
+  } else if (code != CURLE_OK || transfer.tooLarge) {
+    response.failure = HttpFailure::Error;
+  }
   if (transfer.tooLarge) {
     response.error =
         "answer larger than " + std::to_string(transfer.request.maxResponseBytes) + " bytes";
@@ -226,6 +254,7 @@ void HttpClient::Pump(int waitMs) {
       int result = message->data.result;
       if (transfer) Finish(*transfer, result);
     }
+    ExpireOverdue();
   }
 
   // Callbacks may send or cancel requests, so take the list and look each id up again.
@@ -245,6 +274,32 @@ void HttpClient::Pump(int waitMs) {
       Log::Error("HTTP callback failed with an unknown exception");
     }
   }
+}
+
+void HttpClient::Wait(int waitMs) {
+  if (!transfers_.empty() && waitMs > 0)
+    curl_multi_poll(Multi(multi_), nullptr, 0, waitMs, nullptr);
+}
+
+// Ends the transfers whose time-out has passed on the client's clock, as libcurl would.
+void HttpClient::ExpireOverdue() {
+  if (!now_) return;
+  const Ticks now = now_();
+  if (now < 0) return;
+  for (auto& [id, transfer] : transfers_) {
+    if (!transfer->inMulti || transfer->started < 0 || now < transfer->started) continue;
+    const Ticks elapsed = now - transfer->started;
+    const Ticks ms = kTicksPerSecond / 1000;
+    const bool connected = Connected(*transfer);
+    if (elapsed >= transfer->request.totalTimeoutMs * ms ||
+        (!connected && elapsed >= transfer->request.connectTimeoutMs * ms)) {
+      Finish(*transfer, CURLE_OPERATION_TIMEDOUT);
+    }
+  }
+}
+
+void HttpClient::SetClock(std::function<Ticks()> now) {
+  now_ = std::move(now);
 }
 
 std::size_t HttpClient::Pending() const {
@@ -267,7 +322,13 @@ std::unique_ptr<HttpClient>& DefaultClient() {
 
 HttpClient& Http::Client() {
   auto& client = DefaultClient();
-  if (!client) client = std::make_unique<HttpClient>();
+  if (!client) {
+    client = std::make_unique<HttpClient>();
+    client->SetClock([]() -> Ticks {
+      Engine* engine = Engine::CurrentOrNull();
+      return engine ? engine->GetClock().Now() : -1;
+    });
+  }
   return *client;
 }
 HttpRequestId Http::Send(HttpRequest request, HttpCallback callback) {

@@ -15,6 +15,7 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/sqlite.h"
 
 namespace engine {
 
@@ -83,22 +84,9 @@ class MemoryPreferences final : public MapPreferences {
 constexpr const char* kFileName = "prefs.db";
 constexpr const char* kLockName = "prefs.lock";
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
-bool Exec(sqlite3* db, const char* sql, std::string* error) {
-  char* message = nullptr;
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-  if (rc != SQLITE_OK && error) *error = message ? message : sqlite3_errstr(rc);
-  sqlite3_free(message);
-  return rc == SQLITE_OK;
-}
-
-void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-  sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
+using sqlite::BindText;
+using sqlite::Exec;
+using sqlite::Statement;
 
 class SqlitePreferences final : public MapPreferences {
  public:
@@ -128,9 +116,7 @@ class SqlitePreferences final : public MapPreferences {
   bool WritePending(std::string* error) {
     Statement upsert, erase;
     auto prepare = [&](const char* sql, Statement& out) {
-      if (sqlite3_prepare_v2(db_, sql, -1, &out.stmt, nullptr) == SQLITE_OK) return true;
-      *error = sqlite3_errmsg(db_);
-      return false;
+      return sqlite::Prepare(db_, sql, out, error);
     };
     if (!prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -208,13 +194,8 @@ DbOpen OpenDb(const std::filesystem::path& file) {
     // A prefs table of another shape cannot be read as ours either.
     if (rc != SQLITE_OK) return fail((rc & 0xff) == SQLITE_ERROR ? SQLITE_NOTADB : rc);
     while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-      auto text = [&](int column) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, column));
-        int size = sqlite3_column_bytes(select.stmt, column);
-        return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
-      };
-      std::string key = text(0);
-      out.values.insert_or_assign(std::move(key), text(1));
+      std::string key = sqlite::ColumnText(select.stmt, 0);
+      out.values.insert_or_assign(std::move(key), sqlite::ColumnText(select.stmt, 1));
     }
     if (rc != SQLITE_DONE) return fail(rc);
   }

@@ -81,6 +81,13 @@ bool RandomUtil::IsInRate(int32_t rate) {
   return r < rate;
 }
 
+bool RandomUtil::IsInChance(float chance) {
+  std::mt19937 generator = NewGenerator();
+  // 24 random bits make every float of [0, 1) with a step of 2^-24; 1 itself is never drawn.
+  const float r = static_cast<float>(generator() >> 8) * 0x1.0p-24f;
+  return r < chance;
+}
+
 std::string RandomUtil::GenerateRandomString(int32_t length) {
   std::string text;
   if (length <= 0) return text;

@@ -2,9 +2,9 @@
 // shell/RandomUtil.h — the random draws of the game's rules.
 //
 // Weighted picks (box rewards, free-bonus kinds), inclusive and half-open ranges, the percentage
-// test of critical hits and samplings, random texts and in-place shuffles. Every call makes its
-// own generator, seeded from the seed source: the system's entropy by default, a fixed sequence
-// in tests (SetSeedSourceForTests), so that a test can replay draws exactly.
+// test of samplings, the chance test of critical hits, random texts and in-place shuffles. Every
+// call makes its own generator, seeded from the seed source: the system's entropy by default, a
+// fixed sequence in tests (SetSeedSourceForTests), so that a test can replay draws exactly.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +34,9 @@ class RandomUtil {
   static int32_t GetIntRandom(int32_t min, int32_t max);
   // A percentage test: rate n succeeds n times in 100 (0 or below never, 100 or above always).
   static bool IsInRate(int32_t rate);
+  // A chance test: a draw in [0, 1) below `chance` (0 or below never, 1 or above always), so
+  // that small chances such as 0.005 keep their odds.
+  static bool IsInChance(float chance);
   // `length` characters drawn from 0-9 then a-z; empty for 0 or below.
   static std::string GenerateRandomString(int32_t length);
 

@@ -80,7 +80,15 @@ void ChapterDataManager::Init200BeforeUserData() {
 }
 
 void ChapterDataManager::InitData() {
-  LoadTheme(Saved().CurrentThemeId());
+  // A saved theme without a table would leave the game without its levels: clamped and saved.
+  const int savedTheme = Saved().CurrentThemeId();
+  const int theme = std::clamp(savedTheme, 1, CUR_MAX_THEME_ID);
+  if (theme != savedTheme) {
+    Utils::Debugger::LogError("Saved theme " + std::to_string(savedTheme) +
+                              " has no chapter table; using " + std::to_string(theme));
+    Saved().SetCurrentThemeId(theme);
+  }
+  LoadTheme(theme);
   maxLevel_ = Saved().MaxChapterLevel();
   currentLevel_ = Saved().CurrentChapterLevel();
   if (chapterConfigDic_->Empty()) {
@@ -335,7 +343,7 @@ void ChapterDataManager::CheckBoxReward(int level) {
   QeEnMethodHelper::Instance().QeMethod = QeMethod::wave_up;
   EventLogger::LogEvent(EventNameConst::open_box, "action", "wave_up");
   State().CurOpeningBoxId = 3;
-  QueueShowOpenBoxView({row->RewardId, true}, BOSS_BOX_DELAY, false);
+  QueueShowOpenBoxView({row->RewardId, true, level}, BOSS_BOX_DELAY, false);
 }
 
 void ChapterDataManager::GetMapBoxReward(int curChapterId) {

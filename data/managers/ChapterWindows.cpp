@@ -21,7 +21,7 @@ class GameChapterWindows : public ChapterWindows {
     GameUIUtils::ShowWindow(WindowID::MapView, std::move(model), false);
   }
   void ShowOpenBox(const PassBox& box) override {
-    RewardManagers::ShowPassBox(box.rewardStr, box.passLevel);
+    RewardManagers::ShowPassBox(box.rewardStr, box.passLevel ? box.level : 0);
   }
   bool IsPopUpQueued() const override { return UIPopWindowsDefine::Instance().IsReadyShowWindow(); }
 };

@@ -17,6 +17,7 @@
 struct PassBox {
   std::string rewardStr;
   bool passLevel = false;
+  int level = 0;  // the boss level a pass box passes
 };
 
 class ChapterWindows {

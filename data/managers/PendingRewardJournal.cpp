@@ -7,6 +7,7 @@
 
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/BoxRewardModel.h"
+#include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/GemsChangeReason.h"
 #include "data/managers/InstanceDataManager.h"
@@ -33,7 +34,9 @@ Json ToJson(const PendingRewardEntry& entry) {
                        {"Reason", r.Reason},
                        {"FromShop", r.FromShop}});
   }
-  return {{"Id", entry.Id}, {"Source", entry.Source}, {"Rewards", std::move(rewards)}};
+  Json json = {{"Id", entry.Id}, {"Source", entry.Source}, {"Rewards", std::move(rewards)}};
+  if (entry.PassLevel != 0) json["PassLevel"] = entry.PassLevel;
+  return json;
 }
 
 template <typename T>
@@ -70,6 +73,7 @@ std::optional<PendingRewardEntry> EntryFromJson(const Json& json) {
     Read(item, "FromShop", r.FromShop);
     entry.Rewards.push_back(r);
   }
+  Read(json, "PassLevel", entry.PassLevel);
   return entry;
 }
 
@@ -86,9 +90,14 @@ bool NeedsForce(const std::vector<PendingReward>& rewards) {
                      [](const PendingReward& r) { return r.RewardNum > 0 && !IsCoins(r); });
 }
 
-bool Settled(const PendingRewardEntry& entry) {
+bool Credited(const PendingRewardEntry& entry) {
   return std::all_of(entry.Rewards.begin(), entry.Rewards.end(),
                      [](const PendingReward& r) { return r.RewardNum <= 0; });
+}
+
+// Nothing left to do: every reward credited and no level waiting to pass.
+bool Settled(const PendingRewardEntry& entry) {
+  return entry.PassLevel == 0 && Credited(entry);
 }
 
 }  // namespace
@@ -102,20 +111,23 @@ PendingRewardJournal::~PendingRewardJournal() = default;
 
 // --- writing -------------------------------------------------------------------------------------
 
-int64_t PendingRewardJournal::Add(std::string_view source, std::vector<PendingReward> rewards) {
+int64_t PendingRewardJournal::Add(std::string_view source, std::vector<PendingReward> rewards,
+                                  int passLevel) {
   PendingRewardEntry entry;
   entry.Id = nextId_++;
   entry.Source = std::string(source);
   entry.Rewards = std::move(rewards);
+  entry.PassLevel = passLevel;
   const int64_t id = entry.Id;
-  const bool force = NeedsForce(entry.Rewards);
+  // A pass entry is the saved form of the level's win: it reaches the disk at once.
+  const bool force = passLevel != 0 || NeedsForce(entry.Rewards);
   entries_.push_back(std::move(entry));
   Save(force);
   return id;
 }
 
 int64_t PendingRewardJournal::AddBox(const OpenBoxModel& box, int openingBoxId,
-                                     std::string_view source) {
+                                     std::string_view source, int passLevel) {
   const int boxId = openingBoxId;
   const GemsChangeReason reason =
       boxId == static_cast<int>(BoxType::wave_box)    ? GemsChangeReason::wave_up
@@ -127,7 +139,7 @@ int64_t PendingRewardJournal::AddBox(const OpenBoxModel& box, int openingBoxId,
     rewards.push_back({model.RewardType, model.RewardChildType, model.RewardNum,
                        static_cast<int>(reason), false});
   }
-  return Add(source, std::move(rewards));
+  return Add(source, std::move(rewards), passLevel);
 }
 
 int64_t PendingRewardJournal::AddCoins(std::string_view source, int64_t coins) {
@@ -232,6 +244,15 @@ void PendingRewardJournal::CreditEntry(int64_t id) {
   Save(force);
 }
 
+void PendingRewardJournal::FinishPass(int64_t id) {
+  PendingRewardEntry* entry = FindMutable(id);
+  if (entry == nullptr) return;
+  CreditAllOf(*entry);
+  entry->PassLevel = 0;
+  RemoveSettled();
+  Save(true);
+}
+
 int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
   if (coins <= 0) return 0;
   if (!PayCoins(coins)) return 0;
@@ -255,12 +276,32 @@ int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
 
 int PendingRewardJournal::CreditPendingAtStart() {
   int settled = 0;
-  for (PendingRewardEntry& entry : entries_) {
-    if (CreditAllOf(entry)) ++settled;
+  // Passing a level may journal more (a map box is queued, not written), so the loop takes the
+  // entries by index.
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const bool credited = CreditAllOf(entries_[i]);
+    if (const int level = entries_[i].PassLevel; level != 0) {
+      entries_[i].PassLevel = 0;
+      PassLevel(level);
+    }
+    if (credited) ++settled;
   }
   RemoveSettled();
   Save(true);
   return settled;
+}
+
+void PendingRewardJournal::PassLevel(int level) {
+  ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager();
+  if (chapters == nullptr) {
+    Utils::Debugger::LogError("PendingRewardJournal: no chapter manager to pass level " +
+                              std::to_string(level));
+    return;
+  }
+  // Only a boss level still waiting for its box moves on; a level passed already stays put.
+  if (chapters->CurrentLevel() == level && chapters->MaxChapterLevel() == level) {
+    chapters->GoToNextLevel();
+  }
 }
 
 bool PendingRewardJournal::CreditAllOf(PendingRewardEntry& entry) {
@@ -268,7 +309,7 @@ bool PendingRewardJournal::CreditAllOf(PendingRewardEntry& entry) {
     if (reward.RewardNum <= 0) continue;
     if (Credit(reward)) reward.RewardNum = 0;
   }
-  return Settled(entry);
+  return Credited(entry);
 }
 
 // --- lookup and storage --------------------------------------------------------------------------

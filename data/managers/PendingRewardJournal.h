@@ -42,6 +42,9 @@ struct PendingRewardEntry {
   int64_t Id = 0;
   std::string Source;  // "box", "special_deal", "offline", "free_bonus"
   std::vector<PendingReward> Rewards;
+  // A boss level's box: the level its closing passes (0: none). The entry is written together
+  // with the win and stays, even once every reward is credited, until the level has passed.
+  int PassLevel = 0;
 };
 
 class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
@@ -51,10 +54,12 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   ~PendingRewardJournal();
 
   // Writes a new entry; returns its id (above 0).
-  int64_t Add(std::string_view source, std::vector<PendingReward> rewards);
+  int64_t Add(std::string_view source, std::vector<PendingReward> rewards, int passLevel = 0);
   // The records of a box in their order; gems get the reason of the box kind `openingBoxId`
   // (GameStateManager::CurOpeningBoxId: wave_up for 3, stage_up for 4, box_reward otherwise).
-  int64_t AddBox(const OpenBoxModel& box, int openingBoxId, std::string_view source = "box");
+  // `passLevel`: the boss level the box passes when it closes (0: none).
+  int64_t AddBox(const OpenBoxModel& box, int openingBoxId, std::string_view source = "box",
+                 int passLevel = 0);
   int64_t AddCoins(std::string_view source, int64_t coins);
   // Raises entry `id` by `coins` more coins (a doubled reward); false when the entry is gone.
   bool AddCoinsTo(int64_t id, int64_t coins);
@@ -62,12 +67,17 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   // Credits record `index` of entry `id` when it is still pending. False when there was nothing
   // to credit or it could not be credited now.
   bool CreditRecord(int64_t id, std::size_t index);
-  // Credits everything still pending of entry `id`.
+  // Credits everything still pending of entry `id` (a pass entry stays until FinishPass).
   void CreditEntry(int64_t id);
+  // The box of entry `id` has passed its level: what is left is credited and the entry goes, in
+  // one forced write with the level's advance made just before.
+  void FinishPass(int64_t id);
   // Pays `coins` now and lowers the entry's coins by as much (an entry already paid in full, or
   // none, still pays: a doubled reward pays more than was journaled). Returns the coins paid.
   int64_t CreditCoins(int64_t id, int64_t coins);
-  // Credits every entry left from an earlier run; returns how many entries were settled.
+  // Credits every entry left from an earlier run and passes the level of a boss box left open
+  // (the chapter goes on as the box's closing would have taken it); returns how many entries
+  // were settled.
   int CreditPendingAtStart();
 
   const std::vector<PendingRewardEntry>& Entries() const { return entries_; }
@@ -86,6 +96,7 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   PendingRewardEntry* FindMutable(int64_t id);
   // Credits what is pending in `entry`; true when nothing is left.
   bool CreditAllOf(PendingRewardEntry& entry);
+  static void PassLevel(int level);
   void RemoveSettled();
   void Load();
   void Save(bool force);

@@ -21,11 +21,11 @@ void InstallFactories() {
                                           [] { return std::make_unique<SpecialDealManager>(); });
 }
 
-void ShowPassBox(std::string_view rewardStr, bool passLevel) {
-  auto box =
-      std::make_shared<OpenBoxModel>(BoxRewardController().GetPassBoxReward(rewardStr, passLevel));
-  box->JournalId =
-      PendingRewardJournal::Instance().AddBox(*box, GameStateManager::Instance().CurOpeningBoxId);
+void ShowPassBox(std::string_view rewardStr, int passLevel) {
+  auto box = std::make_shared<OpenBoxModel>(
+      BoxRewardController().GetPassBoxReward(rewardStr, passLevel != 0));
+  box->JournalId = PendingRewardJournal::Instance().AddBox(
+      *box, GameStateManager::Instance().CurOpeningBoxId, "box", passLevel);
   RewardWindows::Current().ShowOpenBox(std::move(box));
 }
 

@@ -9,8 +9,9 @@ namespace RewardManagers {
 
 void InstallFactories();
 
-// Builds the box of a boss level or a map from its reward groups, journals it and shows the box
-// window with it; the window of a boss box enters the next level when it closes.
-void ShowPassBox(std::string_view rewardStr, bool passLevel);
+// Builds the box of a boss level (`passLevel`, the level it passes) or of a map (0) from its reward
+// groups, journals it and shows the box window with it; the window of a boss box enters the next
+// level when it closes.
+void ShowPassBox(std::string_view rewardStr, int passLevel);
 
 }  // namespace RewardManagers

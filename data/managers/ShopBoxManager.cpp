@@ -13,6 +13,7 @@
 #include "data/store/CommonDataHanadler.h"
 #include "data/store/SceneDataHandler.h"
 #include "data/tables/CSVModelManager.h"
+#include "engine/enum_names.h"
 #include "engine/json.h"
 #include "online/events/EventLogger.h"
 #include "online/events/QeEnMethodHelper.h"
@@ -31,18 +32,16 @@ std::vector<FreeBoxSaveModel> NewBoxes() {
           {static_cast<int>(FreeBoxIndex::video_box_index), true, 0}};
 }
 
+constexpr engine::EnumName<FreeBoxStatus> kFreeBoxStatusNames[] = {
+    {FreeBoxStatus::free_to_claim, "free_to_claim"},
+    {FreeBoxStatus::ad_to_claim, "ad_to_claim"},
+    {FreeBoxStatus::countdown, "countdown"},
+};
+
 }  // namespace
 
 std::string ToString(FreeBoxStatus status) {
-  switch (status) {
-    case FreeBoxStatus::free_to_claim:
-      return "free_to_claim";
-    case FreeBoxStatus::ad_to_claim:
-      return "ad_to_claim";
-    case FreeBoxStatus::countdown:
-      return "countdown";
-  }
-  return std::to_string(static_cast<int>(status));
+  return engine::NameOf(kFreeBoxStatusNames, status);
 }
 
 ShopBoxManager::ShopBoxManager() : self_(std::make_shared<ShopBoxManager*>(this)) {

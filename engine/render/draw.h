@@ -3,12 +3,14 @@
 //
 // The widget tree turns itself into a DrawList once per frame; a renderer only consumes the
 // list, so the headless renderer, the SDL window and the offscreen surface all see the same frame.
-// Placeholder art: a sprite without a picture is drawn as a shape and colour chosen from a hash of
-// its name, so the same name always looks the same and neighbouring names differ.
-// Not here: pictures from files (the game ships no art), rotation of drawn shapes (rotated
-// widgets draw their bounding box).
+// A sprite with a name is a picture of the art table (engine/render/art.h); the renderer draws it
+// from a texture cached per picture and size. Plain shapes (rectangles, particles' discs) are
+// drawn in the item's colour.
+// Not here: pictures from files of pixels, rotation of items (rotated widgets draw their
+// bounding box).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,8 @@ struct Color {
   Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
   bool operator==(const Color&) const = default;
   static Color FromRgb24(std::uint32_t rgb, float alpha = 1.0f);
+  // "#RRGGBB" or "#RRGGBBAA"; none for anything else.
+  static std::optional<Color> FromHex(std::string_view text);
 };
 
 struct ScreenRect {
@@ -43,25 +47,23 @@ struct ScreenRect {
 
 enum class PlaceholderShape { Rect, RoundedRect, Ellipse, Diamond };
 
-struct Placeholder {
-  PlaceholderShape shape = PlaceholderShape::Rect;
-  Color color;
-};
-// The look of a sprite without art; an empty name is a plain rectangle in white.
-Placeholder PlaceholderFor(std::string_view spriteName);
+struct ArtPicture;
 
 enum class TextAlign { Left, Center, Right };
 
 struct DrawItem {
-  enum class Kind { Shape, Text };
+  enum class Kind { Shape, Text, Picture };
   Kind kind = Kind::Shape;
   ScreenRect rect;
-  Color color;  // tint; multiplied into the placeholder colour or the text colour
+  Color color;  // the shape's colour, the picture's tint, or the text's base colour
   PlaceholderShape shape = PlaceholderShape::Rect;
-  float fill = 1.0f;  // horizontal fill amount of a sprite, 0..1
-  // Text only: the text with its colour tags, the font size in screen units, wrap width (0: none).
+  std::shared_ptr<const ArtPicture> picture;  // Picture only
+  float fill = 1.0f;                          // horizontal fill amount of a sprite or picture, 0..1
+  // Text only: the text with its colour tags, the font size in screen units, whether it wraps at
+  // the rectangle's width (otherwise only at its own line breaks).
   std::string text;
   int fontSize = 0;
+  bool wrap = false;
   TextAlign align = TextAlign::Left;
   std::optional<ScreenRect> clip;  // panel clipping, if any
 };

@@ -16,6 +16,11 @@
 
 namespace engine {
 
+// The colour emoji font of the Debian package fonts-noto-color-emoji, and the bold face of
+// fonts-dejavu-core, from which the pictures' glyphs are rasterised.
+inline constexpr const char* kEmojiFontPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+inline constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -62,7 +67,8 @@ struct SdlRendererOptions {
   std::optional<WindowPlacement> placement;
   bool vsync = true;
   std::string title = "mergetd";
-  std::string fontPath;  // empty: the default DejaVu Sans
+  std::string fontPath;       // empty: the default DejaVu Sans
+  std::string emojiFontPath;  // empty: kEmojiFontPath
 };
 
 class SdlRenderer;
@@ -83,6 +89,8 @@ class SdlRenderer : public Renderer {
   bool WindowToScreen(float wx, float wy, float* sx, float* sy) const;
   // The SDL_Window (null offscreen), for the input router's touch mapping.
   void* Window() const;
+  // Picture textures made so far (each is one picture at one pixel size).
+  std::size_t CachedPictures() const;
 
  private:
   friend std::unique_ptr<SdlRenderer> MakeSdlRenderer(const SdlRendererOptions& options);

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/render/art.h"
+#include "engine/render/raster.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
 
@@ -73,80 +76,218 @@ class TextCache {
   std::map<std::pair<int, std::string>, Entry> cache_;
 };
 
-// Triangle fan around the centre through `outline` (closed).
-void AddFan(std::vector<SDL_Vertex>& v, SDL_FPoint centre, const std::vector<SDL_FPoint>& outline,
-            SDL_Color col) {
-  for (std::size_t i = 0; i < outline.size(); ++i) {
-    const SDL_FPoint& p = outline[i];
-    const SDL_FPoint& q = outline[(i + 1) % outline.size()];
-    v.push_back({centre, col, {0, 0}});
-    v.push_back({p, col, {0, 0}});
-    v.push_back({q, col, {0, 0}});
+constexpr int kEmojiFontSize = 109;  // the one size of the colour emoji bitmaps
+
+// The glyph images of the pictures: colour emoji from the emoji font, text from DejaVu Sans Bold.
+// Each font opens on first use; a missing emoji font is one clear error naming its package.
+class GlyphLibrary {
+ public:
+  GlyphLibrary(std::string emojiPath, std::string boldPath)
+      : emojiPath_(std::move(emojiPath)), boldPath_(std::move(boldPath)) {}
+  ~GlyphLibrary() {
+    if (emoji_) TTF_CloseFont(emoji_);
+    if (bold_) TTF_CloseFont(bold_);
+    if (ttfStarted_) TTF_Quit();
   }
+  GlyphLibrary(const GlyphLibrary&) = delete;
+  GlyphLibrary& operator=(const GlyphLibrary&) = delete;
+
+  const GlyphImage* Get(ArtLayer::Kind kind, const std::string& text) {
+    auto key = std::make_pair(kind == ArtLayer::Kind::Emoji, text);
+    auto it = images_.find(key);
+    if (it != images_.end()) return it->second.w > 0 ? &it->second : nullptr;
+    GlyphImage& image = images_[key];
+    TTF_Font* font = kind == ArtLayer::Kind::Emoji ? Emoji() : Bold();
+    if (!font) return nullptr;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
+    if (!rendered) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!argb) return nullptr;
+    image.w = argb->w;
+    image.h = argb->h;
+    image.argb.resize(static_cast<std::size_t>(argb->w) * argb->h);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+      std::copy(row, row + argb->w, image.argb.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return &image;
+  }
+
+ private:
+  bool Start() {
+    if (!ttfStarted_ && !ttfFailed_) {
+      ttfStarted_ = TTF_Init() == 0;
+      ttfFailed_ = !ttfStarted_;
+    }
+    return ttfStarted_;
+  }
+  TTF_Font* Emoji() {
+    if (!emoji_ && !emojiFailed_ && Start()) {
+      // The colour emoji font is a bitmap font with one size; the rasteriser scales it.
+      emoji_ = TTF_OpenFont(emojiPath_.c_str(), kEmojiFontSize);
+      emojiFailed_ = emoji_ == nullptr;
+      if (emojiFailed_) {
+        Log::Error(
+            "art: cannot open the colour emoji font " + emojiPath_ +
+            " (install the Debian package fonts-noto-color-emoji); pictures show grey discs");
+      }
+    }
+    return emoji_;
+  }
+  TTF_Font* Bold() {
+    if (!bold_ && !boldFailed_ && Start()) {
+      bold_ = TTF_OpenFont(boldPath_.c_str(), 96);
+      boldFailed_ = bold_ == nullptr;
+      if (boldFailed_) Log::Warning("art: cannot open " + boldPath_ + ": text pictures show discs");
+    }
+    return bold_;
+  }
+
+  std::string emojiPath_, boldPath_;
+  TTF_Font* emoji_ = nullptr;
+  TTF_Font* bold_ = nullptr;
+  bool ttfStarted_ = false, ttfFailed_ = false, emojiFailed_ = false, boldFailed_ = false;
+  std::map<std::pair<bool, std::string>, GlyphImage> images_;
+};
+
+// The size a picture is rasterised at: within 1/8 above the asked size, so a growing or
+// bobbing sprite reuses a few textures instead of making one a frame.
+int PictureSize(float units) {
+  const int v = std::clamp(static_cast<int>(std::ceil(units)), 1, 4096);
+  if (v <= 16) return v;
+  int step = 1;
+  while (step * 16 < v) step *= 2;
+  return (v + step - 1) / step * step;
 }
 
-void DrawShape(SDL_Renderer* r, const DrawItem& item, std::vector<SDL_Vertex>& scratch) {
+// One texture per (picture, pixel size), rasterised once. Plain shapes are white pictures tinted
+// per draw. Cleared whole when it holds too many pixels (a long run through many windows).
+class PictureCache {
+ public:
+  PictureCache(SDL_Renderer* renderer, GlyphLibrary& glyphs)
+      : renderer_(renderer), glyphs_(glyphs) {}
+  ~PictureCache() { Clear(); }
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+
+  SDL_Texture* Get(const PicturePtr& picture, int w, int h) {
+    Key key{picture.get(), w, h};
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second.texture;
+    if (pixels_ > kMaxPixels) Clear();
+    Pixels px = RasterisePicture(*picture, w, h, [this](ArtLayer::Kind kind, const std::string& t) {
+      return glyphs_.Get(kind, t);
+    });
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, px.argb.data(), px.w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // The entry keeps its picture alive, so the key's address stays its own.
+    cache_.emplace(key, Entry{texture, picture});
+    pixels_ += static_cast<std::size_t>(w) * h;
+    return texture;
+  }
+
+  void Clear() {
+    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    cache_.clear();
+    pixels_ = 0;
+  }
+  std::size_t Size() const { return cache_.size(); }
+
+ private:
+  static constexpr std::size_t kMaxPixels = 48u << 20;
+  struct Key {
+    const ArtPicture* picture;
+    int w, h;
+    bool operator<(const Key& o) const {
+      return std::tie(picture, w, h) < std::tie(o.picture, o.w, o.h);
+    }
+  };
+  struct Entry {
+    SDL_Texture* texture;
+    PicturePtr picture;
+  };
+  SDL_Renderer* renderer_;
+  GlyphLibrary& glyphs_;
+  std::map<Key, Entry> cache_;
+  std::size_t pixels_ = 0;
+};
+
+// The white pictures of the plain shapes other than rectangles (particles' discs, say).
+const PicturePtr& ShapePicture(PlaceholderShape shape) {
+  static const PicturePtr pictures[] = {
+      nullptr,
+      [] {
+        auto p = std::make_shared<ArtPicture>();
+        p->layers.push_back({.shape = ArtShape::Panel, .radius = 0.2f});
+        return p;
+      }(),
+      [] {
+        auto p = std::make_shared<ArtPicture>();
+        p->layers.push_back({.shape = ArtShape::Ellipse});
+        return p;
+      }(),
+      [] {
+        auto p = std::make_shared<ArtPicture>();
+        p->layers.push_back({.shape = ArtShape::Diamond});
+        return p;
+      }(),
+  };
+  return pictures[static_cast<int>(shape)];
+}
+
+struct FrameContext {
+  SDL_Renderer* renderer;
+  FontLibrary& fonts;
+  TextCache& text;
+  PictureCache& pictures;
+  float pixelScale;  // pixels per screen unit of the target
+};
+
+void DrawPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& picture) {
+  const float fill = std::clamp(item.fill, 0.0f, 1.0f);
+  if (item.rect.w <= 0.0f || item.rect.h <= 0.0f || fill <= 0.0f) return;
+  const SDL_Color col = ToSdl(item.color);
+  if (col.a == 0) return;
+  const int w = PictureSize(item.rect.w * f.pixelScale);
+  const int h = PictureSize(item.rect.h * f.pixelScale);
+  SDL_Texture* t = f.pictures.Get(picture, w, h);
+  if (!t) return;
+  SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(t, col.a);
+  const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill))),
+                     h};
+  const SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
+  SDL_RenderCopyF(f.renderer, t, fill < 1.0f ? &src : nullptr, &dst);
+}
+
+void DrawShape(const FrameContext& f, const DrawItem& item) {
+  if (item.shape != PlaceholderShape::Rect) {
+    DrawPicture(f, item, ShapePicture(item.shape));
+    return;
+  }
   ScreenRect rect = item.rect;
   rect.w *= std::clamp(item.fill, 0.0f, 1.0f);
   if (rect.w <= 0.0f || rect.h <= 0.0f) return;
   const SDL_Color col = ToSdl(item.color);
   if (col.a == 0) return;
-  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  scratch.clear();
-  const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
-  std::vector<SDL_FPoint> outline;
-  switch (item.shape) {
-    case PlaceholderShape::Rect:
-      outline = {{rect.x, rect.y},
-                 {rect.x + rect.w, rect.y},
-                 {rect.x + rect.w, rect.y + rect.h},
-                 {rect.x, rect.y + rect.h}};
-      break;
-    case PlaceholderShape::Diamond:
-      outline = {{cx, rect.y}, {rect.x + rect.w, cy}, {cx, rect.y + rect.h}, {rect.x, cy}};
-      break;
-    case PlaceholderShape::Ellipse:
-      for (int i = 0; i < 32; ++i) {
-        const float a = static_cast<float>(i) * 6.2831853f / 32.0f;
-        outline.push_back({cx + std::cos(a) * rect.w / 2, cy + std::sin(a) * rect.h / 2});
-      }
-      break;
-    case PlaceholderShape::RoundedRect: {
-      const float radius = std::min({rect.w, rect.h}) * 0.2f;
-      const SDL_FPoint corners[] = {{rect.x + rect.w - radius, rect.y + radius},
-                                    {rect.x + rect.w - radius, rect.y + rect.h - radius},
-                                    {rect.x + radius, rect.y + rect.h - radius},
-                                    {rect.x + radius, rect.y + radius}};
-      for (int c = 0; c < 4; ++c) {
-        for (int i = 0; i <= 6; ++i) {
-          const float a = (static_cast<float>(c) * 90.0f - 90.0f + static_cast<float>(i) * 15.0f) *
-                          3.14159265f / 180.0f;
-          outline.push_back(
-              {corners[c].x + std::cos(a) * radius, corners[c].y + std::sin(a) * radius});
-        }
-      }
-      break;
-    }
-  }
-  if (item.shape == PlaceholderShape::Rect) {
-    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-    SDL_FRect f{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderFillRectF(r, &f);
-  } else {
-    AddFan(scratch, {cx, cy}, outline, col);
-    SDL_RenderGeometry(r, nullptr, scratch.data(), static_cast<int>(scratch.size()), nullptr, 0);
-  }
-  // A darker edge, so that placeholders of similar colours stay apart.
-  outline.push_back(outline.front());
-  SDL_SetRenderDrawColor(r, static_cast<Uint8>(col.r * 3 / 5), static_cast<Uint8>(col.g * 3 / 5),
-                         static_cast<Uint8>(col.b * 3 / 5), col.a);
-  SDL_RenderDrawLinesF(r, outline.data(), static_cast<int>(outline.size()));
+  SDL_SetRenderDrawBlendMode(f.renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(f.renderer, col.r, col.g, col.b, col.a);
+  const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+  SDL_RenderFillRectF(f.renderer, &r);
 }
 
 void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCache& cache) {
   if (item.text.empty() || item.fontSize <= 0) return;
   // One unit of slack: a line measured to exactly the width must not wrap after scaling.
-  const int wrap = item.rect.w > 0 ? static_cast<int>(std::ceil(item.rect.w)) + 1 : 0;
+  const int wrap = item.wrap && item.rect.w > 0 ? static_cast<int>(std::ceil(item.rect.w)) + 1 : 0;
   const auto lines = LayoutText(item.text, item.color, item.fontSize, wrap, fonts);
   const int lineHeight = fonts.LineHeight(item.fontSize);
   const float blockHeight = static_cast<float>(lines.size() * lineHeight);
@@ -171,18 +312,23 @@ void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCac
   }
 }
 
-void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts,
-               TextCache& cache) {
+void DrawFrame(const FrameContext& f, const engine::DrawList& list, bool fillsTarget) {
+  SDL_Renderer* r = f.renderer;
   const SDL_Color clear = ToSdl(list.clear);
   SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);  // the letterbox bars
-  // Opaque fills need no blending; a software surface draws them many times faster.
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
-  SDL_FRect screen{0, 0, kScreenWidth, kScreenHeight};
-  SDL_RenderFillRectF(r, &screen);
-  std::vector<SDL_Vertex> scratch;
+  if (fillsTarget) {
+    // The virtual screen is the whole target: one clear in the background colour.
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(r);
+  } else {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);  // the letterbox bars
+    // Opaque fills need no blending; a software surface draws them many times faster.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
+    const SDL_FRect screen{0, 0, kScreenWidth, kScreenHeight};
+    SDL_RenderFillRectF(r, &screen);
+  }
   std::optional<ScreenRect> clip;
   for (const DrawItem& item : list.items) {
     if (item.clip != clip) {
@@ -195,10 +341,16 @@ void DrawFrame(SDL_Renderer* r, const engine::DrawList& list, FontLibrary& fonts
         SDL_RenderSetClipRect(r, nullptr);
       }
     }
-    if (item.kind == DrawItem::Kind::Shape) {
-      DrawShape(r, item, scratch);
-    } else {
-      DrawText(r, item, fonts, cache);
+    switch (item.kind) {
+      case DrawItem::Kind::Shape:
+        DrawShape(f, item);
+        break;
+      case DrawItem::Kind::Picture:
+        if (item.picture) DrawPicture(f, item, item.picture);
+        break;
+      case DrawItem::Kind::Text:
+        DrawText(r, item, f.fonts, f.text);
+        break;
     }
   }
   SDL_RenderSetClipRect(r, nullptr);
@@ -222,6 +374,11 @@ struct Offscreen {
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
   bool Ok() const { return renderer != nullptr; }
+  // The surface is the virtual screen itself: no letterbox bars to clear.
+  bool FillsScreen() const {
+    return surface->w == static_cast<int>(kScreenWidth) &&
+           surface->h == static_cast<int>(kScreenHeight);
+  }
 };
 
 bool SavePng(SDL_Surface* surface, const std::filesystem::path& file) {
@@ -233,15 +390,16 @@ bool SavePng(SDL_Surface* surface, const std::filesystem::path& file) {
 }
 
 bool WriteListPng(const engine::DrawList& list, const std::filesystem::path& file,
-                  FontLibrary& fonts) {
+                  FontLibrary& fonts, GlyphLibrary& glyphs) {
   Offscreen off(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
   if (!off.Ok()) {
     Log::Error(std::string("screenshot: no software surface: ") + SDL_GetError());
     return false;
   }
   {
-    TextCache cache(off.renderer, fonts);
-    DrawFrame(off.renderer, list, fonts, cache);
+    TextCache text(off.renderer, fonts);
+    PictureCache pictures(off.renderer, glyphs);
+    DrawFrame({off.renderer, fonts, text, pictures, 1.0f}, list, true);
   }
   SDL_RenderPresent(off.renderer);
   return SavePng(off.surface, file);
@@ -272,7 +430,8 @@ void SaveWindowPlacement(Preferences& prefs, const WindowPlacement& placement) {
 
 bool HeadlessRenderer::SaveScreenshot(const std::filesystem::path& file) {
   // Headless frames are not drawn, but the last one can still be pictured.
-  return WriteListPng(last_, file, FontLibrary::Shared());
+  GlyphLibrary glyphs(kEmojiFontPath, kBoldFontPath);
+  return WriteListPng(last_, file, FontLibrary::Shared(), glyphs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,7 +443,9 @@ struct SdlRenderer::Impl {
   std::unique_ptr<Offscreen> offscreen;
   SDL_Window* window = nullptr;
   SDL_Renderer* windowRenderer = nullptr;
+  std::unique_ptr<GlyphLibrary> glyphs;
   std::unique_ptr<TextCache> cache;
+  std::unique_ptr<PictureCache> pictures;
   bool videoStarted = false;
   bool vsync = false;
   Uint64 lastPresent = 0;
@@ -304,6 +465,7 @@ struct SdlRenderer::Impl {
 
   ~Impl() {
     cache.reset();  // textures before their renderer
+    pictures.reset();
     if (windowRenderer) SDL_DestroyRenderer(windowRenderer);
     if (window) SDL_DestroyWindow(window);
     offscreen.reset();
@@ -377,7 +539,10 @@ std::unique_ptr<SdlRenderer> MakeSdlRenderer(const SdlRendererOptions& options) 
     SDL_RenderSetLogicalSize(impl.windowRenderer, static_cast<int>(kScreenWidth),
                              static_cast<int>(kScreenHeight));
   }
+  impl.glyphs = std::make_unique<GlyphLibrary>(
+      options.emojiFontPath.empty() ? kEmojiFontPath : options.emojiFontPath, kBoldFontPath);
   impl.cache = std::make_unique<TextCache>(impl.Target(), *impl.fonts);
+  impl.pictures = std::make_unique<PictureCache>(impl.Target(), *impl.glyphs);
   return result;
 }
 
@@ -385,7 +550,11 @@ void SdlRenderer::Present(const engine::DrawList& list) {
   last_ = list;
   impl_->hasFrame = true;
   SDL_Renderer* r = impl_->Target();
-  DrawFrame(r, list, *impl_->fonts, *impl_->cache);
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(r, &scaleX, &scaleY);
+  const bool fillsTarget = impl_->offscreen != nullptr && impl_->offscreen->FillsScreen();
+  DrawFrame({r, *impl_->fonts, *impl_->cache, *impl_->pictures, std::max(scaleX, scaleY)}, list,
+            fillsTarget);
   if (impl_->window && !impl_->vsync) {
     // No vsync: hold the frame to at most 60 per second.
     const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -404,12 +573,11 @@ bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     Log::Error("screenshot: no frame was drawn");
     return false;
   }
-  if (impl_->offscreen && impl_->offscreen->surface->w == static_cast<int>(kScreenWidth) &&
-      impl_->offscreen->surface->h == static_cast<int>(kScreenHeight)) {
+  if (impl_->offscreen && impl_->offscreen->FillsScreen()) {
     return SavePng(impl_->offscreen->surface, file);
   }
   // A window (or a scaled surface): draw the last frame again at the virtual screen's size.
-  return WriteListPng(last_, file, *impl_->fonts);
+  return WriteListPng(last_, file, *impl_->fonts, *impl_->glyphs);
 }
 
 bool SdlRenderer::HandleWindowEvent(const void* sdlEvent) {
@@ -452,6 +620,10 @@ bool SdlRenderer::WindowToScreen(float wx, float wy, float* sx, float* sy) const
 
 void* SdlRenderer::Window() const {
   return impl_->window;
+}
+
+std::size_t SdlRenderer::CachedPictures() const {
+  return impl_->pictures->Size();
 }
 
 }  // namespace engine

@@ -584,14 +584,9 @@ void SkeletonAnimation::Animate(double dt, double) {
 }
 
 void SkeletonAnimation::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
-  const Placeholder look = PlaceholderFor(data_ ? data_->name : skeletonDataAsset);
-  DrawItem item;
-  item.rect = ScreenBounds();
-  item.color = look.color * color;
-  item.color.a = alpha;
-  item.shape = PlaceholderShape::Ellipse;
-  item.clip = clip;
-  list.items.push_back(std::move(item));
+  const std::string& name = data_ ? data_->name : skeletonDataAsset;
+  const PicturePtr look = name.empty() ? nullptr : ArtTable::Shared().Get("", name);
+  FillPicture(list, ScreenBounds(), color, alpha, 1.0f, look, clip);
 }
 
 }  // namespace engine

@@ -63,6 +63,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
   WidgetFields(r.Register<Label>("Label")
                    .Setter("text", &Label::SetText)
                    .Field("fontSize", &Label::fontSize)
+                   .Field("wrap", &Label::wrap)
                    .Enum("alignment", &Label::alignment,
                          {{"Left", TextAlign::Left},
                           {"Center", TextAlign::Center},

@@ -41,13 +41,6 @@ bool Number(const Json& j, float& out) {
   out = j.get<float>();
   return std::isfinite(out);
 }
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 bool ReadRefPath(const Json& j, std::string& path, std::string& error) {
@@ -119,19 +112,9 @@ bool Reader<Vec3>::Read(const Json& j, Vec3& out, LayoutContext&, std::string& e
 
 bool Reader<Color>::Read(const Json& j, Color& out, LayoutContext&, std::string& error) {
   if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-      std::uint32_t v = 0;
-      bool ok = true;
-      for (std::size_t i = 1; i < s.size() && ok; ++i) {
-        ok = Hex(s[i]) >= 0;
-        v = v * 16 + static_cast<std::uint32_t>(std::max(0, Hex(s[i])));
-      }
-      if (ok) {
-        out = s.size() == 7 ? Color::FromRgb24(v)
-                            : Color::FromRgb24(v >> 8, static_cast<float>(v & 0xFF) / 255.0f);
-        return true;
-      }
+    if (auto c = Color::FromHex(j.get<std::string>())) {
+      out = *c;
+      return true;
     }
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     Color c;

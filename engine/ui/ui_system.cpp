@@ -11,70 +11,12 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/collider.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/stacking.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
 
 UiSystem* UiSystem::current_ = nullptr;
-
-namespace {
-
-// The UI as the tree order sees it: each widget and collider with its panel and place.
-struct PanelKey {
-  int sortingOrder = 0;
-  int depth = 0;
-  int order = -1;  // tree order of the panel; -1: widgets outside any panel
-  auto Tie() const { return std::tie(sortingOrder, depth, order); }
-};
-
-struct WidgetEntry {
-  Widget* widget;
-  Panel* panel;
-  PanelKey key;
-  int order;
-};
-
-struct ColliderEntry {
-  Collider* collider;
-  Panel* panel;
-  PanelKey key;
-  int order;
-};
-
-struct Walker {
-  std::vector<WidgetEntry>* widgets = nullptr;
-  std::vector<ColliderEntry>* colliders = nullptr;
-  const GameObject* exclude = nullptr;
-  int counter = 0;
-
-  void Walk(GameObject& object, Panel* panel, PanelKey key) {
-    if (!object.ActiveInHierarchy() || object.IsDestroyed() || &object == exclude) return;
-    if (Panel* p = object.GetComponent<Panel>(); p && p->IsActiveAndEnabled()) {
-      panel = p;
-      key = {p->sortingOrder, p->depth, counter};
-    }
-    const int order = counter++;
-    if (widgets) {
-      for (Widget* w : object.GetComponents<Widget>()) {
-        if (w->IsActiveAndEnabled()) widgets->push_back({w, panel, key, order});
-      }
-    }
-    if (colliders) {
-      if (Collider* c = object.GetComponent<Collider>(); c && c->IsActiveAndEnabled()) {
-        colliders->push_back({c, panel, key, order});
-      }
-    }
-    for (GameObject* child : object.Children()) Walk(*child, panel, key);
-  }
-
-  void WalkRoots(Engine& engine) {
-    for (GameObject* o : engine.AllObjects()) {
-      if (o->Parent() == nullptr) Walk(*o, nullptr, {});
-    }
-  }
-};
-
-}  // namespace
 
 // ==== the animation list =======================================================================
 
@@ -240,21 +182,13 @@ void UiSystem::Animate() {
 
 void UiSystem::BuildDrawList(DrawList& list) {
   list.Clear();
-  std::vector<WidgetEntry> widgets;
-  Walker walker;
-  walker.widgets = &widgets;
-  walker.WalkRoots(engine_);
-  for (const WidgetEntry& e : widgets) {
+  const std::vector<StackEntry> stack = StackOrder(engine_, {.widgets = true, .colliders = false});
+  for (const StackEntry& e : stack) {
     if (e.widget->IsAnchored()) e.widget->UpdateAnchors();
   }
-  std::stable_sort(widgets.begin(), widgets.end(), [](const WidgetEntry& a, const WidgetEntry& b) {
-    if (a.key.Tie() != b.key.Tie()) return a.key.Tie() < b.key.Tie();
-    if (a.widget->depth != b.widget->depth) return a.widget->depth < b.widget->depth;
-    return a.order < b.order;
-  });
   Panel* lastPanel = nullptr;
   std::optional<ScreenRect> clip;
-  for (const WidgetEntry& e : widgets) {
+  for (const StackEntry& e : stack) {
     if (e.panel != lastPanel || lastPanel == nullptr) {
       lastPanel = e.panel;
       clip = e.panel ? e.panel->ScreenClip() : std::nullopt;
@@ -293,31 +227,17 @@ bool UiSystem::Screenshot(const std::filesystem::path& file) {
 }
 
 std::vector<GameObject*> UiSystem::HitAll(float x, float y, const GameObject* exclude) {
-  std::vector<ColliderEntry> colliders;
-  Walker walker;
-  walker.colliders = &colliders;
-  walker.exclude = exclude;
-  walker.WalkRoots(engine_);
+  const std::vector<StackEntry> stack =
+      StackOrder(engine_, {.widgets = false, .colliders = true, .exclude = exclude});
   const Vec3 world = Screen::ScreenToWorld(x, y);
-  struct Hit {
-    ColliderEntry entry;
-    int depth;
-  };
-  std::vector<Hit> hits;
-  for (const ColliderEntry& e : colliders) {
-    if (!e.collider->Contains(world)) continue;
-    if (e.panel != nullptr) {
-      if (auto clip = e.panel->ScreenClip(); clip && !clip->Contains(x, y)) continue;
-    }
-    hits.push_back({e, e.collider->RaycastDepth()});
-  }
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    if (a.entry.key.Tie() != b.entry.key.Tie()) return a.entry.key.Tie() > b.entry.key.Tie();
-    if (a.depth != b.depth) return a.depth > b.depth;
-    return a.entry.order > b.entry.order;
-  });
   std::vector<GameObject*> out;
-  for (const Hit& h : hits) out.push_back(&h.entry.collider->Owner());
+  for (auto e = stack.rbegin(); e != stack.rend(); ++e) {
+    if (!e->collider->Contains(world)) continue;
+    if (e->panel != nullptr) {
+      if (auto clip = e->panel->ScreenClip(); clip && !clip->Contains(x, y)) continue;
+    }
+    out.push_back(&e->collider->Owner());
+  }
   return out;
 }
 

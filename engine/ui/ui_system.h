@@ -7,9 +7,8 @@
 // and keyframe animations, particles, skeletons), and the render step (anchors, then the draw
 // list, then the renderer). The headless renderer is not handed frames; Screenshot still builds
 // the current frame and writes it.
-// Ordering is the tree's: roots in creation order, children in order, depth first; panels by
-// (sortingOrder, depth, tree order), widgets in a panel by (depth, tree order). The hit test uses
-// the same order reversed (what is drawn on top is hit first), then collider depth.
+// Drawing and the hit test follow the one stacking order of stacking.h (each window its own
+// stack; the hit test walks the drawing order top down).
 // Not here: the widgets themselves (widget.h, controls.h), the router's rules (input.h).
 
 #include <cstddef>

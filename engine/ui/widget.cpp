@@ -136,27 +136,31 @@ void Widget::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& 
   list.items.push_back(std::move(item));
 }
 
-void Sprite::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
-  const Placeholder look = PlaceholderFor(spriteName);
+void FillPicture(DrawList& list, const ScreenRect& rect, Color color, float alpha, float fill,
+                 const PicturePtr& picture, const std::optional<ScreenRect>& clip) {
   DrawItem item;
-  item.rect = ScreenBounds();
-  item.color = look.color * color;
-  item.color.a = alpha;
-  item.shape = look.shape;
-  item.fill = fillAmount;
+  item.rect = rect;
+  item.fill = fill;
   item.clip = clip;
+  if (picture) {
+    item.kind = DrawItem::Kind::Picture;
+    if (!picture->tinted) color = Color{};
+    item.picture = picture;
+  }
+  item.color = color;
+  item.color.a = alpha;
   list.items.push_back(std::move(item));
 }
 
+void Sprite::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
+  PicturePtr look = picture;
+  if (!look && !spriteName.empty()) look = ArtTable::Shared().Get(atlas, spriteName);
+  FillPicture(list, ScreenBounds(), color, alpha, fillAmount, look, clip);
+}
+
 void Texture::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
-  const Placeholder look = PlaceholderFor(textureName);
-  DrawItem item;
-  item.rect = ScreenBounds();
-  item.color = look.color * color;
-  item.color.a = alpha;
-  item.shape = PlaceholderShape::Rect;  // textures are pictures: always their full rectangle
-  item.clip = clip;
-  list.items.push_back(std::move(item));
+  const PicturePtr look = textureName.empty() ? nullptr : ArtTable::Shared().Get("", textureName);
+  FillPicture(list, ScreenBounds(), color, alpha, 1.0f, look, clip);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,12 +173,12 @@ void Label::SetText(std::string text) {
 }
 
 int Label::MeasuredHeight() const {
-  const int wrap = overflow == Overflow::ResizeFreely ? 0 : static_cast<int>(width);
+  const int wrap = Wraps() ? static_cast<int>(width) : 0;
   return MeasureTextHeight(text_, fontSize, wrap, FontLibrary::Shared());
 }
 
 int Label::MeasuredWidth() const {
-  const int wrap = overflow == Overflow::ResizeFreely ? 0 : static_cast<int>(width);
+  const int wrap = Wraps() ? static_cast<int>(width) : 0;
   int widest = 0;
   for (const TextLine& line : LayoutText(text_, {}, fontSize, wrap, FontLibrary::Shared())) {
     widest = std::max(widest, line.width);
@@ -190,6 +194,85 @@ void Label::ApplyOverflow() {
   }
 }
 
+namespace {
+
+// "11", "11.63 K", "+25%", "x2", "3/5", "1,200": digits with their signs, separators and a short
+// unit; such a text never wraps.
+bool IsNumberText(std::string_view text) {
+  std::size_t i = 0;
+  auto at = [&](std::string_view set) {
+    return i < text.size() && set.find(text[i]) != std::string_view::npos;
+  };
+  if (at("+-x")) ++i;
+  if (!(i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))) return false;
+  while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || at(".,:/"))) ++i;
+  if (at(" ")) ++i;
+  std::size_t letters = 0;
+  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) && letters < 3) {
+    ++i;
+    ++letters;
+  }
+  if (at("%")) ++i;
+  return i == text.size();
+}
+
+}  // namespace
+
+bool Label::Wraps() const {
+  if (!wrap && overflow != Overflow::ResizeHeight) return false;
+  return !IsNumberText(StripColorTags(text_));
+}
+
+const Label::Fit& Label::Fitted() const {
+  const bool wraps = Wraps();
+  if (fit_.text == text_ && fit_.width == width && fit_.height == height &&
+      fit_.fontSize == fontSize && fit_.wrap == wraps) {
+    return fit_;
+  }
+  fit_ = {text_, width, height, fontSize, wraps, fontSize, false};
+  if (text_.empty() || overflow == Overflow::ResizeFreely) return fit_;
+  FontLibrary& fonts = FontLibrary::Shared();
+  const int limit = static_cast<int>(std::ceil(width)) + 1;  // the renderer's slack
+  // The widest piece that must fit on one line: a line of its own, or a word when wrapping.
+  std::vector<std::string> words;
+  if (wraps) {
+    const std::string plain = StripColorTags(text_);
+    std::size_t start = 0;
+    while (start <= plain.size()) {
+      const std::size_t end = std::min(plain.find_first_of(" \n", start), plain.size());
+      if (end > start) words.push_back(plain.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  auto fits = [&](int size) {
+    for (const std::string& word : words) {
+      if (fonts.MeasureWidth(word, size) > limit) return false;
+    }
+    const auto lines = LayoutText(text_, {}, size, wraps ? limit : 0, fonts);
+    for (const TextLine& line : lines) {
+      if (line.width > limit) return false;
+    }
+    // A resizing label takes whatever height its lines need.
+    if (overflow == Overflow::ResizeHeight) return true;
+    return static_cast<float>(lines.size()) * static_cast<float>(fonts.LineHeight(size)) <=
+           std::max(height, static_cast<float>(fonts.LineHeight(size)));
+  };
+  const int smallest = std::max(1, static_cast<int>(std::ceil(fontSize * kMinFontShare)));
+  int size = fontSize;
+  while (size > smallest && !fits(size)) --size;
+  fit_.size = size;
+  fit_.overflows = !fits(size);
+  return fit_;
+}
+
+int Label::FittedFontSize() const {
+  return Fitted().size;
+}
+
+bool Label::Overflows() const {
+  return Fitted().overflows;
+}
+
 void Label::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
   if (text_.empty()) return;
   DrawItem item;
@@ -200,7 +283,9 @@ void Label::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& c
   item.text = text_;
   // Labels scale with their object (a popping window grows its text too).
   const float scale = item.rect.h > 0 && height > 0 ? item.rect.h / height : 1.0f;
-  item.fontSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+  item.fontSize =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(FittedFontSize()) * scale)));
+  item.wrap = Wraps();
   item.align = alignment;
   item.clip = clip;
   list.items.push_back(std::move(item));

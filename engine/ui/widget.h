@@ -6,11 +6,10 @@
 // the virtual screen of 1080 x 1920 units is 2 world units high (screen.h has the conversions).
 // A widget is a rectangle of `width` x `height` around its pivot (0..1 on each axis, (0.5, 0.5)
 // the centre) in its object's local space. Order: widgets belong to their nearest Panel up the
-// tree; panels draw by (sortingOrder, depth, tree order), widgets inside a panel by (depth, tree
-// order). A panel's alpha multiplies into its widgets (and nested panels); a clipping panel
-// clips its widgets (and the hits on them) to its region.
-// Per-draw callbacks: a widget with a Material calls `onRender(material)` each time it is drawn.
-// Not here: input and colliders (collider.h), building the frame (ui_system.h), controls.
+// tree; how panels and widgets stack is stacking.h's rule. A panel's alpha multiplies into its
+// widgets (and nested panels); a clipping panel clips its widgets (and the hits on them) to its
+// region. Per-draw callbacks: a widget with a Material calls `onRender(material)` each time it is
+// drawn. Not here: input and colliders (collider.h), building the frame (ui_system.h), controls.
 
 #include <functional>
 #include <map>
@@ -20,6 +19,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render/art.h"
 #include "engine/render/draw.h"
 
 namespace engine {
@@ -121,13 +121,22 @@ class Widget : public Component {
   virtual void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip);
 };
 
+// Draws the picture of (atlas, spriteName) from the art table; an empty name is a plain
+// rectangle in the sprite's colour.
 class Sprite : public Widget {
  public:
   std::string atlas;
   std::string spriteName;
   float fillAmount = 1.0f;
+  // A picture made by code (a ground drawn from track data, say); wins over the name.
+  PicturePtr picture;
   void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
 };
+
+// Adds one item: `picture` in `rect` (tinted by `color` when the picture takes tints), or a plain
+// rectangle in `color` when there is no picture.
+void FillPicture(DrawList& list, const ScreenRect& rect, Color color, float alpha, float fill,
+                 const PicturePtr& picture, const std::optional<ScreenRect>& clip);
 
 class Texture : public Widget {
  public:
@@ -137,13 +146,20 @@ class Texture : public Widget {
   void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
 };
 
+// Fitting: a label keeps its text on the lines the text itself breaks, and when that does not
+// fit its box it draws at a smaller size, down to half its font size. It wraps at spaces only
+// when the layout asks for it (`wrap`, or the ResizeHeight overflow, whose height follows the
+// wrapped lines); a wrapping label still shrinks so that its widest word fits. A number ("11",
+// "11.63 K", "+25%") never wraps.
 class Label : public Widget {
  public:
   enum class Overflow { ResizeHeight, ResizeFreely, Clamp };
+  static constexpr float kMinFontShare = 0.5f;
 
   int fontSize = 40;
   TextAlign alignment = TextAlign::Center;
   Overflow overflow = Overflow::Clamp;
+  bool wrap = false;
 
   const std::string& Text() const { return text_; }
   // Sets the text (with colour tags); a resizing label takes its new size at once.
@@ -151,6 +167,12 @@ class Label : public Widget {
   // Height of the wrapped text at the current width (line count x line height).
   int MeasuredHeight() const;
   int MeasuredWidth() const;  // widest line
+  // Whether the text breaks at spaces to fit the width.
+  bool Wraps() const;
+  // The font size the text is drawn at so that it fits the box (fontSize when it fits).
+  int FittedFontSize() const;
+  // Whether the text overflows its box even at the smallest size.
+  bool Overflows() const;
   void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
 
  protected:
@@ -159,7 +181,18 @@ class Label : public Widget {
 
  private:
   void ApplyOverflow();
+  // Size that fits and whether even the smallest overflows, for the box and text last asked.
+  struct Fit {
+    std::string text;
+    float width = -1.0f, height = -1.0f;
+    int fontSize = 0;
+    bool wrap = false;
+    int size = 0;
+    bool overflows = false;
+  };
+  const Fit& Fitted() const;
   std::string text_;
+  mutable Fit fit_;
 };
 
 }  // namespace engine

@@ -31,46 +31,43 @@ constexpr engine::EnumName<QeGuideInfo> kGuideInfos[] = {
 
 }  // namespace
 
+constexpr engine::EnumName<EventNameConst> kEventNames[] = {
+    {EventNameConst::lose_funnel, "lose_funnel"},
+    {EventNameConst::try_show_freebouns, "try_show_freebouns"},
+    {EventNameConst::first_fail, "first_fail"},
+    {EventNameConst::use_gems_for, "use_gems_for"},
+    {EventNameConst::open_box, "open_box"},
+    {EventNameConst::wave_level, "wave_level"},
+    {EventNameConst::unlock_new_tower, "unlock_new_tower"},
+    {EventNameConst::unlock_card_level, "unlock_card_level"},
+    {EventNameConst::select_tower, "select_tower"},
+};
+
+constexpr engine::EnumName<QeEventName> kQeEventNames[] = {
+    {QeEventName::game_state_report, "game_state_report"},
+    {QeEventName::game_state_backgroud, "game_state_backgroud"},
+    {QeEventName::wave_up, "wave_up"},
+    {QeEventName::wave_fail, "wave_fail"},
+    {QeEventName::upgrade_card_101, "upgrade_card_101"},
+    {QeEventName::upgrade_card_102, "upgrade_card_102"},
+};
+
+constexpr engine::EnumName<QeMethod> kMethodNames[] = {
+    {QeMethod::free, "free"},         {QeMethod::ad, "ad"},
+    {QeMethod::gems, "gems"},         {QeMethod::wave_up, "wave_up"},
+    {QeMethod::stage_up, "stage_up"},
+};
+
 std::string ToString(EventNameConst name) {
-  static constexpr std::array<const char*, 9> names{
-      "lose_funnel", "try_show_freebouns", "first_fail",        "use_gems_for", "open_box",
-      "wave_level",  "unlock_new_tower",   "unlock_card_level", "select_tower"};
-  const auto i = static_cast<std::size_t>(name);
-  return i < names.size() ? names[i] : std::to_string(static_cast<int>(name));
+  return engine::NameOf(kEventNames, name);
 }
 
 std::string ToString(QeEventName name) {
-  switch (name) {
-    case QeEventName::game_state_report:
-      return "game_state_report";
-    case QeEventName::game_state_backgroud:
-      return "game_state_backgroud";
-    case QeEventName::wave_up:
-      return "wave_up";
-    case QeEventName::wave_fail:
-      return "wave_fail";
-    case QeEventName::upgrade_card_101:
-      return "upgrade_card_101";
-    case QeEventName::upgrade_card_102:
-      return "upgrade_card_102";
-  }
-  return std::to_string(static_cast<int>(name));
+  return engine::NameOf(kQeEventNames, name);
 }
 
 std::string ToString(QeMethod method) {
-  switch (method) {
-    case QeMethod::free:
-      return "free";
-    case QeMethod::ad:
-      return "ad";
-    case QeMethod::gems:
-      return "gems";
-    case QeMethod::wave_up:
-      return "wave_up";
-    case QeMethod::stage_up:
-      return "stage_up";
-  }
-  return std::to_string(static_cast<int>(method));
+  return engine::NameOf(kMethodNames, method);
 }
 
 // --- EventLogger ---------------------------------------------------------------------------

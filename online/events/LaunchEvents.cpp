@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/store/CommonDataHanadler.h"
+#include "engine/enum_names.h"
 #include "online/events/AppsFlyerLogger.h"
 #include "online/events/AppsFlyerPlugin.h"
 #include "online/events/EventLogger.h"
@@ -20,16 +21,15 @@ void Record(const char* source, std::string name,
   TrackedEvents::Instance().Add({source, std::move(name), std::move(pairs)});
 }
 
+constexpr engine::EnumName<AppLaunchSource> kLaunchSourceNames[] = {
+    {AppLaunchSource::origin, "origin"},
+    {AppLaunchSource::background, "background"},
+};
+
 }  // namespace
 
 std::string ToString(AppLaunchSource source) {
-  switch (source) {
-    case AppLaunchSource::origin:
-      return "origin";
-    case AppLaunchSource::background:
-      return "background";
-  }
-  return std::to_string(static_cast<int>(source));
+  return engine::NameOf(kLaunchSourceNames, source);
 }
 
 // --- analytics ---------------------------------------------------------------------------------

@@ -97,8 +97,9 @@ int64_t OfflineView::OfflineCoins() const {
 }
 
 std::vector<int64_t> OfflineView::CoinPieces(int64_t amount) {
-  if (amount <= 0) return {};
-  const int64_t n = amount < 5                    ? amount
+  // Nothing earned still flies a burst, of coins worth nothing.
+  amount = std::max<int64_t>(amount, 0);
+  const int64_t n = amount > 0 && amount < 5      ? amount
                     : amount > 5 && amount < 10   ? 5
                     : amount > 10 && amount < 100 ? 10
                                                   : 20;

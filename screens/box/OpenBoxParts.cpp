@@ -4,6 +4,7 @@
 
 #include "data/managers/GameStateManager.h"
 #include "screens/box/BoxRewardInfo.h"
+#include "screens/cards/CardLevelUpAnim.h"
 #include "screens/common/ScreenUtils.h"
 
 // ==== OpenBoxAnim ================================================================================
@@ -18,6 +19,10 @@ std::string OpenBoxAnim::BoxSpriteName(const char* pattern, int boxId) {
 void OpenBoxAnim::OnAnimationEvent(const engine::AnimationEvent& event) {
   if (event.functionName == "OpenBox") OpenBox();
   if (event.functionName == "SetEffectClose") SetEffectClose();
+  // The reveal clip of the stage turns the big card over.
+  if (event.functionName == "SetCardDepth") {
+    if (auto* card = Owner().GetComponentInChildren<CardAnimCtr>(true)) card->SetCardDepth();
+  }
 }
 
 void OpenBoxAnim::OpenBox() {

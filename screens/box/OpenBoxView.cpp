@@ -18,6 +18,7 @@
 #include "screens/OpenBoxModel.h"
 #include "screens/UnlockViewModels.h"
 #include "screens/box/BoxRewardInfo.h"
+#include "screens/cards/CardLevelUpAnim.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/AudioName.h"
 #include "shell/Debugger.h"
@@ -55,7 +56,7 @@ std::string RewardListJson(const std::vector<BoxRewardModel>& rewards) {
 void OpenBoxView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) {
   openBoxModel = std::dynamic_pointer_cast<OpenBoxModel>(contextData);
   ScreenUtils::SetShown(_CloseBtn, false);
-  ResetCardInfo();
+  HideCardInfo();
   if (!openBoxModel) {
     closeStarted_ = true;
     StartRoutine(DelayClose(false));
@@ -147,6 +148,12 @@ void OpenBoxView::ClickBg() {
 }
 
 void OpenBoxView::CloseView() {
+  // Once the cards are laid out the close button closes as the last tap does, with the windows
+  // of the new cards.
+  if (isShowdCardDisplayAnim) {
+    ClickBg();
+    return;
+  }
   if (closeStarted_ || IsClosing()) return;
   closeStarted_ = true;
   StartRoutine(DelayClose(false));
@@ -183,9 +190,17 @@ engine::Routine OpenBoxView::ShowCardAnim(BoxRewardModel reward) {
   isShowCardAnim = false;
 }
 
-void OpenBoxView::ResetCardInfo() {
+void OpenBoxView::HideCardInfo() {
   if (InfoAnimCtr* info = _InfoAnima.Get()) info->Owner().SetActive(false);
   ScreenUtils::SetShown(_CardAnima, false);
+}
+
+void OpenBoxView::ResetCardInfo() {
+  HideCardInfo();
+  // The card starts each reveal face down; the reveal clip turns it face up again.
+  if (engine::GameObject* card = _CardAnima.Get()) {
+    if (auto* faces = card->GetComponent<CardAnimCtr>()) faces->SetCardDepth();
+  }
 }
 
 void OpenBoxView::FillInfo(const BoxRewardModel& reward) {
@@ -304,5 +319,8 @@ void OpenBoxView::OnDestroyWindow() {
     if (ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager()) {
       chapters->GoToNextLevel();
     }
+    // The level's advance and the end of the box's entry reach the disk as one write.
+    if (openBoxModel->JournalId != 0)
+      PendingRewardJournal::Instance().FinishPass(openBoxModel->JournalId);
   }
 }

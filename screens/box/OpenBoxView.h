@@ -75,6 +75,7 @@ class OpenBoxView : public WindowBase {
   void InitData();
   void InitView();
   void LoadCardPositions();
+  void HideCardInfo();
   void ResetCardInfo();
   void FillInfo(const BoxRewardModel& reward);
   void Credit(std::size_t index);

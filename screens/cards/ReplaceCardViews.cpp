@@ -250,7 +250,8 @@ void ReplaceConfirmView::ClickVideo() {
 
 void ReplaceConfirmView::OnVideoResult(AdResult result, const std::string& network,
                                        const std::string& name, const std::string& placementId) {
-  if (result != AdResult::AD_SUCCESS) return;
+  // A result arriving while the window fades out belongs to a choice already made.
+  if (result != AdResult::AD_SUCCESS || IsClosing()) return;
   ScreenUtils::LogEvent("watch_video_retain", "action", "times");
   ScreenUtils::LogEvent("watch_video", "action", "replace_card_" + name + "_" + placementId);
   auto members = RetainMembers();

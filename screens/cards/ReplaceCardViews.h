@@ -72,6 +72,10 @@ class ReplaceConfirmView : public WindowBase {
   engine::Handle<engine::GameObject> _VideoBtn;
   engine::Handle<engine::GameObject> _NormalBtn;
 
+  // The rewarded video's result: keeps the towers on success, unless the window is closing.
+  void OnVideoResult(AdResult result, const std::string& network, const std::string& name,
+                     const std::string& placementId);
+
  protected:
   void OnCreatWindow() override {}
   void OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) override;
@@ -79,8 +83,6 @@ class ReplaceConfirmView : public WindowBase {
  private:
   void ClickVideo();
   void ClickNormal();
-  void OnVideoResult(AdResult result, const std::string& network, const std::string& name,
-                     const std::string& placementId);
   void SuccessStep();
   void DeepClose();
   void CloseStep();

@@ -122,18 +122,12 @@ void TurretCardInfoView::FillRows() {
   SetLabel(_Des, TurretDataUtils::GetTurretDes(t));
   const TurretAttributeModel* r = AttributeRow(cardType, cardLevel);
   if (r == nullptr) return;
-  const float atkFactor = 1.0f + AttributeCardUtils::GetAttributeNumber(2001);
   const float rateFactor = 1.0f + AttributeCardUtils::GetAttributeNumber(2002);
-  const BigNumber atk = Scaled(r->ATK, atkFactor);
-  SetRow(0, "damage", "ATK", atk.ToString(), "");
-  const BigNumber dps =
-      Scaled(r->ATK, static_cast<double>(atkFactor) * rateFactor * Rate(r->Cooldown));
-  SetRow(1, "DPS", "DPS", dps.ToString(), "");
+  FillAttackRows(*r, t);
   SetRow(2, "HIT SPEED", "Cooldown", FormatF3(r->Cooldown / rateFactor), "sec");
   SetRow(3, "range", "Range", FormatF3(r->Range), "");
   switch (t) {
     case TurretType::Poison_Bottle:
-      SetRow(4, "dot damage", "DotATK", Scaled(r->DotATK, atkFactor).ToString(), "");
       SetRow(5, "duration", "Time", FormatF3(r->DotDuration), "");
       break;
     case TurretType::Ice_Pot:
@@ -152,6 +146,18 @@ void TurretCardInfoView::FillRows() {
   }
 }
 
+void TurretCardInfoView::FillAttackRows(const TurretAttributeModel& r, TurretType t) {
+  const float atkFactor = 1.0f + AttributeCardUtils::GetAttributeNumber(2001);
+  const float rateFactor = 1.0f + AttributeCardUtils::GetAttributeNumber(2002);
+  SetRow(0, "damage", "ATK", Scaled(r.ATK, atkFactor).ToString(), "");
+  const BigNumber dps =
+      Scaled(r.ATK, static_cast<double>(atkFactor) * rateFactor * Rate(r.Cooldown));
+  SetRow(1, "DPS", "DPS", dps.ToString(), "");
+  if (t == TurretType::Poison_Bottle) {
+    SetRow(4, "dot damage", "DotATK", Scaled(r.DotATK, atkFactor).ToString(), "");
+  }
+}
+
 void TurretCardInfoView::OnPress_ShowRealDataBtn(bool pressed) {
   for (const auto& handle : infoList) {
     if (TowerAttributeInfo* row = handle.Get()) row->AttributeAnim(true);
@@ -163,7 +169,8 @@ void TurretCardInfoView::OnPress_ShowRealDataBtn(bool pressed) {
   if (r == nullptr) return;
   const TurretType t = TurretDataUtils::GetTurretType(cardType);
   if (!pressed) {
-    FillRows();
+    // Only the rows the press changed go back; the others keep their state.
+    FillAttackRows(*r, t);
     return;
   }
   const float atkFactor = 1.0f + AttributeCardUtils::GetAttributeNumber(2001);

@@ -52,6 +52,8 @@ class TurretCardInfoView : public WindowBase {
   void LevelUpClick();
   void OpenShopView(bool isCurrency);
   void FillRows();
+  // Rows 0 and 1, and row 4 of the poison tower: the ones the real-data button changes.
+  void FillAttackRows(const TurretAttributeModel& r, TurretType t);
   void SetRow(std::size_t index, const std::string& title, const std::string& icon,
               const std::string& value, const std::string& unit);
   engine::Routine DelayUpdateView();

@@ -34,6 +34,25 @@ TEST_F(BattleTest, TwoEqualTowersDroppedOnEachOtherBecomeOneOfTheNextLevel) {
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
+TEST_F(BattleTest, TheMergeCutInPuffsSmokeOnTheSlotWhenTheTowersMeet) {
+  World& w = *world;
+  w.ClickBuy();
+  w.ClickBuy();
+  engine::SpriteAnimation* smoke = w.Content()->Find(2)->_SmokeAnim.Get();
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_FALSE(smoke->Owner().ActiveSelf());
+  w.DragTowerOnto(1, 2);
+  bool puffed = false;
+  for (int frame = 0; frame < 60 && !puffed; ++frame) {
+    w.Frames(1);
+    puffed = smoke->IsPlaying();
+  }
+  EXPECT_TRUE(puffed);
+  w.Seconds(2.0);
+  EXPECT_FALSE(smoke->Owner().ActiveSelf()) << "the puff hides when its frames end";
+  EXPECT_FALSE(w.Content()->Find(1)->_SmokeAnim->Owner().ActiveSelf());
+}
+
 TEST_F(BattleTest, WithoutThePermissionNothingMergesByItself) {
   World& w = *world;
   w.ClickBuy();

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "battle/Emplacement.h"
+#include "battle/TurretDataUtils.h"
 #include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
@@ -104,6 +106,26 @@ TEST_F(Enemies, CoinPiecesPayTheWholeAmount) {
   EXPECT_EQ(std::accumulate(boss.begin(), boss.end(), 0), 100);
 }
 
+TEST_F(Enemies, AHitDimsTheFigureForATenthOfASecondOverItsTint) {
+  const engine::Color white{}, green{114 / 255.0f, 1.0f, 168 / 255.0f, 1.0f};
+  const float dim = 1.0f - 92 / 255.0f;
+  for (int tower : {1001, 1002}) {  // a plain blow, a poisoning one
+    SCOPED_TRACE(tower);
+    EnemyItem* e = AddEnemy(101);
+    Steps(2);
+    engine::SkeletonAnimation* body = e->skeletonAnimation.Get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->color, white);
+    e->HitDamage(Row(tower), Tower(TurretDataUtils::GetTurretType(tower)));
+    Steps(1);
+    const engine::Color tint = tower == 1002 ? green : white;
+    EXPECT_NEAR(body->color.r, tint.r * dim, 1e-4f);
+    EXPECT_NEAR(body->color.g, tint.g * dim, 1e-4f);
+    Steps(6);
+    EXPECT_EQ(body->color, tint) << "the flash is over after 0.1 s";
+  }
+}
+
 TEST_F(Enemies, ASplitEnemyListsItsChildrenBeforeItsDeathAndNeverCompletesTheLevel) {
   EnemyItem* parent = AddEnemy(106);
   Steps(60);
@@ -119,6 +141,93 @@ TEST_F(Enemies, ASplitEnemyListsItsChildrenBeforeItsDeathAndNeverCompletesTheLev
   Seconds(1);
   EXPECT_EQ(Enemys().size(), 2u);
   EXPECT_EQ(hooks->Count("victory"), 0);
+  EXPECT_EQ(Count(MessageName::CompleteThisLevel), 0);
+}
+
+// Skill 1: three seconds of walking, one of standing, over and over.
+TEST_F(Enemies, AStopAndGoEnemyStandsOneSecondAfterEveryThreeOfWalking) {
+  EnemyItem* e = AddEnemy(104);
+  auto at = [&](double seconds) {
+    Seconds(seconds);
+    return e->Owner().Position();
+  };
+  const engine::Vec3 a = at(2.0), b = at(0.6);
+  EXPECT_GT(engine::Distance(a, b), 0.01f) << "walking";
+  const engine::Vec3 c = at(0.7), d = at(0.5);
+  EXPECT_EQ(c, d) << "standing between 3.3 s and 3.8 s";
+  EXPECT_TRUE(e->SkillController().StopMoving());
+  const engine::Vec3 f = at(0.6);
+  EXPECT_GT(engine::Distance(d, f), 0.01f) << "walking again";
+}
+
+// Skill 2: four seconds still, then a jump of 0.25 along the middle track.
+TEST_F(Enemies, AFlashEnemyJumpsAlongTheMiddleTrackAfterItsPause) {
+  EnemyItem* e = AddEnemy(105);
+  const auto& path = TrackTransform::TrackPathMiddle;
+  ASSERT_GE(path.size(), 2u);
+  const engine::Vec3 start = path[0];
+  EXPECT_LT(engine::Distance(e->Owner().Position(), start), 1e-5f);
+  Seconds(3.8);
+  EXPECT_LT(engine::Distance(e->Owner().Position(), start), 1e-5f) << "it never walks";
+  Seconds(0.5);
+  // Where 0.25 along the track lies.
+  float left = 0.25f;
+  engine::Vec3 expected = start;
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    const float leg = engine::Distance(expected, path[k]);
+    if (leg >= left) {
+      expected = expected + (path[k] - expected) * (left / leg);
+      break;
+    }
+    left -= leg;
+    expected = path[k];
+  }
+  EXPECT_NEAR(e->Owner().Position().x, expected.x, 1e-4f);
+  EXPECT_NEAR(e->Owner().Position().y, expected.y, 1e-4f);
+}
+
+// Skill 6: every 8 s the nearest open battle position is silenced for 2 s.
+TEST_F(Enemies, ADisarmerSilencesTheNearestBattlePositionForItsTime) {
+  engine::GameObject* field = TurretDataUtils::GetBattlesParent();
+  ASSERT_NE(field, nullptr);
+  const auto positions = field->GetComponentsInChildren<LaunchingEmplacement>();
+  ASSERT_GE(positions.size(), 2u);
+  auto disarmed = [&] {
+    std::vector<LaunchingEmplacement*> out;
+    for (auto* p : positions) {
+      if (p->IsDisarm()) out.push_back(p);
+    }
+    return out;
+  };
+  EnemyItem* e = AddEnemy(112);
+  Seconds(7.8);
+  EXPECT_TRUE(disarmed().empty());
+  Seconds(0.4);
+  const auto silenced = disarmed();
+  ASSERT_EQ(silenced.size(), 1u);
+  const float nearest = engine::Distance(silenced[0]->Owner().Position(), e->Owner().Position());
+  for (auto* p : positions) {
+    EXPECT_GE(engine::Distance(p->Owner().Position(), e->Owner().Position()) + 0.02f, nearest);
+  }
+  Seconds(2.1);
+  EXPECT_TRUE(disarmed().empty()) << "the silence ends after 2 s";
+}
+
+// Skill 5: three children at the death, listed at once.
+TEST_F(Enemies, ADollLeavesItsThreeChildrenWhereItDied) {
+  EnemyItem* doll = AddEnemy(110);
+  Steps(60);
+  const engine::Vec3 where = doll->Owner().Position();
+  Kill(doll);
+  ASSERT_EQ(Enemys().size(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) {
+    auto* child = Enemys()[i]->GetComponent<EnemyItem>();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Data().EnemyId, 111);
+    EXPECT_LT(engine::Distance(child->Owner().Position(), where), 0.05f);
+  }
+  Seconds(1);
+  EXPECT_EQ(Enemys().size(), 3u);
   EXPECT_EQ(Count(MessageName::CompleteThisLevel), 0);
 }
 

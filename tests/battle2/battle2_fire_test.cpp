@@ -114,6 +114,24 @@ TEST_F(Fire, ABulletWhoseTargetIsGoneEndsWithoutDamage) {
   EXPECT_EQ(Lost(bystander), 0.0);
 }
 
+TEST_F(Fire, ATrackingBulletTurnsAfterItsMovingTargetAndHitsIt) {
+  const TurretAttributeModel row = Row(1005);
+  EnemyItem* target = StandingEnemy({0.6f, -0.5f, 0.0f});
+  BaseBulletItem* b = Shoot(501, target, row, {0.0f, -0.5f, 0.0f});
+  ASSERT_NE(dynamic_cast<TrackBullet*>(b), nullptr);
+  Steps(12);
+  ASSERT_TRUE(b->IsShot());
+  ASSERT_GT(b->Owner().Position().x, 0.0f) << "on its way";
+  EXPECT_NEAR(b->Owner().LocalEulerAngles().z, -90.0f, 0.5f) << "its nose points right";
+  // The target moves behind it: the bullet turns round and still lands.
+  target->Owner().SetPosition({-0.4f, 0.3f, 0.0f});
+  Steps(2);
+  EXPECT_GT(b->Owner().LocalEulerAngles().z, 0.0f) << "it turned towards the upper left";
+  Steps(90);
+  EXPECT_FALSE(b->IsShot());
+  EXPECT_GT(Lost(target), 0.0);
+}
+
 TEST_F(Fire, ABombHitsEveryoneInsideItsRadius) {
   TurretAttributeModel row = Row(1004);
   row.ScatteringRadius = 0.2f;

@@ -1,5 +1,8 @@
 // Hits and debuffs: blows, amplification, poison ticks, slows and the weakened boss.
 
+#include <cmath>
+
+#include "shell/RandomUtil.h"
 #include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
@@ -53,6 +56,26 @@ TEST_F(Hits, ABlowEqualToTheHitPointsKillsOneLessDoesNot) {
   // The killing blow leaves the hit points and still shows its number.
   EXPECT_EQ(controller.CurrentHp().ToString(), "1");
   EXPECT_EQ(labels, (std::vector<std::string>{"99", "1"}));
+}
+
+TEST_F(Hits, CriticalHitsKeepTheOddsOfTheirChance) {
+  uint32_t seed = 7;
+  RandomUtil::SetSeedSourceForTests([&seed] { return seed++; });
+  enemy.EnemyHp = BigNumber(1e15);
+  const int blows = 40000;
+  for (float chance : {0.0f, 0.005f, 0.3f}) {
+    SCOPED_TRACE(chance);
+    controller.InitData(level, enemy);
+    labels.clear();
+    TurretAttributeModel row = Blow(10);
+    row.CritProb = chance;
+    row.CritMultiple = 2.0f;
+    for (int i = 0; i < blows; ++i) controller.AttackDamge(row, tower);
+    const auto crits = std::count(labels.begin(), labels.end(), "20");
+    const double sd = std::sqrt(blows * chance * (1.0 - chance));
+    EXPECT_NEAR(static_cast<double>(crits), blows * chance, 4.0 * sd);
+  }
+  RandomUtil::SetSeedSourceForTests(nullptr);
 }
 
 TEST_F(Hits, AmplificationStrengthensEveryBlowForItsTimeIncludingItsOwn) {

@@ -1,5 +1,7 @@
 // Waves: the spawner's schedule, children of skills, restarts and the one result of a wave.
 
+#include "data/store/CommonDataHanadler.h"
+#include "online/events/TrackedEvents.h"
 #include "tests/battle2/battle2_fixture.h"
 
 namespace battle2_test {
@@ -45,12 +47,27 @@ TEST_F(Battle2Test, TowersOnBattlePositionsWinLevelOneAndTheNextWaveFollows) {
 }
 
 TEST_F(Battle2Test, AWaveNobodyFightsFailsOnceHoweverManyEnemiesArrive) {
+  auto firstFails = [] {
+    std::vector<std::string> levels;
+    for (const auto& e : TrackedEvents::Instance().All()) {
+      if (e.name == "first_fail") levels.push_back(e.Value("action"));
+    }
+    return levels;
+  };
+  TrackedEvents::Instance().Clear();
+  ASSERT_TRUE(CommonDataHanadler::Instance().FirstFailed()) << "a fresh player";
   MakeSpawner();
   Seconds(36);
   EXPECT_EQ(Count(MessageName::FailThisLevel), 1);
   EXPECT_EQ(hooks->Count("fail"), 1);
   EXPECT_EQ(Count(MessageName::CompleteThisLevel), 0);
   EXPECT_EQ(Count(MessageName::ChapterLevelChange), 1);
+  // The player's first loss ever is reported once, with its level.
+  EXPECT_EQ(firstFails(), (std::vector<std::string>{"1"}));
+  EXPECT_FALSE(CommonDataHanadler::Instance().FirstFailed());
+  Seconds(40);
+  EXPECT_GE(Count(MessageName::FailThisLevel), 2);
+  EXPECT_EQ(firstFails().size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/render/art.h"
 #include "engine/render/renderer.h"
 #include "render_png_probe.h"
 
@@ -63,7 +64,7 @@ TEST(SdlRenderer, ScaledSurfaceAndHeadlessStillPictureTheWholeScreen) {
   ASSERT_NE(renderer, nullptr);
   HeadlessRenderer headless;
   DrawList list;
-  DrawItem disc = Shape({440, 860, 200, 200}, PlaceholderFor("btn_yellow").color);
+  DrawItem disc = Shape({440, 860, 200, 200}, Color::FromRgb24(0xE0B030));
   disc.shape = PlaceholderShape::Ellipse;
   list.items.push_back(disc);
   for (Renderer* r : {static_cast<Renderer*>(renderer.get()), static_cast<Renderer*>(&headless)}) {
@@ -86,11 +87,64 @@ TEST(SdlRenderer, ScreenshotErrorsAreReported) {
   EXPECT_TRUE(log.HasError("screenshot"));
 }
 
-TEST(Placeholder, SameNameSameLookAndNamesDiffer) {
-  EXPECT_EQ(PlaceholderFor("icon_coin").color, PlaceholderFor("icon_coin").color);
-  EXPECT_EQ(PlaceholderFor("icon_coin").shape, PlaceholderFor("icon_coin").shape);
-  EXPECT_NE(PlaceholderFor("icon_coin").color, PlaceholderFor("icon_gem").color);
-  EXPECT_EQ(PlaceholderFor("").color, Color{});
+DrawItem PictureItem(const PicturePtr& picture, ScreenRect rect) {
+  DrawItem item = Shape(rect, Color{});
+  item.kind = DrawItem::Kind::Picture;
+  item.picture = picture;
+  return item;
+}
+
+// An emoji, a plate in its own colour and a coin, for the renderer's picture tests.
+ArtTable PictureTable() {
+  ArtTable table;
+  table.Clear();
+  table.LoadText(R"({"pictures": {"flame": {"emoji": "🔥"}, "coin": {"emoji": "U+1FA99"},
+                                  "plate": {"shape": "panel", "fill": "#30A050"}}})",
+                 "test");
+  return table;
+}
+
+TEST(SdlRenderer, PicturesAreRasterisedOncePerSizeAndEmojiKeepTheirColours) {
+  auto renderer = MakeSdlRenderer({});
+  ASSERT_NE(renderer, nullptr);
+  const ArtTable table = PictureTable();
+  DrawList list;
+  list.items.push_back(PictureItem(table.Find("", "flame"), {100, 100, 300, 300}));
+  list.items.push_back(PictureItem(table.Find("", "plate"), {500, 100, 400, 150}));
+  list.items.push_back(PictureItem(ArtTable::Missing(), {500, 500, 200, 200}));
+  renderer->Present(list);
+  renderer->Present(list);
+  EXPECT_EQ(renderer->CachedPictures(), 3u);
+  // A sprite that bobs by a few units reuses its texture.
+  for (int i = 0; i < 6; ++i) {
+    list.items[0].rect.w = 300.0f + static_cast<float>(i);
+    renderer->Present(list);
+  }
+  EXPECT_LE(renderer->CachedPictures(), 4u);
+  const auto file = TempPng("pictures");
+  ASSERT_TRUE(renderer->SaveScreenshot(file));
+  const std::uint32_t flame = PixelAt(file, 250, 300);
+  EXPECT_GT((flame >> 16) & 0xFF, flame & 0xFF) << std::hex << flame;  // more red than blue
+  EXPECT_EQ(PixelAt(file, 700, 175), 0x30A050u);  // the plate, in its own colour
+  EXPECT_EQ(PixelAt(file, 520, 600), 0xFF00FFu);  // the missing mark
+  std::filesystem::remove(file);
+}
+
+TEST(SdlRenderer, MissingEmojiFontNamesItsPackageAndStillDraws) {
+  LogCapture log;
+  SdlRendererOptions options;
+  options.emojiFontPath = "/nonexistent/emoji.ttf";
+  auto renderer = MakeSdlRenderer(options);
+  ASSERT_NE(renderer, nullptr);
+  const ArtTable table = PictureTable();
+  DrawList list;
+  list.items.push_back(PictureItem(table.Find("", "coin"), {100, 100, 200, 200}));
+  renderer->Present(list);
+  EXPECT_TRUE(log.HasError("fonts-noto-color-emoji"));
+  const auto file = TempPng("nofont");
+  ASSERT_TRUE(renderer->SaveScreenshot(file));
+  EXPECT_NE(PixelAt(file, 200, 200), Rgb(list.clear));  // the stand-in disc
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ TEST_F(UiFixture, LayoutIsInstancedAndDrawnToPng) {
   EXPECT_NEAR(ScreenOf(button).x, 540.0f, 1e-3f);
   EXPECT_NEAR(ScreenOf(button).y, 660.0f, 1e-3f);
 
+  // Pictures of the fixture's own, so the pixels say which sprite is where.
+  ArtTable::Shared().Clear();
+  ArtTable::Shared().LoadText(R"({"pictures": {"btn_green": {"shape": "rect", "fill": "#30A050"},
+                                               "tower_cannon": {"shape": "rect", "fill": "#C04020"}}})",
+                              "fixture");
   engine.RunFrames(1);
   const DrawList& frame = ui.GetRenderer().LastFrame();
   ASSERT_EQ(frame.items.size(), 6u);  // four sprites and two labels
@@ -94,8 +99,9 @@ TEST_F(UiFixture, LayoutIsInstancedAndDrawnToPng) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("mergetd_ui_fixture_" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(ui.Screenshot(file));
-  const Color buttonColor = PlaceholderFor("btn_green").color;
-  const Color itemColor = PlaceholderFor("tower_cannon").color;
+  ArtTable::Shared() = ArtTable();  // the real table again for whoever draws next
+  const Color buttonColor = Color::FromRgb24(0x30A050);
+  const Color itemColor = Color::FromRgb24(0xC04020);
   EXPECT_EQ(PixelAt(file, 540 - 180, 660), Rgb(buttonColor));  // beside the "Play" text
   EXPECT_EQ(PixelAt(file, 290, 1260), Rgb(itemColor));
   EXPECT_NE(PixelAt(file, 790, 1260), Rgb(itemColor));
@@ -257,6 +263,47 @@ TEST(UiInput, FlagsAreReadableInEveryFixedStepOfTheFrame) {
   EXPECT_EQ(ui.Input().TouchCount(), 1);
   EXPECT_TRUE(std::any_of(probe->seen.begin() + static_cast<long>(n), probe->seen.end(),
                           [](const auto& s) { return s.first; }));
+}
+
+// Each top panel is a stack of its own: a nested panel's sortingOrder or depth, however high,
+// orders it only inside its stack. What the hit test finds first is what is drawn last.
+TEST(UiStacking, NestedPanelsStayInsideTheirStackAndHitsFollowTheDrawing) {
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  int next = 1;
+  // A full-screen widget with a collider, its colour naming it in the frame.
+  auto layer = [&](GameObject* parent, const char* name, int sortingOrder, int depth) {
+    GameObject* o = engine.CreateObject(name, parent);
+    auto* panel = o->AddComponent<Panel>();
+    panel->sortingOrder = sortingOrder;
+    panel->depth = depth;
+    auto* s = o->AddComponent<Sprite>();
+    s->width = 1080;
+    s->height = 1920;
+    s->color = Color::FromRgb24(static_cast<std::uint32_t>(next++));
+    o->AddComponent<Collider>();
+    return o;
+  };
+  GameObject* battle = layer(root, "Battle", 0, 2);
+  layer(battle, "RestingTower", 3, 9);
+  layer(battle, "DraggedTower", 5, 10);
+  GameObject* map = layer(root, "Map", 0, 20);
+  layer(map, "MapNode", 0, 21);
+  layer(root, "PopUp", 150, 1);
+
+  std::vector<std::string> hits;
+  for (GameObject* o : ui.HitAll(540, 960)) hits.push_back(o->Name());
+  EXPECT_EQ(hits, (std::vector<std::string>{"PopUp", "MapNode", "Map", "DraggedTower",
+                                            "RestingTower", "Battle"}));
+  // Colours 1 to 6 in creation order: Battle, RestingTower, DraggedTower, Map, MapNode, PopUp.
+  // Bottom to top the frame draws them as the hits come, reversed.
+  DrawList frame;
+  ui.BuildDrawList(frame);
+  std::vector<long> drawn;
+  for (const DrawItem& item : frame.items) drawn.push_back(std::lround(item.color.b * 255));
+  EXPECT_EQ(drawn, (std::vector<long>{1, 2, 3, 4, 5, 6}));
 }
 
 }  // namespace

@@ -34,16 +34,38 @@ class AdWait : public ScreenTest {
 };
 
 TEST_F(AdWait, AReadyVideoStillWaitsHalfASecondThenPlaysForTheAskingWindow) {
+  // The shop and the retain choice hear that a video was there; other places hear nothing.
+  const struct {
+    AdPlaceName place;
+    const char* event;
+  } cases[] = {{AdPlaceName::shop_box, "click_watch_box"},
+               {AdPlaceName::replace_card, "click_watch_retain"},
+               {AdPlaceName::offline, ""}};
   VideoReady(true);
-  Open();
-  ASSERT_TRUE(Shown());
-  Seconds(0.4);
-  EXPECT_TRUE(results.empty());
-  Seconds(0.2);
-  EXPECT_EQ(results, (std::vector<std::string>{"AD_SUCCESS shop_box"}));
-  EXPECT_EQ(starts, 1);
-  Seconds(0.2);
-  EXPECT_FALSE(Shown());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToString(c.place));
+    results.clear();
+    starts = 0;
+    TrackedEvents::Instance().Clear();
+    Open(c.place);
+    ASSERT_TRUE(Shown());
+    Seconds(0.4);
+    EXPECT_TRUE(results.empty());
+    Seconds(0.2);
+    EXPECT_EQ(results, (std::vector<std::string>{"AD_SUCCESS " + ToString(c.place)}));
+    EXPECT_EQ(starts, 1);
+    Seconds(0.2);
+    EXPECT_FALSE(Shown());
+    std::vector<std::string> availability;
+    for (const auto& e : TrackedEvents::Instance().All()) {
+      if (e.name == "click_watch_box" || e.name == "click_watch_retain") {
+        availability.push_back(e.name + " " + e.Value("action"));
+      }
+    }
+    EXPECT_EQ(availability, *c.event == 0
+                                ? std::vector<std::string>{}
+                                : std::vector<std::string>{std::string(c.event) + " fill"});
+  }
 }
 
 TEST_F(AdWait, AVideoThatComesDuringTheWaitPlaysThen) {

@@ -231,7 +231,7 @@ TEST(OfflineCoins, ABurstSplitsTheAmountWithTheRemainderOnTheLastCoin) {
     int64_t amount;
     std::size_t coins;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{3, 3}, Case{5, 20}, Case{7, 5}, Case{10, 20},
+  for (const Case& c : {Case{0, 20}, Case{1, 1}, Case{3, 3}, Case{5, 20}, Case{7, 5}, Case{10, 20},
                         Case{57, 10}, Case{100, 20}, Case{150, 20}, Case{3'000'000'007, 20}}) {
     SCOPED_TRACE(c.amount);
     const std::vector<int64_t> pieces = OfflineView::CoinPieces(c.amount);

@@ -12,6 +12,7 @@
 #include "online/events/TrackedEvents.h"
 #include "screens/OpenBoxModel.h"
 #include "screens/box/OpenBoxView.h"
+#include "screens/cards/CardLevelUpAnim.h"
 #include "screens/common/ScreenUtils.h"
 #include "tests/screens/screens_fixture.h"
 
@@ -137,26 +138,59 @@ TEST_F(BoxWindow, WithoutAPayloadItClosesCreditingNothingAndStaysOnTheLevel) {
 }
 
 TEST_F(BoxWindow, ThePassBoxQueuesTheNewCardWindowAndEntersTheNextLevelWhenItGoes) {
-  GameStateManager::Instance().CurOpeningBoxId = static_cast<int>(BoxType::wave_box);
-  const int level = Chapter().ChapterDataModel()->LevelId;
-  ASSERT_EQ(Cards().GetCardCount(1002), 0);
-  auto box = Box({Card(1002, 1)});
-  box->OpenPassBoxReward = true;
-  OpenBoxView* view = Show(box);
-  Seconds(1.5);
-  EXPECT_TRUE(Shown(view->_NewTag)) << "a first-ever tower card";
-  TapToLayout();
-  OpenBoxBottomCard* small =
-      View()->_CardShowRoom->Children().front()->GetComponent<OpenBoxBottomCard>();
-  ASSERT_NE(small, nullptr);
-  EXPECT_TRUE(Shown(small->_NewObj));
-  EXPECT_EQ(Chapter().ChapterDataModel()->LevelId, level) << "not before the window goes";
+  // The last tap on the background and the close button close the same way.
+  for (const bool closeButton : {false, true}) {
+    SCOPED_TRACE(closeButton ? "close button" : "background");
+    const int card = closeButton ? 1003 : 1002;
+    GameStateManager::Instance().CurOpeningBoxId = static_cast<int>(BoxType::wave_box);
+    const int level = Chapter().ChapterDataModel()->LevelId;
+    ASSERT_EQ(Cards().GetCardCount(card), 0);
+    auto box = Box({Card(card, 1)});
+    box->OpenPassBoxReward = true;
+    OpenBoxView* view = Show(box);
+    Seconds(1.5);
+    EXPECT_TRUE(Shown(view->_NewTag)) << "a first-ever tower card";
+    TapToLayout();
+    OpenBoxBottomCard* small =
+        View()->_CardShowRoom->Children().front()->GetComponent<OpenBoxBottomCard>();
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(Shown(small->_NewObj));
+    EXPECT_EQ(Chapter().ChapterDataModel()->LevelId, level) << "not before the window goes";
+    if (closeButton) {
+      ASSERT_TRUE(Shown(View()->_CloseBtn));
+      Click(*View()->_CloseBtn);
+    } else {
+      Tap();
+    }
+    Seconds(0.5);
+    EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView));
+    EXPECT_EQ(Chapter().ChapterDataModel()->LevelId, level + 1);
+    EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::UnlockTurretView));
+    EXPECT_TRUE(GameStateManager::Instance().WaitToShowCard().empty());
+    GameUIUtils::CloseWindow(WindowID::UnlockTurretView);
+    Seconds(0.5);
+  }
+}
+
+TEST_F(BoxWindow, TheRevealCardStartsFaceDownAndEndsFaceUp) {
+  OpenBoxView* view = Show(Box({CoinReward(5), CoinReward(6)}));
+  ASSERT_NE(view, nullptr);
+  auto* faces = view->_CardAnima->GetComponent<CardAnimCtr>();
+  ASSERT_NE(faces, nullptr);
+  auto faceUp = [faces] {
+    const bool up = faces->_CardForward->depth > faces->_CardBack->depth;
+    EXPECT_EQ(faces->_CardSprite->Owner().ActiveSelf(), up) << "the picture is on the front";
+    return up;
+  };
+  Seconds(1.02);  // the first reveal has just begun
+  EXPECT_FALSE(faceUp());
+  Seconds(1.0);
+  EXPECT_TRUE(faceUp());
   Tap();
-  Seconds(0.5);
-  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView));
-  EXPECT_EQ(Chapter().ChapterDataModel()->LevelId, level + 1);
-  EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::UnlockTurretView));
-  EXPECT_TRUE(GameStateManager::Instance().WaitToShowCard().empty());
+  Frames(1);
+  EXPECT_FALSE(faceUp());
+  Seconds(1.0);
+  EXPECT_TRUE(faceUp()) << "every reveal turns the card over once";
 }
 
 TEST_F(BoxWindow, TheRevealPanelShowsEachKindWithTheCountsBeforeTheBox) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/VideoAdsManager.h"
 #include "app/autoplay.h"
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/TurretCardDataManager.h"
@@ -265,8 +266,15 @@ TEST_F(CardScreens, InfoRowsApplyTheBonusesAndTheRealDataButtonUsesTheFieldLevel
   view->OnPress_ShowRealDataBtn(true);
   EXPECT_EQ(rows(view)[0], "5 ");
   EXPECT_EQ(rows(view)[1], "12 ");
+  Seconds(1.0);  // every row has slid in
   view->OnPress_ShowRealDataBtn(false);
   EXPECT_EQ(rows(view)[0], "10 ");
+  for (int i : {2, 3}) {
+    engine::GameObject* number =
+        Child(view, "Panel/Rows/Row" + std::to_string(i) + "/Bg/Slide/Number");
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->ActiveInHierarchy()) << "row " << i << " is not written again";
+  }
   GameUIUtils::CloseWindow(WindowID::TurretCardInfoView);
   Seconds(0.5);
 
@@ -445,8 +453,15 @@ TEST_F(CardScreens, TheRetainChoiceKeepsTheTowersForAVideoAndRemovesThemOtherwis
                                           TurretType::Magnet_Sunflower, TurretType::Doom_Cannon));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(state.IsReplacing);
+    engine::Handle<ReplaceConfirmView> fading(view);
     Click(*Child(view, video ? "Panel/VideoBtn" : "Panel/NormalBtn"));
     EXPECT_EQ(state.IsHighReplace, video);
+    if (!video) {
+      // A late video result during the closing fade changes nothing.
+      ASSERT_TRUE(fading.Alive() && view->IsClosing());
+      view->OnVideoResult(AdResult::AD_SUCCESS, "sim", "replace_card", "p1");
+      EXPECT_FALSE(state.IsHighReplace);
+    }
     EXPECT_FALSE(state.IsReplacing);
     EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::ReplaceConfirmView));
     EXPECT_EQ(recorder.Count("msg:ChangeTurretCardSelectedShow"), 1);

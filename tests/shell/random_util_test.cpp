@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 
@@ -84,6 +85,22 @@ TEST_F(RandomUtilTest, RateIsAPercentage) {
     } else {
       EXPECT_NEAR(hits / double(draws), c.expected, 0.025) << "rate " << c.rate;
     }
+  }
+}
+
+TEST_F(RandomUtilTest, ChanceKeepsTheOddsOfSmallFractions) {
+  struct Case {
+    float chance;
+    double expected;
+  };
+  const int draws = 40000;
+  for (Case c : {Case{0.0f, 0.0}, Case{-0.5f, 0.0}, Case{0.005f, 0.005}, Case{0.3f, 0.3},
+                 Case{1.0f, 1.0}, Case{2.0f, 1.0}}) {
+    int hits = 0;
+    for (int i = 0; i < draws; ++i) hits += RandomUtil::IsInChance(c.chance) ? 1 : 0;
+    // Within four standard deviations of the expected count.
+    const double sd = std::sqrt(draws * c.expected * (1.0 - c.expected));
+    EXPECT_NEAR(hits, c.expected * draws, 4.0 * sd) << "chance " << c.chance;
   }
 }
 

@@ -53,7 +53,8 @@ void Watch(CreationLog& log, Slot slot) {
   InstanceDataManager::Instance().SetFactory<T>(slot, [&log, slot] {
     log.slots.push_back(slot);
     auto& engine = engine::Engine::Current();
-    log.offlineManagerSeen |= engine.FindObjectOfType<GameExcution::OfflineManager>(true) != nullptr;
+    log.offlineManagerSeen |=
+        engine.FindObjectOfType<GameExcution::OfflineManager>(true) != nullptr;
     log.windowSeen |= engine.FindObjectOfType<WindowBase>(true) != nullptr;
     return std::make_unique<T>();
   });
@@ -191,6 +192,18 @@ TEST_F(StartupTest, AnOldPlayerIsCompensatedOnceAndSeesTheWindow) {
   EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::CompensationView));
 }
 
+TEST_F(StartupTest, AFreshInstallIsNeverCompensated) {
+  auto& data = CommonDataHanadler::Instance();
+  ASSERT_TRUE(data.InstallVersion().empty());
+  Start();
+  engine.RunFrames(1);
+  EXPECT_FALSE(data.InstallVersion().empty()) << "stamped before the check";
+  EXPECT_FALSE(Manager()->NeedCompensationOldUserApplied());
+  EXPECT_FALSE(data.ExchangedOldUserLevel());
+  EXPECT_EQ(GameStateManager::Instance().CompensationBeforeLevel, 0);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::CompensationView));
+}
+
 TEST_F(StartupTest, APlayerAlreadyCompensatedIsNotCompensatedAgain) {
   auto& data = CommonDataHanadler::Instance();
   data.SetIsFirstLaunch(true);
@@ -313,6 +326,26 @@ TEST_F(StartupTest, PlayTimeCountsEachForegroundStretchOnce) {
   RunSeconds(10);
   engine.NotifyApplicationPause(true);
   EXPECT_NEAR(static_cast<double>(data.GamePlayTime()), 40'000.0, 100.0);
+}
+
+TEST_F(StartupTest, PlayTimeIsSavedDuringAVideoAndAClockSetBackAddsNothing) {
+  auto& data = CommonDataHanadler::Instance();
+  Start();
+  engine.RunFrames(1);
+  engine.NotifyApplicationPause(false);
+  GameStateManager::Instance().IsInAdPlayTime = true;
+  RunSeconds(20);
+  engine.NotifyApplicationPause(true);
+  EXPECT_NEAR(static_cast<double>(data.GamePlayTime()), 20'000.0, 100.0);
+  GameStateManager::Instance().IsInAdPlayTime = false;
+  engine.NotifyApplicationPause(false);
+  const int64_t saved = data.GamePlayTime();
+  // The device clock is put back an hour while the game is in front.
+  TimeUtils::SetUtcClock([] { return kStartUtcMillis - 3'600'000; });
+  RunSeconds(10);
+  EXPECT_EQ(Manager()->GamePlayTimeInMinutes(), saved / 60'000);
+  engine.NotifyApplicationPause(true);
+  EXPECT_EQ(data.GamePlayTime(), saved);
 }
 
 TEST_F(StartupTest, PauseAndResumeReportUnlessAVideoPlays) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +145,12 @@ TEST_F(BigNumberTest, DivideGivesTheRatioOrZero) {
   BigNumber smaller = Make({1.0, 0});
   EXPECT_EQ(smaller.Divide(Make({2.0, 0})), 0.0);
   EXPECT_DOUBLE_EQ(smaller.Number(), 1.0);
+
+  // By zero: an infinite ratio, and the value is kept.
+  BigNumber some = Make({7.0, 2});
+  EXPECT_EQ(some.Divide(BigNumber()), std::numeric_limits<double>::infinity());
+  EXPECT_DOUBLE_EQ(some.Number(), 7.0);
+  EXPECT_EQ(some.Units(), 2);
 }
 
 TEST_F(BigNumberTest, NonFiniteInputBecomesZeroInsteadOfHanging) {

@@ -407,6 +407,22 @@ TEST_F(ChapterFlow, SavedLevelsOutsideTheTableAreClamped) {
   EXPECT_EQ(Saved().MaxChapterLevel(), 6);
 }
 
+TEST_F(ChapterFlow, ASavedThemeWithoutATableIsClamped) {
+  const struct {
+    int saved, theme, level;
+  } cases[] = {{0, 1, 2}, {-4, 1, 2}, {3, 2, 8}, {99, 2, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    Utils::SingletonRegistry::ResetAll();
+    engine::LogCapture log;
+    Start(c.level, c.level, c.saved);
+    ASSERT_NE(Registry().ChapterDataManager(), nullptr);
+    EXPECT_TRUE(log.HasError("has no chapter table"));
+    EXPECT_EQ(Saved().CurrentThemeId(), c.theme);
+    EXPECT_EQ(Chapter().CurrentLevel(), c.level);
+  }
+}
+
 TEST_F(ChapterFlow, OlderSavesGetTheBuilderAndSpaceOfTheirLevel) {
   Saved().SetInstallVersion("2.9.0");
   Start(4, 4);

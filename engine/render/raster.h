@@ -1,0 +1,38 @@
+#pragma once
+// engine/render/raster.h — turns a picture into pixels, once per picture and size.
+//
+// Offers: RasterisePicture, which draws a picture's layers back to front into a straight-alpha
+// ARGB8888 buffer: shapes and roads by their distance fields (smooth edges at any size), glyphs
+// (colour emoji, bold text) by bilinear sampling with scale, rotation and offset. The glyph images
+// come from the caller, so this file needs no font library and no renderer.
+// Not here: caching (the SDL renderer keeps one texture per picture and size), fonts.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/art.h"
+
+namespace engine {
+
+struct GlyphImage {
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint32_t> argb;  // straight alpha, row after row
+};
+
+struct Pixels {
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint32_t> argb;  // straight alpha, row after row
+  std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * w + x]; }
+};
+
+// The glyph image of an Emoji or Text layer's text; null when it cannot be had (the layer is then
+// drawn as a grey disc, so the picture still shows where it stands).
+using GlyphSource = std::function<const GlyphImage*(ArtLayer::Kind kind, const std::string& text)>;
+
+Pixels RasterisePicture(const ArtPicture& picture, int w, int h, const GlyphSource& glyphs);
+
+}  // namespace engine

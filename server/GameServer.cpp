@@ -1,0 +1,181 @@
+#include "server/GameServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "engine/json.h"
+#include "server/FeedbackStore.h"
+#include "server/Routes.h"
+#include "server/ServerDb.h"
+
+namespace server {
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 1 << 20;
+
+// The route areas; a new area adds its Register function here.
+constexpr bool (*kAreas[])(Routes&, std::string*) = {
+    RegisterUserRoutes,
+    RegisterFeedbackRoutes,
+};
+
+void WriteError(httplib::Response& res, const std::string& message) {
+  res.set_content(Json{{"error", message}}.dump(), "application/json");
+}
+
+}  // namespace
+
+int64_t WallClockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct GameServer::Impl {
+  ServerOptions options;
+  std::unique_ptr<ServerDb> db;
+  httplib::Server http;
+  std::unique_ptr<Routes> routes;
+  std::thread thread;
+  std::atomic<bool> listenEnded{false};
+  int port = 0;
+
+  void Log(std::string_view line) const {
+    if (options.log) {
+      options.log(line);
+    } else {
+      std::cout << line << std::endl;
+    }
+  }
+
+  void Configure() {
+    http.set_payload_max_length(kMaxBodyBytes);
+    http.set_read_timeout(10, 0);
+    http.set_write_timeout(10, 0);
+    // Every answer is JSON, the refusals of the HTTP layer included (404, 413, ...).
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+      if (res.body.empty()) WriteError(res, "HTTP status " + std::to_string(res.status));
+    });
+    http.set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+          std::string what = "unknown error";
+          try {
+            std::rethrow_exception(ep);
+          } catch (const std::exception& e) {
+            what = e.what();
+          } catch (...) {
+          }
+          Log("error in " + req.method + " " + req.path + ": " + what);
+          res.status = 500;
+          WriteError(res, "internal error");
+        });
+    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+      std::ostringstream line;
+      line << req.method << " " << req.path << " " << res.status << " " << res.body.size();
+      Log(line.str());
+    });
+  }
+};
+
+GameServer::GameServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  if (!impl_->options.utcMs) impl_->options.utcMs = WallClockMs;
+}
+
+GameServer::~GameServer() {
+  Stop();
+}
+
+bool GameServer::Start(std::string* error) {
+  Impl& s = *impl_;
+  if (s.thread.joinable()) return true;
+  std::string reason;
+  s.db = ServerDb::Open(s.options.dbPath.empty() ? ":memory:" : s.options.dbPath, &reason);
+  if (!s.db) {
+    if (error) *error = "cannot open the database " + s.options.dbPath + ": " + reason;
+    return false;
+  }
+  s.Configure();
+  s.routes = std::make_unique<Routes>(s.http, *s.db, s.options.salt, s.options.utcMs);
+  for (auto area : kAreas) {
+    if (!area(*s.routes, &reason)) {
+      if (error) *error = "cannot prepare the database: " + reason;
+      return false;
+    }
+  }
+  if (s.options.port == 0) {
+    s.port = s.http.bind_to_any_port(s.options.host);
+  } else {
+    s.port = s.http.bind_to_port(s.options.host, s.options.port) ? s.options.port : -1;
+  }
+  if (s.port <= 0) {
+    if (error) {
+      *error = "cannot listen on " + s.options.host + ":" +
+               (s.options.port ? std::to_string(s.options.port) : std::string("(any port)"));
+    }
+    return false;
+  }
+  s.listenEnded = false;
+  s.thread = std::thread([&s] {
+    s.http.listen_after_bind();
+    s.listenEnded = true;
+  });
+  // Stop() only reaches a server that is already listening.
+  while (!s.http.is_running() && !s.listenEnded) std::this_thread::yield();
+  return true;
+}
+
+void GameServer::Stop() {
+  Impl& s = *impl_;
+  if (!s.thread.joinable()) return;
+  s.http.stop();
+  s.thread.join();
+}
+
+int GameServer::Port() const {
+  return impl_->port;
+}
+
+std::string GameServer::Url() const {
+  return "http://" + impl_->options.host + ":" + std::to_string(impl_->port);
+}
+
+std::optional<std::string> ReadSaltFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read the salt file " + path;
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string content = text.str();
+  if (auto json = engine::ParseJson(content); json && json->is_object()) {
+    auto it = json->find("request_salt");
+    if (it == json->end() || !it->is_string() || it->get<std::string>().empty()) {
+      if (error) *error = path + " has no \"request_salt\" text";
+      return std::nullopt;
+    }
+    return it->get<std::string>();
+  }
+  const auto first = content.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) {
+    if (error) *error = "the salt file " + path + " is empty";
+    return std::nullopt;
+  }
+  const auto last = content.find_last_not_of(" \t\r\n");
+  return content.substr(first, last - first + 1);
+}
+
+bool AddReply(const std::string& dbPath, const std::string& userId, const std::string& text,
+              int64_t utcMs, std::string* error) {
+  auto db = ServerDb::Open(dbPath, error);
+  if (!db) return false;
+  return FeedbackStore(*db).AddReply(userId, text, utcMs, error);
+}
+
+}  // namespace server

@@ -1,0 +1,108 @@
+// The game server's frame, driven over real HTTP on 127.0.0.1: signatures, size limit, JSON
+// answers everywhere, one log line per request.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/json.h"
+#include "online/server/WireFormat.h"
+#include "server/GameServer.h"
+
+namespace {
+
+constexpr const char* kSalt = "ABC";
+
+class ServerFrame : public ::testing::Test {
+ protected:
+  ServerFrame() : server_(Options()) {}
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(server_.Start(&error)) << error;
+  }
+
+  server::ServerOptions Options() {
+    server::ServerOptions options;
+    options.dbPath = ":memory:";
+    options.salt = kSalt;
+    options.log = [this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    };
+    return options;
+  }
+
+  httplib::Result SignedPost(const std::string& path, const std::string& body) {
+    httplib::Client client("127.0.0.1", server_.Port());
+    return client.Post((path + "?accesskey=" + Network::Wire::SignBody(body, kSalt)).c_str(), body,
+                       "application/json");
+  }
+
+  // The log line follows the answer: stopping waits for the server's workers.
+  std::vector<std::string> Lines() {
+    server_.Stop();
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  server::GameServer server_;
+};
+
+TEST_F(ServerFrame, EveryRefusalIsJsonWithItsStatus) {
+  httplib::Client client("127.0.0.1", server_.Port());
+  const std::string signIn = R"({"action":"sign_in"})";
+  struct Case {
+    const char* what;
+    httplib::Result result;
+    int status;
+  };
+  Case cases[] = {
+      {"no signature", client.Post("/user/no_user_id", signIn, "application/json"), 403},
+      {"a wrong signature",
+       client.Post("/user/no_user_id?accesskey=0123", signIn, "application/json"), 403},
+      {"a signature of another body",
+       client.Post(("/user/no_user_id?accesskey=" + Network::Wire::SignBody("{}", kSalt)).c_str(),
+                   signIn, "application/json"),
+       403},
+      {"a signed body that is not JSON", SignedPost("/user/no_user_id", "{not json"), 400},
+      {"a signed body over 1 MB", SignedPost("/user/no_user_id", std::string(1 << 20, ' ') + "{}"),
+       413},
+      {"an unknown route", client.Get("/nowhere"), 404},
+      {"a user id with other characters", client.Get("/qmv/sync_time/a%2Fb"), 404},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.result);
+    EXPECT_EQ(c.result->status, c.status);
+    auto json = engine::ParseJson(c.result->body);
+    ASSERT_TRUE(json && json->is_object()) << c.result->body;
+    EXPECT_TRUE(json->contains("error"));
+  }
+  EXPECT_EQ(Lines().size(), std::size(cases));
+}
+
+TEST_F(ServerFrame, LogsOneLinePerRequestWithoutQueryOrBody) {
+  auto result = SignedPost("/user/no_user_id", R"({"action":"sign_in","user":{"name":"Zed"}})");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("POST /user/no_user_id 200 ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].find("accesskey"), std::string::npos);
+  EXPECT_EQ(lines[0].find("Zed"), std::string::npos);
+}
+
+TEST(ServerSalt, ReadFromTheSettingsFileOrPlainText) {
+  std::string error;
+  auto fromSettings =
+      server::ReadSaltFile(std::string(MERGETD_RESOURCE_DIR) + "/Config/Settings.json", &error);
+  ASSERT_TRUE(fromSettings) << error;
+  EXPECT_EQ(fromSettings->size(), 3u);
+  EXPECT_FALSE(server::ReadSaltFile("/nonexistent/salt", &error));
+}
+
+}  // namespace
