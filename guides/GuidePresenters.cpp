@@ -288,6 +288,16 @@ std::vector<engine::GameObject*> GuideGesture::Tagged(const std::string& name) {
   return out;
 }
 
+bool GuideGesture::Tappable(const engine::GameObject& target) {
+  if (auto* own = target.GetComponent<engine::Collider>(); own && own->IsActiveAndEnabled()) {
+    return true;
+  }
+  for (const engine::Collider* c : target.GetComponentsInChildren<engine::Collider>()) {
+    if (c->IsActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 void GuideGesture::HideGesture() {
   SetShown(_Hand, false);
   SetShown(_Circle, false);
@@ -375,6 +385,10 @@ engine::Routine BaseClick::StepAnim() {
   engine::GameObject* target = _TargetCenter.Get();
   if (target == nullptr || !target->ActiveInHierarchy()) {
     SkipStep("no active object tagged GudiePos named \"" + m_step.clickObjName + "\"");
+    co_return;
+  }
+  if (!Tappable(*target)) {
+    SkipStep("\"" + m_step.clickObjName + "\" takes no taps now");
     co_return;
   }
   if (engine::GameObject* hand = _Hand.Get()) {

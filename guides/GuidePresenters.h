@@ -8,7 +8,8 @@
 // tagged "GudiePos" and taps a hand on it; BaseDrag (kind 2) opens it over two such objects and
 // drags the hand from the first to the second. The player's real tap or drag goes through the
 // holes to the game below, which fires the trigger the block waits for.
-// A click or drag step whose target was never found is skipped with a logged warning.
+// A click or drag step whose target was never found, or a click target that takes no taps (no
+// running collider), is skipped with a logged warning, so no player is left behind the mask.
 // Not here: the step's life order (GuideExpression), the spotlight itself (CustomNav).
 
 #include "engine/ui/animation.h"
@@ -104,6 +105,8 @@ class GuideGesture : public GuideExpression {
   static engine::Vec3 InParentSpace(const engine::GameObject& space, const engine::GameObject& at);
   void HideGesture();
   void AddCircleTweens();
+  // Whether a tap could reach the target: it or an object below it has a running collider.
+  static bool Tappable(const engine::GameObject& target);
   // The active objects tagged "GudiePos" named `name`, in the order found.
   static std::vector<engine::GameObject*> Tagged(const std::string& name);
 

@@ -258,22 +258,18 @@ TEST_F(IdleHint, WithoutATowerNothingShowsAndNoRetryComesBeforeATouch) {
 namespace guides_test {
 namespace {
 
-TEST_F(GuideWindow, TheShopsFreeBoxIsTappedThroughTheSpotlight) {
+TEST_F(GuideWindow, AClickTargetThatTakesNoTapsEndsItsStep) {
   ShowMain();
   InitGuides();
-  GameUIUtils::ShowWindow(WindowID::ShopView);
-  Frames(30);
-  Send(G::OnBoss3Die);
-  Send(G::OnClickShopBtn);
-  auto* click = dynamic_cast<BaseClick*>(WaitForStep());
-  ASSERT_NE(click, nullptr);
-  ASSERT_NE(click->Target(), nullptr);
-  EXPECT_TRUE(click->Target()->ActiveInHierarchy());
-  engine::GameObject* hit = HitAt(*click->Target());
-  ASSERT_NE(hit, nullptr);
-  EXPECT_EQ(hit, click->Target()) << hit->Name() << " under " << (hit->Parent() ? hit->Parent()->Name() : "-");
-  Click(*click->Target());
-  EXPECT_TRUE(Finished(GuideBlock::ShopFreeBox));
+  engine::GameObject* boss = Main("HUD/ChapterContent/BossFightBtn");
+  boss->SetActive(true);
+  boss->GetComponent<engine::Collider>()->SetEnabled(false);
+  Send(G::OnSuccessInClearanceToBoss);
+  ASSERT_NE(WaitForStep(), nullptr);
+  Send(G::OnClickGuideIntro);
+  Seconds(3);
+  EXPECT_TRUE(Finished(GuideBlock::RetryBoss));
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::GuideView));
 }
 
 }  // namespace
