@@ -29,7 +29,9 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/ui/desktop.h"
+#include "sdk/ads/SimAds.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameStart.h"
 #include "shell/RunReport.h"
@@ -160,6 +162,13 @@ int RunGame(const Options& options) {
   if (options.dev) engine::Log::Info("development build");
   // The device id lives in the preferences just opened.
   engine::Device();
+  // How each simulated ad network behaves on this machine: a setting, edited by hand to try the
+  // mediation against other fill rates, latencies and faults.
+  if (auto scripts = engine::Resources::LoadText("Config/SimAds")) {
+    for (const std::string& error : simads::World::Default().SetScripts(*scripts)) {
+      engine::Log::Error(error);
+    }
+  }
 
   const bool manualClock = options.headless && options.seconds > 0;
   if (manualClock) {

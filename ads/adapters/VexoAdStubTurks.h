@@ -7,6 +7,7 @@
 // time for video and interstitials. There is no adapter for fyber.
 
 #include "ads/mediation/VexoAdTurk.h"
+#include "ads/mediation/VexoAdTurkMonetizationAdsStoreHelper.h"
 
 template <VexoMonetizationAdsPlatform kNetwork>
 class VexoAdStubTurk : public VexoAdTurk {
@@ -19,9 +20,14 @@ using VexoAdChartBoostTurk = VexoAdStubTurk<VexoMonetizationAdsPlatform::chartbo
 using VexoAdBytedanceUnionTurk = VexoAdStubTurk<VexoMonetizationAdsPlatform::bytedance_union>;
 using VexoAdTapjoyTurk = VexoAdStubTurk<VexoMonetizationAdsPlatform::tapjoy>;
 
+// Holds an ad store it never fills.
 class VexoAdSenTurk : public VexoAdTurk {
  public:
   VexoMonetizationAdsPlatform Platform() const override { return VexoMonetizationAdsPlatform::sen; }
+
+ private:
+  struct NoAd {};
+  VexoAdTurkMonetizationAdsStoreHelper<NoAd, NoAd> store_;
 };
 
 class VexoAdMintegralTurk : public VexoAdTurk {

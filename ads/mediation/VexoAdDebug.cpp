@@ -172,7 +172,7 @@ void DebugEventLogManager::UpdateLogs(DebugLogModel model) {
   const VexoMonetizationAdsFormat format = model.adType;
   Logs_[format] += model.log + "\n\n";
   LogList_[format].push_back(std::move(model));
-  Fire(format);
+  LogUpdateEvents(format);
 }
 
 void DebugEventLogManager::UpdateDevDebugLogs(const DebugLogModel& model) {
@@ -233,25 +233,7 @@ void DebugEventLogManager::ClearLogs(VexoMonetizationAdsFormat format) {
   Logs_.clear();
   DevDebugLogs_.clear();
   LogList_.clear();
-  Fire(format);
-}
-
-int DebugEventLogManager::AddLogUpdateListener(DebugEventLogUpdate listener) {
-  const int id = nextListener_++;
-  listeners_[id] = std::move(listener);
-  return id;
-}
-
-void DebugEventLogManager::RemoveLogUpdateListener(int id) {
-  listeners_.erase(id);
-}
-
-void DebugEventLogManager::Fire(VexoMonetizationAdsFormat format) {
-  // A listener may remove itself (the view is destroyed by its close button).
-  auto snapshot = listeners_;
-  for (auto& [id, listener] : snapshot) {
-    if (listeners_.contains(id) && listener) listener(format);
-  }
+  LogUpdateEvents(format);
 }
 
 }  // namespace VexoAdsHelper

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/mediation/VexoAdsEvent.h"
 #include "ads/mediation/VexoMonetizationAdsTypes.h"
 #include "shell/Singleton.h"
 
@@ -74,7 +75,6 @@ struct DebugLogModel {
 class DebugEventLogManager : public Singleton<DebugEventLogManager> {
  public:
   static constexpr std::string_view kAllItemKey = "all";
-  using DebugEventLogUpdate = std::function<void(VexoMonetizationAdsFormat)>;
 
   // Switches recording on and saves the flag.
   static void EnableDebugLog();
@@ -105,9 +105,8 @@ class DebugEventLogManager : public Singleton<DebugEventLogManager> {
   bool SetAdConfigWithPrettyPrintJson(VexoMonetizationAdsFormat format, std::string json);
   void ClearLogs(VexoMonetizationAdsFormat format);
 
-  // Fired after every stage entry and after a clear. Returns an id for RemoveLogUpdateListener.
-  int AddLogUpdateListener(DebugEventLogUpdate listener);
-  void RemoveLogUpdateListener(int id);
+  // Fired (with the format) after every stage entry and after a clear.
+  Event<VexoMonetizationAdsFormat> LogUpdateEvents;
 
   const std::map<VexoMonetizationAdsFormat, std::string>& Logs() const { return Logs_; }
   const std::map<VexoMonetizationAdsFormat, std::vector<DebugLogModel>>& LogList() const {
@@ -120,7 +119,6 @@ class DebugEventLogManager : public Singleton<DebugEventLogManager> {
  private:
   void UpdateLogs(DebugLogModel model);
   void UpdateDevDebugLogs(const DebugLogModel& model);
-  void Fire(VexoMonetizationAdsFormat format);
 
   bool isDebugEnabled_ = false;
   std::vector<std::string> statusList_;
@@ -129,8 +127,6 @@ class DebugEventLogManager : public Singleton<DebugEventLogManager> {
   std::map<VexoMonetizationAdsFormat, std::string> DevDebugLogs_;
   std::map<VexoMonetizationAdsFormat, std::vector<DebugLogModel>> LogList_;
   std::map<VexoMonetizationAdsFormat, std::string> monetizationAdsConfig_;
-  std::map<int, DebugEventLogUpdate> listeners_;
-  int nextListener_ = 1;
 };
 
 class StringExtension {

@@ -62,6 +62,16 @@ void VexoAdsMainThreadDispatcher::Clear() {
   Queue().clear();
 }
 
+std::function<void()>& VexoAdsMainThreadDispatcher::FrameHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void VexoAdsMainThreadDispatcher::SetFrameHook(std::function<void()> hook) {
+  FrameHook() = std::move(hook);
+}
+
 void VexoAdsMainThreadDispatcher::Update() {
   RunQueued();
+  if (FrameHook()) FrameHook()();
 }

@@ -26,6 +26,8 @@ class VexoAdsMainThreadDispatcher : public MonoSingleton<VexoAdsMainThreadDispat
   static void RunQueued();
   static std::size_t QueuedCount();
   static void Clear();
+  // Runs after the queue each frame (the mediation's scheduled request passes); main thread.
+  static void SetFrameHook(std::function<void()> hook);
 
   // Makes the component exist (the manager calls it when it is made).
   void Active() {}
@@ -38,4 +40,5 @@ class VexoAdsMainThreadDispatcher : public MonoSingleton<VexoAdsMainThreadDispat
  private:
   static std::mutex& Mutex();
   static std::vector<std::function<void()>>& Queue();
+  static std::function<void()>& FrameHook();
 };

@@ -168,3 +168,18 @@ std::optional<int> VexoMonetizationAdsCache::Cap(Format format, const std::strin
   if (it == caps.end()) return std::nullopt;
   return it->second;
 }
+
+std::optional<engine::Ticks> VexoMonetizationAdsCache::NextCapRefill(Format format) const {
+  auto last = mLastResetCapTime.find(format);
+  auto models = mPlacementModels.find(format);
+  if (last == mLastResetCapTime.end() || models == mPlacementModels.end()) return std::nullopt;
+  for (const auto& model : models->second) {
+    for (const auto& id : model.placementIdModels) {
+      auto cap = caps.find(CapKey(format, model.placementKey, id.placementId));
+      if (cap != caps.end() && cap->second <= 0) {
+        return last->second + VexoAdsHelper::Seconds(mCapResetInterval);
+      }
+    }
+  }
+  return std::nullopt;
+}

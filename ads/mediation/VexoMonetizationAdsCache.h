@@ -51,6 +51,8 @@ class VexoMonetizationAdsCache {
   std::optional<int> Cap(Format format, const std::string& placementKey,
                          const std::string& id) const;
   int CapResetInterval() const { return mCapResetInterval; }
+  // When the format's caps refill, while one of its caps is spent; else none.
+  std::optional<engine::Ticks> NextCapRefill(Format format) const;
 
   static std::string CacheKey(Platform network, const std::string& id);
   static std::string CapKey(Format format, const std::string& placementKey, const std::string& id);

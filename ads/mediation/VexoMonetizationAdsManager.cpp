@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "ads/mediation/AdSDKInitializtionCoordinator.h"
 #include "ads/mediation/AdsClock.h"
 #include "ads/mediation/MonetizationAdsEnumToQeEventHelper.h"
 #include "ads/mediation/VexoAdsMainThreadDispatcher.h"
@@ -41,7 +42,15 @@ VexoMonetizationAdsManager::VexoMonetizationAdsManager()
   for (Format format : kAllAdsFormats) {
     monetizationAdsStatus[format] = VexoMonetizationAdsStatus::NotInitialize;
   }
-  if (engine::Engine::CurrentOrNull() != nullptr) VexoAdsMainThreadDispatcher::Instance().Active();
+  if (engine::Engine::CurrentOrNull() != nullptr) {
+    VexoAdsMainThreadDispatcher::Instance().Active();
+    AdSDKInitializtionCoordinator::Instance();
+  }
+  VexoAdsMainThreadDispatcher::SetFrameHook([this] { Tick(); });
+}
+
+VexoMonetizationAdsManager::~VexoMonetizationAdsManager() {
+  VexoAdsMainThreadDispatcher::SetFrameHook({});
 }
 
 // ==== game side ==================================================================================

@@ -83,6 +83,7 @@ class VexoMonetizationAdsManager : public VexoAdsHelper::Singleton<VexoMonetizat
 
  protected:
   VexoMonetizationAdsManager();
+  ~VexoMonetizationAdsManager();
 
  private:
   struct ShownAd {

@@ -174,18 +174,11 @@ std::optional<engine::Ticks> VexoMonetizationAdsRequestState::NextWake(Format fo
   auto consider = [&](engine::Ticks at) {
     if (!wake || at < *wake) wake = at;
   };
-  bool requesting = false;
   for (const auto& [key, item] : states->second) {
     if (item.requestState == PlacementIDState::Requesting) {
-      requesting = true;
       consider(item.requestBeginTime + Seconds(kRequestTimeoutSeconds));
-    }
-  }
-  if (!requesting) {
-    for (const auto& [key, item] : states->second) {
-      if (item.requestState == PlacementIDState::CalmDown) {
-        consider(item.lastFailTime + Seconds(RetryInterval(format, item.platform)));
-      }
+    } else if (item.requestState == PlacementIDState::CalmDown) {
+      consider(item.lastFailTime + Seconds(RetryInterval(format, item.platform)));
     }
   }
   return wake;

@@ -50,8 +50,9 @@ class VexoMonetizationAdsRequestState {
   int GetCountsWithPlatformAndState(Format format, Platform network, PlacementIDState state) const;
   int getMaxConcurrentPlacementNumber(Format format, Platform network) const;
   int getMaxRequestConcurrentPlacementNumber(Format format, Platform network) const;
-  // When the next item of the format changes on its own: the earliest rest end (only while
-  // nothing is requesting) or request time-out; none when nothing waits.
+  // When the next item of the format changes on its own: the earliest rest end or request
+  // time-out; none when nothing waits. (A request in flight of one network must not keep another
+  // network's rested id waiting for its answer.)
   std::optional<engine::Ticks> NextWake(Format format) const;
 
   int RetryInterval(Format format, Platform network) const;

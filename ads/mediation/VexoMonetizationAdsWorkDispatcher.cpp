@@ -80,7 +80,12 @@ void VexoMonetizationAdsWorkDispatcher::RunPass(Format format) {
 }
 
 void VexoMonetizationAdsWorkDispatcher::Schedule(Format format) {
-  if (auto wake = mRequestState.NextWake(format)) {
+  std::optional<engine::Ticks> wake = mRequestState.NextWake(format);
+  if (auto refill = _mMonetizationCache.NextCapRefill(format);
+      refill && (!wake || *refill < *wake)) {
+    wake = refill;
+  }
+  if (wake) {
     scheduled_[format] = *wake;
   } else {
     scheduled_.erase(format);

@@ -5,9 +5,10 @@
 // Owns every format's configuration, the request state and the cache. A request pass loads the
 // strategy's candidates through their adapters. Passes start on the format's configuration, a
 // load failure, a load success whose id used up its cap, a will-start error and every close;
-// besides, a pass is scheduled for when the earliest rest ends (when nothing is requesting) or
-// the earliest request times out, so a burst of failures never stops requests for the run
-// (Tick runs the scheduled passes; the manager calls it each frame). A pass asked for while one
+// besides, a pass is scheduled for the earliest moment an id may become requestable on its own
+// (a rest ends, a request times out, spent caps refill), so a burst of failures or a spent cap
+// never stops requests for the run (Tick runs the scheduled passes; the manager calls it each
+// frame). A pass asked for while one
 // runs is run right after it, never inside it. Main thread only.
 
 #include <functional>

@@ -73,5 +73,6 @@ void RegisterBonusScreens() {
       .Field("_CloseBtn", &DebugView::_CloseBtn)
       .Field("_GMBtn", &DebugView::_GMBtn)
       .Field("_DebugBtn", &DebugView::_DebugBtn)
-      .Field("_DevServerBtn", &DebugView::_DevServerBtn);
+      .Field("_DevServerBtn", &DebugView::_DevServerBtn)
+      .Field("_AdLogBtn", &DebugView::_AdLogBtn);
 }

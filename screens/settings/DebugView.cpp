@@ -1,5 +1,6 @@
 #include "screens/settings/DebugView.h"
 
+#include "ads/mediation/DebugEventLogView.h"
 #include "data/store/CommonDataHanadler.h"
 #include "screens/common/ScreenUtils.h"
 #include "screens/settings/DebugManager.h"
@@ -19,6 +20,7 @@ void DebugView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
   ScreenUtils::BindClick(_DebugBtn.Get(), [this] { OnClickDebugBtn(); });
   ScreenUtils::BindClick(_DevServerBtn.Get(), [this] { OnClickDevServerBtn(); });
   ScreenUtils::BindClick(_GMBtn.Get(), [] { GameUIUtils::ShowWindow(WindowID::GMView); });
+  ScreenUtils::BindClick(_AdLogBtn.Get(), [] { DebugEventLogController::ShowDebugView(); });
   ScreenUtils::BindClick(_CloseBtn.Get(), [] { GameUIUtils::CloseWindow(WindowID::DebugView); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // screens/settings/DebugView.h — window 18 of a development build: the debug and
-// development-server switches and the way to the GM console.
+// development-server switches and the ways to the GM console and the ad debug log.
 //
 // Each switch button's first child is its "on" mark. Switching the server clears the saved user
 // id first, so the next sign-in on the other server starts without one.
@@ -14,6 +14,7 @@ class DebugView : public WindowBase {
   engine::Handle<engine::GameObject> _GMBtn;
   engine::Handle<engine::GameObject> _DebugBtn;
   engine::Handle<engine::GameObject> _DevServerBtn;
+  engine::Handle<engine::GameObject> _AdLogBtn;  // opens the ad debug log
 
   void OnClickDebugBtn();
   void OnClickDevServerBtn();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ads/VideoAdsManager.h"
+#include "ads/mediation/DebugEventLogView.h"
+#include "ads/mediation/VexoAdDebug.h"
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/BoostManagers.h"
 #include "data/managers/FreeBonusManager.h"
@@ -486,6 +488,26 @@ TEST_F(Settings, TheServerSwitchClearsTheUserIdAndTwoFlipsReturnToProduction) {
   EXPECT_EQ(CommonDataHanadler::Instance().DebugSaveModelListStr(),
             "[{\"description\":\"Debug mode\",\"debugName\":0,\"isDebug\":true},"
             "{\"description\":\"Development server\",\"debugName\":1,\"isDebug\":false}]");
+}
+
+TEST_F(Settings, TheDebugWindowOpensTheAdDebugLogThatFollowsTheMediation) {
+  auto* window = Open<DebugView>(WindowID::DebugView);
+  ASSERT_NE(window, nullptr);
+  Click(*window->_AdLogBtn);
+  DebugEventLogView* view = DebugEventLogController::View();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(VexoAdsHelper::DebugEventLogManager::isDebugLogEnabled());
+  auto& log = VexoAdsHelper::DebugEventLogManager::Instance();
+  log.DidResponse(VexoMonetizationAdsFormat::video, VexoMonetizationAdsPlatform::admob, "a1",
+                  "no fill");
+  EXPECT_NE(view->ShownText().find("LoadFailed, admob, a1\nno fill[-]"), std::string::npos)
+      << view->ShownText();
+  Click(*view->_toggleTypeButton);
+  EXPECT_EQ(view->adTypeText->GetComponent<engine::Label>()->Text(), "Type:interstitials");
+  EXPECT_EQ(view->ShownText(), "");
+  Click(*view->_closeButton);
+  EXPECT_EQ(DebugEventLogController::View(), nullptr);
+  EXPECT_TRUE(engine.Find("UIRoot/DebugEventLogView") == nullptr);
 }
 
 TEST_F(Settings, SavedSwitchesAreReadOnlyWhenTheirCountMatches) {
