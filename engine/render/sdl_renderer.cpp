@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -171,7 +172,10 @@ class PictureCache {
  public:
   PictureCache(SDL_Renderer* renderer, GlyphLibrary& glyphs)
       : renderer_(renderer), glyphs_(glyphs) {}
-  ~PictureCache() { Clear(); }
+  ~PictureCache() {
+    Clear();
+    if (spot_ != nullptr) SDL_DestroyTexture(spot_);
+  }
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
@@ -201,7 +205,39 @@ class PictureCache {
   }
   std::size_t Size() const { return cache_.size(); }
 
+  // The dim layer of a spotlight, w x h pixels: white outside the circle (tinted per draw), clear
+  // inside it with a one-pixel soft edge. One texture, drawn again only when the circle or the
+  // size changes (while a spotlight zooms, and when it moves to the next target).
+  SDL_Texture* Spotlight(int w, int h, float cx, float cy, float r) {
+    const SpotKey key{w, h, std::lround(cx * 4), std::lround(cy * 4), std::lround(r * 4)};
+    if (spot_ != nullptr && key == spotKey_) return spot_;
+    if (spot_ != nullptr) SDL_DestroyTexture(spot_);
+    spot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (spot_ == nullptr) return nullptr;
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      const float dy = static_cast<float>(y) + 0.5f - cy;
+      for (int x = 0; x < w; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - cx;
+        const float a = std::clamp(std::sqrt(dx * dx + dy * dy) - r + 0.5f, 0.0f, 1.0f);
+        px[static_cast<std::size_t>(y) * w + x] =
+            (static_cast<Uint32>(std::lround(a * 255.0f)) << 24) | 0x00FFFFFFu;
+      }
+    }
+    SDL_UpdateTexture(spot_, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(spot_, SDL_BLENDMODE_BLEND);
+    spotKey_ = key;
+    return spot_;
+  }
+
  private:
+  struct SpotKey {
+    int w = 0, h = 0;
+    long cx = 0, cy = 0, r = 0;
+    bool operator==(const SpotKey&) const = default;
+  };
+  SDL_Texture* spot_ = nullptr;
+  SpotKey spotKey_;
   static constexpr std::size_t kMaxPixels = 48u << 20;
   struct Key {
     const ArtPicture* picture;
@@ -266,6 +302,23 @@ void DrawPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& 
                      h};
   const SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
   SDL_RenderCopyF(f.renderer, t, fill < 1.0f ? &src : nullptr, &dst);
+}
+
+// Drawn at half the target's pixels: the dim layer is smooth, and a zoom redraws it often.
+void DrawSpotlight(const FrameContext& f, const DrawItem& item) {
+  const SDL_Color col = ToSdl(item.color);
+  if (col.a == 0 || item.rect.w <= 0.0f || item.rect.h <= 0.0f) return;
+  const float scale = f.pixelScale * 0.5f;
+  const int w = std::max(1, static_cast<int>(std::lround(item.rect.w * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(item.rect.h * scale)));
+  SDL_Texture* t =
+      f.pictures.Spotlight(w, h, (item.holeCenterX - item.rect.x) * scale,
+                           (item.holeCenterY - item.rect.y) * scale, item.holeRadius * scale);
+  if (t == nullptr) return;
+  SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(t, col.a);
+  const SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+  SDL_RenderCopyF(f.renderer, t, nullptr, &dst);
 }
 
 void DrawShape(const FrameContext& f, const DrawItem& item) {
@@ -350,6 +403,9 @@ void DrawFrame(const FrameContext& f, const engine::DrawList& list, bool fillsTa
         break;
       case DrawItem::Kind::Text:
         DrawText(r, item, f.fonts, f.text);
+        break;
+      case DrawItem::Kind::Spotlight:
+        DrawSpotlight(f, item);
         break;
     }
   }

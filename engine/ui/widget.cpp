@@ -159,6 +159,21 @@ void Sprite::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& 
 }
 
 void Texture::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
+  if (material && material->Name() == kCircleMaskShader) {
+    // The circle mask: "_Center" in UiRoot units (origin at the screen centre, y up).
+    const Vec3 centre = material->GetVector("_Center");
+    DrawItem item;
+    item.kind = DrawItem::Kind::Spotlight;
+    item.rect = ScreenBounds();
+    item.color = color;
+    item.color.a = alpha;
+    item.clip = clip;
+    item.holeCenterX = kScreenWidth / 2 + centre.x;
+    item.holeCenterY = kScreenHeight / 2 - centre.y;
+    item.holeRadius = std::max(0.0f, material->GetFloat("_Silder"));
+    list.items.push_back(std::move(item));
+    return;
+  }
   const PicturePtr look = textureName.empty() ? nullptr : ArtTable::Shared().Get("", textureName);
   FillPicture(list, ScreenBounds(), color, alpha, 1.0f, look, clip);
 }

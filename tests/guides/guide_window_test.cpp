@@ -1,6 +1,8 @@
 // The guide window, its presenters, the spotlight's touch holes and the idle hints, driven
 // through the input router like a player.
 
+#include <filesystem>
+
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/TowerItem.h"
@@ -270,6 +272,38 @@ TEST_F(GuideWindow, AClickTargetThatTakesNoTapsEndsItsStep) {
   Seconds(3);
   EXPECT_TRUE(Finished(GuideBlock::RetryBoss));
   EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::GuideView));
+}
+
+}  // namespace
+}  // namespace guides_test
+
+namespace guides_test {
+namespace {
+
+// A picture of the buy step (spotlight.png beside the tests): the screen dimmed but for the
+// circle around the buy button.
+TEST_F(GuideWindow, TheSpotlightIsDrawnAsADimLayerWithACircleAroundTheTarget) {
+  ShowMain();
+  InitGuides();
+  Send(G::EnterGame);
+  for (int i = 0; i < 3; ++i) Send(G::OnClickGuideIntro);
+  auto* click = dynamic_cast<BaseClick*>(WaitForStep(5));
+  ASSERT_NE(click, nullptr);
+  Seconds(2);  // the zoom is done
+  engine::DrawList frame;
+  ui.BuildDrawList(frame);
+  const engine::DrawItem* spot = nullptr;
+  for (const auto& item : frame.items) {
+    if (item.kind == engine::DrawItem::Kind::Spotlight) spot = &item;
+  }
+  ASSERT_NE(spot, nullptr);
+  const engine::Vec3 buy = engine::UiSystem::ScreenPointOf(*click->Target());
+  EXPECT_NEAR(spot->holeCenterX, buy.x, 1.0f);
+  EXPECT_NEAR(spot->holeCenterY, buy.y, 1.0f);
+  EXPECT_NEAR(spot->holeRadius, click->Step().maskRadius, 1.5f);
+  const std::filesystem::path png = std::filesystem::current_path() / "spotlight.png";
+  ASSERT_TRUE(ui.Screenshot(png));
+  EXPECT_GT(std::filesystem::file_size(png), 10'000u);
 }
 
 }  // namespace
