@@ -212,6 +212,8 @@ ChangeSelecetCardGuides::ChangeSelecetCardGuides(GuideTrigger enter)
     : RuleGuideBlock(GuideBlock::ChangeSelecetCard, enter, false) {}
 void ChangeSelecetCardGuides::StartEnterBlock() {
   Funnel("Try to arrange your tactics.");
+  // Its first step opens the card window: one left open would never send that step's trigger.
+  CloseCardView();
 }
 std::span<const RuleGuideBlock::Rule> ChangeSelecetCardGuides::Rules() const {
   static constexpr Rule kRules[] = {
