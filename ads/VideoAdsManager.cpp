@@ -5,6 +5,7 @@
 
 #include "data/managers/GameStateManager.h"
 #include "engine/enum_names.h"
+#include "shell/TimeUtils.h"
 
 namespace {
 constexpr engine::EnumName<AdPlaceName> kPlaceNames[] = {
@@ -59,6 +60,7 @@ void VideoAdsManager::ShowVideo(AdCallback callback, AdPlaceName place, StartAct
   // Without a ready video nothing plays; the callback stays held.
   if (!CanShowVideoAd(AdPlaceName::unknown, false)) return;
   playing_ = true;
+  beginTime_ = TimeUtils::GetCurrentUTCMilliSeconds();
   if (startAction) startAction(kStandInNetwork, kStandInPlacement);
   if (standIn_.finishAtOnce) {
     FinishVideo(standIn_.rewarded);
@@ -70,6 +72,8 @@ void VideoAdsManager::ShowVideo(AdCallback callback, AdPlaceName place, StartAct
 void VideoAdsManager::FinishVideo(bool rewarded) {
   if (!playing_) return;
   playing_ = false;
+  currentAdsShowTime_ =
+      static_cast<double>(TimeUtils::GetCurrentUTCMilliSeconds() - beginTime_) / 1000.0;
   // The video is over: the app is no longer away for an ad.
   GameStateManager::Instance().IsInAdPlayTime = false;
   AdCallback callback = std::exchange(callback_, nullptr);

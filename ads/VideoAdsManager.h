@@ -69,6 +69,8 @@ class VideoAdsManager : public Utils::Singleton<VideoAdsManager> {
   // callback (if any) gets the result and is released.
   void FinishVideo(bool rewarded);
   bool IsPlaying() const { return playing_; }
+  // Seconds the last finished video was shown.
+  double CurrentAdsShowTime() const { return currentAdsShowTime_; }
 
  protected:
   VideoAdsManager() = default;
@@ -78,6 +80,8 @@ class VideoAdsManager : public Utils::Singleton<VideoAdsManager> {
   std::optional<std::string> startedConfig_;
   bool started_ = false;
   bool playing_ = false;
+  int64_t beginTime_ = 0;  // UTC milliseconds when the playing video started
+  double currentAdsShowTime_ = 0;
   std::string currentPlace_;
   AdCallback callback_;
   int loggedAsks_[9] = {};

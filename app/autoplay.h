@@ -7,16 +7,19 @@
 // merge slot is free, merges two equal towers by dragging one onto the other (also onto its
 // equal in battle), fills the battle positions with its best towers (and swaps a better tower in
 // for a weaker one), trashes its weakest tower when the merge area is full of towers that merge
-// with nothing, and starts a waiting boss fight. It acts at most once every `actEvery` frames, so
+// with nothing (onto the can that shows in the buy button's place), and starts a waiting boss
+// fight. It acts at most once every `actEvery` frames, so
 // animations settle between steps. Every step is journaled as a replayable line ("click x y", "drag
-// x y -> x y"). While a tutorial step is shown it does only what the step points at: it taps an
-// intro once it can be tapped, taps the spotlit object of a click step and drags between the two
-// spotlit objects of a drag step, each once the step's hand shows.
+// x y -> x y"); the journal keeps the last `journalSteps` steps, so a long run's memory stays flat.
+// While a tutorial step is shown it does only what the step points at: it taps an intro once it
+// can be tapped, taps the spotlit object of a click step and drags between the two spotlit objects
+// of a drag step, each once the step's hand shows.
 // Not here: decisions a person could not see (it reads only what the slots and buttons show).
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,12 +41,20 @@ class AutoPlayer : public engine::Component {
   // When false it only closes pop-ups (the player who does nothing).
   bool playBattle = true;
 
-  const std::vector<std::string>& Steps() const { return steps_; }
+  // How many of the latest steps the journal keeps.
+  std::size_t journalSteps = 2000;
+
+  // The latest steps, oldest first; StepCount() counts all of them.
+  const std::deque<std::string>& Steps() const { return steps_; }
+  std::size_t StepCount() const { return stepCount_; }
   int Buys() const { return buys_; }
   int Merges() const { return merges_; }
   // The journal as text, for a failing test to print.
   std::string Journal() const {
     std::string out;
+    if (stepCount_ > steps_.size()) {
+      out += "(" + std::to_string(stepCount_ - steps_.size()) + " earlier steps left out)\n";
+    }
     for (const auto& s : steps_) out += s + "\n";
     return out;
   }
@@ -73,13 +84,18 @@ class AutoPlayer : public engine::Component {
   void Click(const engine::GameObject& o) {
     const engine::Vec3 p = engine::UiSystem::ScreenPointOf(o);
     engine::UiSystem::Current()->Input().InjectClick(p.x, p.y);
-    steps_.push_back("click " + Num(p.x) + " " + Num(p.y) + " (" + o.Name() + ")");
+    Record("click " + Num(p.x) + " " + Num(p.y) + " (" + o.Name() + ")");
   }
   void Drag(const engine::GameObject& from, const engine::GameObject& to) {
     const engine::Vec3 a = engine::UiSystem::ScreenPointOf(from);
     const engine::Vec3 b = engine::UiSystem::ScreenPointOf(to);
     engine::UiSystem::Current()->Input().InjectDrag(a.x, a.y, b.x, b.y, 6);
-    steps_.push_back("drag " + Num(a.x) + " " + Num(a.y) + " -> " + Num(b.x) + " " + Num(b.y));
+    Record("drag " + Num(a.x) + " " + Num(a.y) + " -> " + Num(b.x) + " " + Num(b.y));
+  }
+  void Record(std::string step) {
+    while (!steps_.empty() && steps_.size() >= journalSteps) steps_.pop_front();
+    steps_.push_back(std::move(step));
+    ++stepCount_;
   }
   static std::string Num(float v) {
     char buf[32];
@@ -154,9 +170,15 @@ class AutoPlayer : public engine::Component {
   }
 
   // --- the battle field -----------------------------------------------------------------------
+  // The field found is kept and looked for again only once it is gone or switched off.
   static EmplacementContent* Field() {
-    for (auto* c : engine::Engine::Current().FindObjectsOfType<EmplacementContent>()) return c;
-    return nullptr;
+    static engine::Handle<EmplacementContent> kept;
+    EmplacementContent* field = kept.Get();
+    if (field == nullptr || !field->Owner().ActiveInHierarchy()) {
+      field = engine::Engine::Current().FindObjectOfType<EmplacementContent>();
+      kept = field;
+    }
+    return field;
   }
   static std::vector<Shown> Towers(bool battle) {
     std::vector<Shown> out;
@@ -258,8 +280,10 @@ class AutoPlayer : public engine::Component {
   // weakest one goes to the trash (the can takes the buy button's place while a tower is
   // dragged), unless it is stronger than the towers the builder makes.
   bool Trash() {
-    engine::GameObject* buy = BuyButton();
-    if (buy == nullptr) return false;
+    // A full merge area shows the trash can in the buy button's place.
+    engine::GameObject* can = engine::Engine::Current().Find("MainView/HUD/OperationContent/Trash");
+    engine::GameObject* target = can != nullptr ? can : BuyButton();
+    if (target == nullptr) return false;
     std::vector<Shown> merge = Towers(false);
     if (merge.empty()) return false;
     for (const Shown& s : merge) {
@@ -269,7 +293,7 @@ class AutoPlayer : public engine::Component {
       return a.level < b.level;
     });
     if (weakest->level > BuilderLevel()) return false;
-    Drag(*weakest->drag, *buy);
+    Drag(*weakest->drag, *target);
     ++trashed_;
     return true;
   }
@@ -283,16 +307,17 @@ class AutoPlayer : public engine::Component {
     }
     return buy;
   }
-  // The builder level as the buy button shows it.
-  static int BuilderLevel() {
+  // The builder level as the buy button shows it (as last seen while the trash can hides it).
+  int BuilderLevel() {
     engine::GameObject* label = engine::Engine::Current().Find(
         "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Level");
     const engine::Label* text = label ? label->GetComponent<engine::Label>() : nullptr;
-    if (text == nullptr) return 1;
+    if (text == nullptr) return builderLevel_;
     const std::string& shown = text->Text();
     const auto digit =
         std::find_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return digit == shown.end() ? 1 : std::atoi(&*digit);
+    builderLevel_ = digit == shown.end() ? 1 : std::atoi(&*digit);
+    return builderLevel_;
   }
 
   bool StartBossFight() {
@@ -311,5 +336,7 @@ class AutoPlayer : public engine::Component {
   int buys_ = 0;
   int merges_ = 0;
   int trashed_ = 0;
-  std::vector<std::string> steps_;
+  int builderLevel_ = 1 << 30;  // not seen yet: no tower is kept for being above it
+  std::deque<std::string> steps_;
+  std::size_t stepCount_ = 0;
 };

@@ -2,16 +2,20 @@
 //
 // A window shows the portrait screen letterboxed and scaled; the mouse acts as a finger. Losing
 // the focus or minimising is the app's pause, getting it back its resume; closing the window,
-// SIGINT and SIGTERM quit: the quit notice runs (the leave record is saved), the preferences are
-// written and everything is freed. `--headless` runs without a window; with `--seconds N` it runs
-// on the manual clock, as fast as it can, for N seconds of game time.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) quit: the quit notice runs (the leave record is
+// saved), the preferences are written and everything is freed. `--headless` runs without a window;
+// with `--seconds N` it runs on the manual clock, as fast as it can, for N seconds of game time.
 // The log goes to the state folder's game.log (rotated), errors also to stderr.
-// Exit status: 0 after a normal run, 1 when the game cannot start or its outputs cannot be
-// written, 2 for a bad command line.
+// A headless run ends with one line on stdout: levels won, game time played, the data folder.
+// Exit status: 0 after a normal run, 1 when the game cannot start (no window could be opened, a
+// broken table, the data folder unusable) or its outputs cannot be written, 2 for a bad command
+// line.
 #include <SDL.h>
 #include <CLI/CLI.hpp>
 
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +24,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "data/store/CustomPlayerPrefes.h"
 #include "data/tables/CSVLoader.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/clock.h"
@@ -31,10 +36,14 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/ui/desktop.h"
+#include "online/events/QeEventUpload.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "sdk/ads/SimAds.h"
+#include "server/GameServer.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameStart.h"
 #include "shell/RunReport.h"
+#include "shell/SaveWatch.h"
 #include "shell/SceneLevelManager.h"
 #include "shell/Singleton.h"
 #include "shell/TimeUtils.h"
@@ -47,6 +56,34 @@ void OnStopSignal(int) {
   stopRequested = 1;
 }
 
+// --seconds takes a finite number above 0, written plainly ("nan", "inf" and "1e400" are not).
+CLI::Validator SecondsCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double value = 0;
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (ec == std::errc() && ptr == end && std::isfinite(value) && value > 0) return "";
+        return "expected a number of seconds > 0, got '" + text + "'";
+      },
+      "");
+}
+
+CLI::Validator NotEmptyCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return text.empty() ? "expected a folder, got an empty path" : "";
+      },
+      "");
+}
+
+// Whole seconds as "N s", shorter times with one decimal.
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds >= 10 ? "%.0f s" : "%.1f s", seconds);
+  return text;
+}
+
 struct Options {
   bool headless = false;
   bool autoplay = false;
@@ -55,6 +92,8 @@ struct Options {
   std::string report;
   std::string screenshot;
   std::string dataDir;
+  std::string server;
+  bool offline = false;
 };
 
 // ==== the window's pause and resume =============================================================
@@ -89,6 +128,7 @@ struct FocusWatch {
       paused = true;
       engine.NotifyApplicationPause(true);
       engine::Prefs().Save();
+      engine::Prefs().Backup();
     } else if (change == 2 && paused) {
       paused = false;
       engine.NotifyApplicationPause(false);
@@ -109,28 +149,28 @@ void OpenLog() {
   }
 }
 
-// The preferences of the data folder; false (the reason on stderr) when they cannot be opened.
-bool OpenPreferences(const Options& options) {
-  std::filesystem::path dir =
-      options.dataDir.empty() ? engine::DataDir() : std::filesystem::path(options.dataDir);
-  if (dir.empty()) {
+// The preferences of the data folder, which `dir` names; false (the reason on stderr) when they
+// cannot be opened.
+bool OpenPreferences(const Options& options, std::filesystem::path* dir, std::string* salvage) {
+  *dir = options.dataDir.empty() ? engine::DataDir() : std::filesystem::path(options.dataDir);
+  if (dir->empty()) {
     std::cerr
         << "mergetd: no data folder (neither XDG_DATA_HOME nor HOME is set); use --data-dir\n";
     return false;
   }
-  engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
+  engine::OpenResult opened = engine::OpenSqlitePreferences(*dir, CustomPlayerPrefes::IsSoundEntry);
   if (!opened.prefs) {
     std::cerr << "mergetd: " << opened.error << "\n";
     return false;
   }
-  if (!opened.notice.empty()) engine::Log::Warning(opened.notice);
+  *salvage = opened.salvage;
   engine::SetPrefs(std::move(opened.prefs));
   return true;
 }
 
-bool WriteReport(const std::string& path, const RunReport& report) {
+bool WriteReport(const std::string& path, const nlohmann::ordered_json& report) {
   std::ofstream out(path, std::ios::trunc);
-  out << report.Json().dump(2) << "\n";
+  out << report.dump(2) << "\n";
   out.close();
   if (!out) {
     std::cerr << "mergetd: cannot write the report to " << path << "\n";
@@ -139,10 +179,127 @@ bool WriteReport(const std::string& path, const RunReport& report) {
   return true;
 }
 
+// What a run leaves for the closing steps once the scene is gone.
+struct RunEnd {
+  int status = 0;
+  nlohmann::ordered_json report;
+  double secondsPlayed = 0;
+};
+
+// The scene's whole life: the window, the frames, the quit notice and the last frame's outputs.
+RunEnd Play(const Options& options, const std::string& salvage) {
+  RunEnd end;
+  const bool manualClock = options.headless && options.seconds > 0;
+  if (manualClock) {
+    // A timed headless run is not tied to the wall clock; calendar time follows the engine's.
+    TimeUtils::FollowEngineClock(TimeUtils::GetCurrentUTCMilliSeconds());
+  }
+  engine::Engine engine(manualClock ? nullptr : engine::MakeRealClock());
+  engine::DesktopUi desktop(engine, {options.headless, &engine::Prefs()});
+  if (!options.headless && !desktop.Windowed()) {
+    std::cerr << "mergetd: no window could be opened: " << desktop.WindowError()
+              << "; use --headless\n";
+    end.status = 1;
+    return end;
+  }
+  FocusWatch focus;
+  if (desktop.Windowed()) {
+    SDL_DisableScreenSaver();
+    SDL_AddEventWatch(&FocusWatch::OnEvent, &focus);
+  }
+
+  InstallDataManagerFactories();
+  engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
+  engine.LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
+  RunReport report;
+  report.Begin();
+  engine::GameObject* saveWatch = engine.CreateObject("SaveWatch");
+  saveWatch->AddComponent<SaveWatch>()->startNotice = salvage;
+  engine.DontDestroyOnLoad(*saveWatch);
+  if (options.autoplay) {
+    engine::GameObject* player = engine.CreateObject("AutoPlayer");
+    player->AddComponent<AutoPlayer>();
+    engine.DontDestroyOnLoad(*player);
+  }
+
+  // As on the phone, the game hears one resume notice once it is up.
+  engine.RunFrames(1);
+  engine.NotifyApplicationPause(false);
+  // --seconds counts game time from here, on either clock.
+  const engine::Ticks start = engine.GameTicks();
+  const bool timed = options.seconds > 0;
+  const engine::Ticks target = engine::SecondsToTicks(options.seconds);
+  auto timeLeft = [&] { return !timed || engine.GameTicks() - start < target; };
+  if (manualClock) {
+    while (stopRequested == 0 && !engine.QuitRequested() && timeLeft()) engine.RunFrames(1);
+  } else {
+    engine.Run([&] {
+      focus.Apply(engine);
+      return stopRequested == 0 && timeLeft();
+    });
+  }
+
+  engine.NotifyApplicationQuit();
+  if (desktop.Windowed()) SDL_DelEventWatch(&FocusWatch::OnEvent, &focus);
+  if (!desktop.Finish(options.screenshot)) {
+    std::cerr << "mergetd: cannot write the screenshot to " << options.screenshot << "\n";
+    end.status = 1;
+  }
+  engine::Prefs().Save();
+  end.report = report.Json();
+  end.secondsPlayed = engine::TicksToSeconds(engine.GameTicks() - start);
+  return end;
+}
+
+// Points the game-server client and the event upload at their server: none (`--offline`), the
+// one given (`--server`), or the bundled one, started here on a free loopback port with its
+// database at DATA/server.db. A bundled server that cannot start leaves the game offline.
+std::unique_ptr<server::GameServer> ChooseServer(const Options& options,
+                                                 const std::filesystem::path& dataDir) {
+  auto& network = GameConfig::Network::NetworkConfigLoader::Instance();
+  auto use = [&network](const std::string& url) {
+    network.SetServerDomain(url);
+    QeEventSystem::QeEventHosts::SetHostOverride(url);
+  };
+  if (options.offline) {
+    use("");
+    return nullptr;
+  }
+  if (!options.server.empty()) {
+    use(options.server);
+    return nullptr;
+  }
+  server::ServerOptions serverOptions;
+  serverOptions.dbPath = (dataDir / "server.db").string();
+  if (auto settings = engine::Resources::LoadJson("Config/Settings");
+      settings && settings->is_object()) {
+    if (auto it = settings->find("request_salt"); it != settings->end() && it->is_string()) {
+      serverOptions.salt = it->get<std::string>();
+    }
+    if (auto it = settings->find("event_key"); it != settings->end() && it->is_string()) {
+      serverOptions.eventKey = it->get<std::string>();
+    }
+  }
+  serverOptions.log = [](std::string_view line) {
+    engine::Log::Info("server: " + std::string(line));
+  };
+  auto bundled = std::make_unique<server::GameServer>(serverOptions);
+  std::string error;
+  if (!bundled->Start(&error)) {
+    engine::Log::Warning("the bundled game server did not start (" + error + "); playing offline");
+    use("");
+    return nullptr;
+  }
+  engine::Log::Info("bundled game server at " + bundled->Url());
+  use(bundled->Url());
+  return bundled;
+}
+
 int RunGame(const Options& options) {
   // From the start on, a stop request ends the run through the normal quit path.
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGHUP, OnStopSignal);
   OpenLog();
   // A broken static table stops the game here, with the table, line and column, before the
   // player's data folder is opened.
@@ -154,7 +311,9 @@ int RunGame(const Options& options) {
     return 1;
   }
 
-  if (!OpenPreferences(options)) {
+  std::filesystem::path dataDir;
+  std::string salvage;
+  if (!OpenPreferences(options, &dataDir, &salvage)) {
     engine::Log::CloseFile();
     return 1;
   }
@@ -170,66 +329,42 @@ int RunGame(const Options& options) {
     }
   }
 
-  const bool manualClock = options.headless && options.seconds > 0;
-  if (manualClock) {
-    // A timed headless run is not tied to the wall clock; calendar time follows the engine's.
-    TimeUtils::FollowEngineClock(TimeUtils::GetCurrentUTCMilliSeconds());
+  std::unique_ptr<server::GameServer> gameServer;
+  try {
+    gameServer = ChooseServer(options, dataDir);
+  } catch (const std::exception& e) {  // no network configuration resource
+    std::cerr << "mergetd: " << e.what() << "\n";
+    engine::SetPrefs(nullptr);
+    engine::Log::CloseFile();
+    return 1;
   }
-  int status = 0;
-  {
-    engine::Engine engine(manualClock ? nullptr : engine::MakeRealClock());
-    // A window that cannot be opened (no display) is logged and the run goes on headless.
-    engine::DesktopUi desktop(engine, {options.headless, &engine::Prefs()});
-    FocusWatch focus;
-    if (desktop.Windowed()) {
-      SDL_DisableScreenSaver();
-      SDL_AddEventWatch(&FocusWatch::OnEvent, &focus);
-    }
 
-    InstallDataManagerFactories();
-    engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
-    engine.LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
-    RunReport report;
-    report.Begin();
-    if (options.autoplay) {
-      engine::GameObject* player = engine.CreateObject("AutoPlayer");
-      player->AddComponent<AutoPlayer>();
-      engine.DontDestroyOnLoad(*player);
-    }
-
-    // As on the phone, the game hears one resume notice once it is up.
-    engine.RunFrames(1);
-    engine.NotifyApplicationPause(false);
-    // --seconds counts game time from here, on either clock.
-    const engine::Ticks start = engine.GameTicks();
-    const bool timed = options.seconds > 0;
-    const engine::Ticks target = engine::SecondsToTicks(options.seconds);
-    auto timeLeft = [&] { return !timed || engine.GameTicks() - start < target; };
-    if (manualClock) {
-      while (stopRequested == 0 && !engine.QuitRequested() && timeLeft()) engine.RunFrames(1);
-    } else {
-      engine.Run([&] {
-        focus.Apply(engine);
-        return stopRequested == 0 && timeLeft();
-      });
-    }
-
-    engine.NotifyApplicationQuit();
-    if (desktop.Windowed()) SDL_DelEventWatch(&FocusWatch::OnEvent, &focus);
-    if (!desktop.Finish(options.screenshot)) {
-      std::cerr << "mergetd: cannot write the screenshot to " << options.screenshot << "\n";
-      status = 1;
-    }
-    engine::Prefs().Save();
-    if (!options.report.empty() && !WriteReport(options.report, report)) status = 1;
-  }
-  // What the objects' destruction hooks wrote.
+  RunEnd end = Play(options, salvage);
+  // What the objects' destruction hooks wrote; the report counts this save's errors too.
   engine::Prefs().Save();
+  if (const std::string failure = engine::Prefs().SaveFailure(); !failure.empty()) {
+    std::cerr << "mergetd: the last save failed (" << failure
+              << "); progress since the last successful save is lost\n";
+    end.status = 1;
+  } else {
+    engine::Prefs().Backup();
+  }
+  if (!end.report.is_null()) {
+    end.report["errors"] = engine::Log::ErrorCount();
+    if (!options.report.empty() && !WriteReport(options.report, end.report)) end.status = 1;
+    if (options.headless) {
+      std::cout << "mergetd: " << end.report["levels_won"].get<int>() << " level(s) won in "
+                << FormatSeconds(end.secondsPlayed) << " of game time; data in " << dataDir.string()
+                << "\n";
+    }
+  }
   engine::Http::Shutdown();
+  // After the client: its open connections would keep the server's workers waiting.
+  gameServer.reset();
   Utils::SingletonRegistry::ResetAll();
   engine::SetPrefs(nullptr);
   engine::Log::CloseFile();
-  return status;
+  return end.status;
 }
 
 }  // namespace
@@ -241,11 +376,41 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", options.headless, "Run without a window");
   app.add_flag("--autoplay", options.autoplay, "Let the built-in player play");
   app.add_option("--seconds", options.seconds, "Stop after N seconds of game time")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--report", options.report, "Write a JSON report to FILE at exit");
-  app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to FILE");
-  app.add_option("--data-dir", options.dataDir, "Where the player's data lives");
+      ->type_name("N")
+      ->check(SecondsCheck());
+  app.add_option("--report", options.report, "Write a JSON report to FILE at exit")
+      ->type_name("FILE");
+  app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to FILE")
+      ->type_name("FILE");
+  const std::filesystem::path defaultDir = engine::DataDir();
+  app.add_option(
+         "--data-dir", options.dataDir,
+         "Where the player's data lives (default " +
+             (defaultDir.empty() ? std::string("$XDG_DATA_HOME/mergetd") : defaultDir.string()) +
+             ")")
+      ->type_name("DIR")
+      ->check(NotEmptyCheck());
   app.add_flag("--dev", options.dev, "Development build: debug tools");
+  auto* serverOption =
+      app.add_option("--server", options.server,
+                     "Talk to the game server at URL (default: run the bundled one)")
+          ->type_name("URL")
+          ->check(
+              [](const std::string& url) {
+                return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0
+                           ? std::string()
+                           : std::string("the server URL must start with http:// or https://");
+              },
+              "URL");
+  app.add_flag("--offline", options.offline, "Play without a game server")->excludes(serverOption);
+  const std::filesystem::path log = engine::LogFilePath();
+  app.footer(
+      "The log is " +
+      (log.empty() ? std::string("$XDG_STATE_HOME/mergetd/game.log") : log.string()) +
+      " (rotated); errors also go to stderr.\n"
+      "Exit status: 0 after a normal run; 1 when the game cannot start (no window, a broken\n"
+      "table, an unusable data folder), its last save failed or an output cannot be written;\n"
+      "2 for a bad command line.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -70,9 +70,10 @@ void MultipleShot::Shot(const OwnedTurretPtr& record, const TurretAttributeModel
   const engine::GameObject* centre = shotPos.Parent() != nullptr ? shotPos.Parent() : &shotPos;
   const engine::Vec3 from = centre->Position();
   // A copy: the bullets' start never changes the list, but a pool take may run hooks.
-  const std::vector<engine::Handle<engine::GameObject>> monsters = PoolManager::Instance().Enemys();
+  monsters_.assign(PoolManager::Instance().Enemys().begin(),
+                   PoolManager::Instance().Enemys().end());
   int shoteds = 0;
-  for (const auto& handle : monsters) {
+  for (const auto& handle : monsters_) {
     if (shoteds >= SHOT_COUNT) break;
     engine::GameObject* enemy = handle.Get();
     if (enemy == nullptr) continue;

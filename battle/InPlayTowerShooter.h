@@ -41,6 +41,9 @@ class MultipleShot : public ITowerShot {
   static constexpr int SHOT_COUNT = 3;
   void Shot(const OwnedTurretPtr& record, const TurretAttributeModel& row,
             engine::GameObject* target, const engine::GameObject& shotPos) override;
+
+ private:
+  std::vector<engine::Handle<engine::GameObject>> monsters_;  // reused by every shot
 };
 
 class InPlayTowerShooter : public InPlayTower, public engine::AnimationEventReceiver {

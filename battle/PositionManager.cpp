@@ -42,7 +42,8 @@ int Draw(const std::vector<int>& list, const char* what) {
                               " position to draw");
     return -1;
   }
-  std::mt19937 generator = RandomUtil::NewGenerator();
+  std::optional<std::mt19937> own;
+  std::mt19937& generator = RandomUtil::Generator(own);
   std::uniform_int_distribution<std::size_t> index(0, list.size() - 1);
   return list[index(generator)];
 }

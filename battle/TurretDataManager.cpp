@@ -14,7 +14,7 @@
 #include "data/store/SceneDataHandler.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/engine.h"
-#include "online/events/TrackedEvents.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "shell/Debugger.h"
 #include "shell/GameUIUtils.h"
 #include "shell/MessageManager.h"
@@ -42,25 +42,6 @@ TurretCardDataManager* Cards() {
 TurretDataManager* Lock(const std::weak_ptr<TurretDataManager*>& self) {
   auto strong = self.lock();
   return strong ? *strong : nullptr;
-}
-
-// Behaviour reports of the tower positions (recorded with the other behaviour events).
-void TrackSpaceState(TurretDataManager& manager, const char* eventName) {
-  manager.GetTowerSpaceState();
-  TrackedEvents::Instance().Add(
-      {"QeBehaviorEventTracker",
-       eventName,
-       {{"attack_space_state", TowerSpaceListJson(manager.AttackSpaceModelList())},
-        {"merge_space_state", TowerSpaceListJson(manager.MergeSpaceModelList())}}});
-}
-
-void TrackQuickBuy(TurretDataManager& manager) {
-  TrackSpaceState(manager, "click_quick_buy_tower");
-}
-
-void TrackAttackSpaceExchange(TurretDataManager& manager) {
-  if (!GameStateManager::Instance().ReportChangeAttackSpaceState()) return;
-  TrackSpaceState(manager, "change_attack_space_state");
 }
 
 // Where towers may be loaded: every merge position the merge-space table knows, every battle
@@ -191,7 +172,7 @@ void TurretDataManager::QuickBuyTurret(int pos) {
   coins->MinusUserCoins(price);
   if (++quickBuyTimes_ >= TRACK_QUICK_BUY_TIMES) {
     quickBuyTimes_ = 0;
-    TrackQuickBuy(*this);
+    QeBehaviorEventTracker::TrackQuickBuy();
   }
 }
 
@@ -209,7 +190,8 @@ TurretType TurretDataManager::RandomTurretType() const {
     Utils::Debugger::LogError("RandomTurretType: no tower type is selected; Doom_Cannon is used");
     return TurretType::Doom_Cannon;
   }
-  std::mt19937 generator = RandomUtil::NewGenerator();
+  std::optional<std::mt19937> own;
+  std::mt19937& generator = RandomUtil::Generator(own);
   std::uniform_int_distribution<std::size_t> index(0, curTurretTypeList_.size() - 1);
   return curTurretTypeList_[index(generator)];
 }
@@ -272,7 +254,7 @@ void TurretDataManager::MoveTurret(const TurretDataPtr& turretRef, int position_
   if (PositionManager::IsBattlePosition(position_1)) AutoMergeTurret(turret, position_2, true);
   if (PositionManager::IsBattlePosition(position_1) ||
       PositionManager::IsBattlePosition(position_2)) {
-    TrackAttackSpaceExchange(*this);
+    QeBehaviorEventTracker::TrackAttackSpaceExchange();
   }
 }
 
@@ -290,7 +272,7 @@ void TurretDataManager::RemoveTurret(const UserOwnedTurretModel& model) {
 void TurretDataManager::TrashTurret(const UserOwnedTurretModel& model) {
   const int pos = model.OwnedTurretPos;
   RemoveTurret(model);
-  if (PositionManager::IsBattlePosition(pos)) TrackAttackSpaceExchange(*this);
+  if (PositionManager::IsBattlePosition(pos)) QeBehaviorEventTracker::TrackAttackSpaceExchange();
 }
 
 void TurretDataManager::LevelUpTurret(int minTurretLevel) {
@@ -365,7 +347,7 @@ void TurretDataManager::MergeTurret(const TurretDataPtr& turret1Ref, int positio
   }
   if (PositionManager::IsBattlePosition(position_1) ||
       PositionManager::IsBattlePosition(position_2)) {
-    TrackAttackSpaceExchange(*this);
+    QeBehaviorEventTracker::TrackAttackSpaceExchange();
   }
 }
 

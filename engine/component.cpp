@@ -1,8 +1,20 @@
 #include "engine/component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/engine.h"
 
 namespace engine {
+
+std::uint32_t detail::ComponentTypeId(const std::type_info& type) {
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, std::uint32_t> ids;
+  std::lock_guard lock(mutex);
+  return ids.try_emplace(std::type_index(type), static_cast<std::uint32_t>(ids.size() + 1))
+      .first->second;
+}
 
 Component::Component() = default;
 Component::~Component() = default;

@@ -20,11 +20,14 @@
 // Routines (routine.h) and delayed calls by name belong to a component and end with it.
 // Not here: finds over the whole scene (Engine).
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -42,6 +45,14 @@ struct InvokeMethod {
 };
 
 namespace detail {
+struct RoutineState;
+
+// A small number for each component type, given when a component is first attached (0: none).
+std::uint32_t ComponentTypeId(const std::type_info& type);
+// The component as a T, or nullptr: dynamic_cast once per pair of types, then a table lookup.
+template <class T>
+T* CastComponent(Component& c);
+
 template <class M>
 struct MemberClass;
 template <class C>
@@ -129,6 +140,8 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  template <class T>
+  friend T* detail::CastComponent(Component& c);
 
   // The per-step hooks. Override them (at any access); the defaults are private so that no
   // override can call them: a default that runs tells the engine the type has no such hook, and
@@ -145,14 +158,39 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyHooksRun_ = false;
-  std::uint32_t routineCount_ = 0;
-  std::uint64_t listKey_ = 0;  // in the engine's component and step lists
+  std::uint32_t typeId_ = 0;                     // detail::ComponentTypeId of its type
+  std::vector<detail::RoutineState*> routines_;  // its routines not ended, in start order
+  std::uint64_t listKey_ = 0;                    // in the engine's component and step lists
   std::uint8_t missingHooks_ = 0;
   std::uint8_t stepListed_ = 0;  // bit per step list that still holds it
   bool stepAwake_ = false;       // what its step-list entries say
 };
 
 // --- GameObject's component templates --------------------------------------------------------
+
+template <class T>
+T* detail::CastComponent(Component& c) {
+  if constexpr (std::is_same_v<std::remove_const_t<T>, Component>) {
+    return &c;
+  } else {
+    // Per type T, by the component's type id: the offset of its T part, or that it has none.
+    constexpr std::ptrdiff_t kUnknown = std::numeric_limits<std::ptrdiff_t>::min();
+    constexpr std::ptrdiff_t kNotA = kUnknown + 1;
+    static std::vector<std::ptrdiff_t> offsets;
+    const std::uint32_t id = c.typeId_;
+    if (id == 0) return dynamic_cast<T*>(&c);
+    if (id >= offsets.size()) offsets.resize(id + 1, kUnknown);
+    std::ptrdiff_t& offset = offsets[id];
+    char* base = reinterpret_cast<char*>(&c);
+    if (offset == kUnknown) {
+      T* t = dynamic_cast<T*>(&c);
+      offset = t != nullptr ? reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(t)) - base
+                            : kNotA;
+      return t;
+    }
+    return offset == kNotA ? nullptr : reinterpret_cast<T*>(base + offset);
+  }
+}
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
@@ -166,7 +204,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    if (T* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = detail::CastComponent<T>(*c)) return t;
   }
   return nullptr;
 }
@@ -176,7 +214,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = detail::CastComponent<T>(*c)) out.push_back(t);
   }
   return out;
 }

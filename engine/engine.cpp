@@ -219,27 +219,47 @@ void Engine::RunLateUpdates() {
 }
 
 void Engine::RunStepHook(StepHook hook) {
-  struct HookInfo {
-    std::string_view name;
-    void (Component::*method)();
-    std::uint8_t missing;
-  };
-  static constexpr HookInfo kHooks[kStepHookCount] = {
-      {"FixedUpdate", &Component::FixedUpdate, Component::kNoFixedUpdate},
-      {"Update", &Component::Update, Component::kNoUpdate},
-      {"LateUpdate", &Component::LateUpdate, Component::kNoLateUpdate},
-  };
-  const HookInfo& info = kHooks[hook];
+  switch (hook) {
+    case kFixedUpdateHook:
+      return RunStepPass<kFixedUpdateHook>();
+    case kUpdateHook:
+      return RunStepPass<kUpdateHook>();
+    default:
+      return RunStepPass<kLateUpdateHook>();
+  }
+}
+
+template <Engine::StepHook Hook>
+void Engine::RunStepPass() {
+  static constexpr std::string_view kNames[kStepHookCount] = {"FixedUpdate", "Update",
+                                                              "LateUpdate"};
+  static constexpr std::uint8_t kMissing[kStepHookCount] = {
+      Component::kNoFixedUpdate, Component::kNoUpdate, Component::kNoLateUpdate};
   // Creation order, as over every component: the list only leaves out the types without it.
   // Components that are off sleep in the list (SyncStepLists), so only the running are looked at.
-  stepLists_[hook].ForEachAwake([this, &info, hook](Component* c) {
+  // The hook is called straight, the escape guard and the hook depth held around the whole pass.
+  ++hookDepth_;
+  stepLists_[Hook].ForEachAwake([this](Component* c) {
     if (!c->running_ || !c->started_ || c->IsDestroyed()) return true;
-    CallHook(*c, info.name, info.method);
-    if ((c->missingHooks_ & info.missing) == 0) return true;
-    c->stepListed_ &= static_cast<std::uint8_t>(~(1u << hook));
-    missingHooksByType_[std::type_index(typeid(*c))] |= info.missing;
+    try {
+      if constexpr (Hook == kFixedUpdateHook) {
+        c->FixedUpdate();
+      } else if constexpr (Hook == kUpdateHook) {
+        c->Update();
+      } else {
+        c->LateUpdate();
+      }
+    } catch (const std::exception& e) {
+      LogEscaped(kNames[Hook], c, e.what());
+    } catch (...) {
+      LogEscaped(kNames[Hook], c, "unknown exception");
+    }
+    if ((c->missingHooks_ & kMissing[Hook]) == 0) return true;
+    c->stepListed_ &= static_cast<std::uint8_t>(~(1u << Hook));
+    missingHooksByType_[std::type_index(typeid(*c))] |= kMissing[Hook];
     return false;
   });
+  --hookDepth_;
 }
 
 void Engine::RunWorkQueue() {
@@ -557,29 +577,25 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
     if (!segment.empty()) segments.push_back(segment);
   }
   if (segments.empty()) return nullptr;
-  GameObject* found = nullptr;
-  objects_.ForEach([&](GameObject* o) {
-    if (found != nullptr || o->IsDestroyed() || !o->ActiveInHierarchy()) return;
-    if (o->Name() != segments.back()) return;
+  // The predicate calls no hook, so a plain search that stops at the first match serves.
+  GameObject* const* found = objects_.FindIf([&](GameObject* o) {
+    if (o->IsDestroyed() || !o->ActiveInHierarchy()) return false;
+    if (o->Name() != segments.back()) return false;
     const GameObject* at = o;
     for (std::size_t i = segments.size() - 1; i-- > 0;) {
       at = at->Parent();
-      if (at == nullptr || at->Name() != segments[i]) return;
+      if (at == nullptr || at->Name() != segments[i]) return false;
     }
-    if (rooted && at->Parent() != nullptr) return;
-    found = o;
+    return !rooted || at->Parent() == nullptr;
   });
-  return found;
+  return found != nullptr ? *found : nullptr;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  objects_.ForEach([&](GameObject* o) {
-    if (found == nullptr && !o->IsDestroyed() && o->ActiveInHierarchy() && o->CompareTag(tag)) {
-      found = o;
-    }
+  GameObject* const* found = objects_.FindIf([&](GameObject* o) {
+    return !o->IsDestroyed() && o->ActiveInHierarchy() && o->CompareTag(tag);
   });
-  return found;
+  return found != nullptr ? *found : nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {

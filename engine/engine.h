@@ -205,6 +205,8 @@ class Engine {
   void RunUpdates();
   void RunLateUpdates();
   void RunStepHook(StepHook hook);
+  template <StepHook Hook>
+  void RunStepPass();
   void RunWorkQueue();
   void RunFrameRoutines();
   void RunFixedRoutines();
@@ -316,20 +318,25 @@ class Engine {
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
-  for (GameObject* o : AllObjects()) {
-    if (!includeInactive && !o->ActiveInHierarchy()) continue;
-    if (T* t = o->GetComponent<T>()) return t;
-  }
-  return nullptr;
+  T* found = nullptr;
+  objects_.FindIf([&](GameObject* o) {
+    if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) return false;
+    found = o->GetComponent<T>();
+    return found != nullptr;
+  });
+  return found;
 }
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  for (GameObject* o : AllObjects()) {
-    if (!includeInactive && !o->ActiveInHierarchy()) continue;
-    for (T* t : o->GetComponents<T>()) out.push_back(t);
-  }
+  objects_.ForEach([&](GameObject* o) {
+    if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) return;
+    for (const auto& c : o->components_) {
+      if (c->IsDestroyed()) continue;
+      if (T* t = detail::CastComponent<T>(*c)) out.push_back(t);
+    }
+  });
   return out;
 }
 

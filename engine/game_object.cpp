@@ -205,6 +205,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   }
   Component* c = component.get();
   c->owner_ = this;
+  c->typeId_ = detail::ComponentTypeId(typeid(*c));
   components_.push_back(std::move(component));
   Engine& engine = Engine::Current();
   engine.Register(*c);

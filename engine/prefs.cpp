@@ -10,8 +10,11 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -85,13 +88,16 @@ constexpr const char* kFileName = "prefs.db";
 constexpr const char* kLockName = "prefs.lock";
 
 using sqlite::BindText;
+using sqlite::ColumnText;
+using sqlite::DiskFull;
+using sqlite::ErrorText;
 using sqlite::Exec;
 using sqlite::Statement;
 
 class SqlitePreferences final : public MapPreferences {
  public:
-  SqlitePreferences(sqlite3* db, int lockFd, ValueMap values)
-      : MapPreferences(std::move(values)), db_(db), lockFd_(lockFd) {}
+  SqlitePreferences(sqlite3* db, int lockFd, ValueMap values, std::filesystem::path backup)
+      : MapPreferences(std::move(values)), db_(db), lockFd_(lockFd), backup_(std::move(backup)) {}
   ~SqlitePreferences() override {
     sqlite3_close_v2(db_);
     close(lockFd_);  // releases the instance lock
@@ -102,11 +108,20 @@ class SqlitePreferences final : public MapPreferences {
     std::string error;
     if (WritePending(&error)) {
       pending_.clear();
+      failure_.clear();
       return;
     }
     Exec(db_, "ROLLBACK", nullptr);
+    failure_ = error;
     Log::Error("saving the preferences failed (kept in memory, retried on the next save): " +
                error);
+  }
+  std::string SaveFailure() const override { return failure_; }
+  bool Backup() override;
+
+  // Marks `keys` as changed, so the next Save writes them (the rows of a recovered file).
+  void MarkPending(const ValueMap& keys) {
+    for (const auto& entry : keys) pending_.insert(entry.first);
   }
 
  protected:
@@ -132,7 +147,7 @@ class SqlitePreferences final : public MapPreferences {
       BindText(stmt, 1, key);
       if (it != Values().end()) BindText(stmt, 2, it->second);
       if (sqlite3_step(stmt) != SQLITE_DONE) {
-        *error = sqlite3_errmsg(db_);
+        *error = ErrorText(db_);
         return false;
       }
     }
@@ -142,6 +157,8 @@ class SqlitePreferences final : public MapPreferences {
   sqlite3* db_;
   int lockFd_;
   std::set<std::string, std::less<>> pending_;
+  std::string failure_;
+  std::filesystem::path backup_;
 };
 
 enum class OpenStatus { Ok, Unreadable, Failed };
@@ -158,6 +175,16 @@ bool IsUnreadable(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+bool IntegrityOk(sqlite3* db) {
+  Statement check;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check.stmt, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  if (sqlite3_step(check.stmt) != SQLITE_ROW) return false;
+  const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+  return first != nullptr && std::strcmp(first, "ok") == 0;
+}
+
 // Opens the file, sets the journal up, makes the table and reads every row. A file that SQLite
 // does not recognise, or whose prefs table cannot be read, is reported as Unreadable.
 DbOpen OpenDb(const std::filesystem::path& file) {
@@ -166,7 +193,7 @@ DbOpen OpenDb(const std::filesystem::path& file) {
       sqlite3_open_v2(file.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code) {
     out.status = IsUnreadable(code) ? OpenStatus::Unreadable : OpenStatus::Failed;
-    out.error = out.db ? sqlite3_errmsg(out.db) : sqlite3_errstr(code);
+    out.error = out.db ? ErrorText(out.db) : sqlite3_errstr(code);
     sqlite3_close_v2(out.db);
     out.db = nullptr;
     out.values.clear();
@@ -199,6 +226,9 @@ DbOpen OpenDb(const std::filesystem::path& file) {
     }
     if (rc != SQLITE_DONE) return fail(rc);
   }
+  // Damage that every read above missed (a broken page no row lives on, an index that no longer
+  // matches its table) makes the file unreadable too, so it is salvaged while it can be.
+  if (!IntegrityOk(out.db)) return fail(SQLITE_CORRUPT);
 
   for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                           "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT)"}) {
@@ -241,9 +271,195 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string* 
   return aside;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The last good copy (prefs.db.bak) and the salvage of a damaged file
+// ---------------------------------------------------------------------------------------------
+constexpr const char* kBackupName = "prefs.db.bak";
+
+void SyncFolder(const std::filesystem::path& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Copies what `db` has committed to `target` with SQLite's online backup, through a new file
+// renamed over the old one, so a crash leaves either the old copy or the new one.
+bool WriteBackup(sqlite3* db, const std::filesystem::path& target, std::string* error) {
+  const std::filesystem::path fresh = target.string() + "-new";
+  std::error_code ec;
+  std::filesystem::remove(fresh, ec);
+  sqlite3* copy = nullptr;
+  int rc =
+      sqlite3_open_v2(fresh.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+    if (backup == nullptr) {
+      rc = sqlite3_errcode(copy);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    // A copy that needs no companion files: it is read only when the main file is lost.
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) *error = ErrorText(copy);
+  sqlite3_close_v2(copy);
+  if (rc != SQLITE_OK) {
+    std::filesystem::remove(fresh, ec);
+    return false;
+  }
+  std::filesystem::rename(fresh, target, ec);
+  if (ec) {
+    *error = ec.message();
+    return false;
+  }
+  SyncFolder(target.parent_path());
+  return true;
+}
+
+// Every row of a backup that opens and passes its integrity check; none otherwise.
+ValueMap ReadBackup(const std::filesystem::path& file) {
+  ValueMap values;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return values;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      IntegrityOk(db)) {
+    Statement select;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select.stmt, nullptr) ==
+        SQLITE_OK) {
+      int rc;
+      while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        values.insert_or_assign(ColumnText(select.stmt, 0), ColumnText(select.stmt, 1));
+      }
+      if (rc != SQLITE_DONE) values.clear();
+    }
+  }
+  sqlite3_close_v2(db);
+  return values;
+}
+
+struct Salvage {
+  ValueMap rows;                            // rows read whole
+  std::set<std::string, std::less<>> seen;  // every key the file still names
+};
+
+// What can still be read of a damaged file: each key the key index reaches, looked up one by
+// one (a broken page loses only its own rows), then the table walked in rowid order, stepping
+// past each row that fails.
+Salvage SalvageRows(const std::filesystem::path& file) {
+  Salvage out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return out;
+  }
+  {
+    Statement keys, value;
+    if (sqlite3_prepare_v2(db, "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1", -1,
+                           &keys.stmt, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &value.stmt,
+                           nullptr) == SQLITE_OK) {
+      while (sqlite3_step(keys.stmt) == SQLITE_ROW) out.seen.insert(ColumnText(keys.stmt, 0));
+      for (const std::string& key : out.seen) {
+        sqlite3_reset(value.stmt);
+        BindText(value.stmt, 1, key);
+        if (sqlite3_step(value.stmt) == SQLITE_ROW) {
+          out.rows.insert_or_assign(key, ColumnText(value.stmt, 0));
+        }
+      }
+    }
+  }
+  Statement walk;
+  if (sqlite3_prepare_v2(db, "SELECT rowid, key, value FROM prefs WHERE rowid > ?1 ORDER BY rowid",
+                         -1, &walk.stmt, nullptr) == SQLITE_OK) {
+    sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
+    // Each failure steps one rowid on; a file broken past use ends the walk after a bounded
+    // number of them.
+    for (int failures = 0; failures < 4096;) {
+      sqlite3_reset(walk.stmt);
+      sqlite3_bind_int64(walk.stmt, 1, after);
+      int rc;
+      while ((rc = sqlite3_step(walk.stmt)) == SQLITE_ROW) {
+        after = sqlite3_column_int64(walk.stmt, 0);
+        std::string key = ColumnText(walk.stmt, 1);
+        out.seen.insert(key);
+        out.rows.try_emplace(std::move(key), ColumnText(walk.stmt, 2));
+      }
+      if (rc == SQLITE_DONE || after == std::numeric_limits<sqlite3_int64>::max()) break;
+      ++after;
+      ++failures;
+    }
+  }
+  sqlite3_close_v2(db);
+  return out;
+}
+
+struct Recovery {
+  ValueMap values;
+  int restored = 0;
+  int salvaged = 0;
+  int lost = 0;
+};
+
+// The backup's rows, overlaid with the damaged file's readable rows that pass `check` (they are
+// newer). A key the damaged file names that neither source gives back is lost.
+Recovery Recover(const ValueMap& backup, const Salvage& damaged, const ValueCheck& check) {
+  Recovery out;
+  out.values = backup;
+  std::set<std::string, std::less<>> fromDamaged;
+  for (const auto& [key, value] : damaged.rows) {
+    if (check && !check(key, value)) continue;
+    out.values.insert_or_assign(key, value);
+    fromDamaged.insert(key);
+  }
+  out.salvaged = static_cast<int>(fromDamaged.size());
+  out.restored = static_cast<int>(out.values.size() - fromDamaged.size());
+  for (const std::string& key : damaged.seen) {
+    if (out.values.find(key) == out.values.end()) ++out.lost;
+  }
+  return out;
+}
+
+std::string RecoveryText(const Recovery& recovery) {
+  return std::to_string(recovery.restored) + " keys restored from the backup, " +
+         std::to_string(recovery.salvaged) + " salvaged, " + std::to_string(recovery.lost) +
+         " lost";
+}
+
+// Values of a readable file that fail `check` (a flipped byte inside a value) are taken from the
+// backup when it holds a good one. Returns the keys replaced.
+ValueMap RepairFromBackup(const ValueMap& values, const std::filesystem::path& backupFile,
+                          const ValueCheck& check) {
+  ValueMap repaired;
+  if (!check) return repaired;
+  std::vector<std::string> bad;
+  for (const auto& [key, value] : values) {
+    if (!check(key, value)) bad.push_back(key);
+  }
+  if (bad.empty()) return repaired;
+  const ValueMap backup = ReadBackup(backupFile);
+  for (const std::string& key : bad) {
+    auto it = backup.find(key);
+    if (it != backup.end() && check(key, it->second)) repaired.insert_or_assign(key, it->second);
+  }
+  return repaired;
+}
+
 std::unique_ptr<Preferences>& Current() {
   static std::unique_ptr<Preferences> current;
   return current;
+}
+
+bool SqlitePreferences::Backup() {
+  if (!failure_.empty()) return false;  // the file may be behind memory; keep the older copy
+  std::string error;
+  if (WriteBackup(db_, backup_, &error)) return true;
+  Log::Error("writing the backup " + backup_.string() + " failed: " + error);
+  return false;
 }
 
 }  // namespace
@@ -262,7 +478,7 @@ std::unique_ptr<Preferences> MakeMemoryPreferences() {
   return std::make_unique<MemoryPreferences>();
 }
 
-OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir) {
+OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir, const ValueCheck& check) {
   OpenResult result;
   std::string error;
   if (!CreatePrivateDir(dataDir, &error)) {
@@ -286,7 +502,9 @@ OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir) {
   }
 
   std::filesystem::path file = dataDir / kFileName;
+  const std::filesystem::path backupFile = dataDir / kBackupName;
   DbOpen db = OpenDb(file);
+  std::optional<Recovery> recovery;
   if (db.status == OpenStatus::Unreadable) {
     std::filesystem::path aside = MoveAside(file, &error);
     if (aside.empty()) {
@@ -295,8 +513,11 @@ OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir) {
                      ") and cannot be moved aside: " + error;
       return result;
     }
+    recovery = Recover(ReadBackup(backupFile), SalvageRows(aside), check);
+    result.salvage = RecoveryText(*recovery);
     result.notice = "the preferences file " + file.string() + " could not be read (" + db.error +
-                    "); it was kept as " + aside.string() + " and a fresh one was made";
+                    "); it was kept as " + aside.string() +
+                    " and a fresh one was made: " + result.salvage;
     Log::Error(result.notice);
     db = OpenDb(file);
   }
@@ -305,7 +526,27 @@ OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir) {
     result.error = "cannot open the preferences file " + file.string() + ": " + db.error;
     return result;
   }
-  result.prefs = std::make_unique<SqlitePreferences>(db.db, lockFd, std::move(db.values));
+  ValueMap repaired;
+  if (recovery) {
+    db.values = std::move(recovery->values);
+  } else {
+    repaired = RepairFromBackup(db.values, backupFile, check);
+    for (const auto& [key, value] : repaired) db.values.insert_or_assign(key, value);
+    if (!repaired.empty()) {
+      result.salvage =
+          std::to_string(repaired.size()) + " keys restored from the backup, 0 salvaged, 0 lost";
+      result.notice = "the preferences file " + file.string() + " held " +
+                      std::to_string(repaired.size()) + " unreadable values: " + result.salvage;
+      Log::Error(result.notice);
+    }
+  }
+  auto prefs = std::make_unique<SqlitePreferences>(db.db, lockFd, db.values, backupFile);
+  // The recovered rows are written at once, so the new file holds them before play begins.
+  if (recovery || !repaired.empty()) {
+    prefs->MarkPending(recovery ? db.values : repaired);
+    prefs->Save();
+  }
+  result.prefs = std::move(prefs);
   return result;
 }
 

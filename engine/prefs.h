@@ -10,10 +10,12 @@
 // pause, focus loss, quit and signals).
 // Ints are stored as their decimal text; GetInt on a value that is not an int gives the default.
 // A folder is used by one process at a time (a lock file); a file that is not a readable database
-// is renamed aside (prefs.db.corrupt-<UTC time>), never deleted, and a fresh one is made.
+// is renamed aside (prefs.db.corrupt-<UTC time>), never deleted, and a fresh one is made from the
+// last good copy (prefs.db.bak, written by Backup()) and what can still be read of the old one.
 // Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,11 @@ class Preferences {
   // Pending writes to disk in one transaction. On failure the error is logged and the writes stay
   // pending for the next Save.
   virtual void Save() = 0;
+  // Why the latest Save failed ("disk full", SQLite's reason); empty once a Save succeeds.
+  virtual std::string SaveFailure() const { return {}; }
+  // Copies what is saved on disk (not the pending writes) to the last good copy; false when that
+  // failed (logged). The memory backend keeps no copy.
+  virtual bool Backup() { return true; }
 };
 
 // The process's current preferences.
@@ -42,12 +49,21 @@ void SetPrefs(std::unique_ptr<Preferences> prefs);
 
 std::unique_ptr<Preferences> MakeMemoryPreferences();
 
+// Whether a stored value is sound (the game's store: it deciphers). Values that fail it are not
+// salvaged from a damaged file and are taken from the backup when it holds a sound one.
+using ValueCheck = std::function<bool(std::string_view key, std::string_view value)>;
+
 struct OpenResult {
   std::unique_ptr<Preferences> prefs;  // null on failure
   std::string error;                   // why it failed, for the player ("another instance is ...")
-  std::string notice;                  // set when a broken file was moved aside
+  std::string notice;                  // set when a broken file was moved aside or repaired
+  std::string salvage;  // then: "N keys restored from the backup, M salvaged, K lost"
 };
 // Opens (or creates) dataDir/prefs.db; the folder is created with mode 0700 when missing.
-OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir);
+// A file that does not open or fails its integrity check is moved aside; the new file gets the
+// rows of dataDir/prefs.db.bak overlaid with every row of the damaged file that can still be read
+// and passes `check`. A readable file's values that fail `check` are taken from the backup.
+OpenResult OpenSqlitePreferences(const std::filesystem::path& dataDir,
+                                 const ValueCheck& check = {});
 
 }  // namespace engine

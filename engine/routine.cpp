@@ -78,7 +78,7 @@ RoutineHandle Engine::StartRoutineFor(Component* owner, Routine routine) {
   s.root = routine.Release();
   s.root.promise().state = &s;
   s.resumePoint = s.root;
-  if (owner != nullptr) ++owner->routineCount_;
+  if (owner != nullptr) owner->routines_.push_back(&s);
   const RoutineHandle handle(s.id);
   routines_.Add(std::move(state));
   Resume(s);  // may end and free `s`
@@ -123,7 +123,7 @@ void Engine::EndRoutine(detail::RoutineState& s) {
     return;
   }
   s.ended = true;
-  if (s.owner != nullptr) --s.owner->routineCount_;
+  if (s.owner != nullptr) std::erase(s.owner->routines_, &s);
   s.owner = nullptr;
   s.condition = nullptr;
   // Destroying the root frame destroys the frames of the routines it awaits as well.
@@ -148,10 +148,13 @@ void Engine::StopRoutineOf(const Component* owner, RoutineHandle handle) {
 }
 
 void Engine::StopRoutinesOf(const Component& owner) {
-  if (owner.routineCount_ == 0) return;
-  routines_.ForEach([&](auto& s) {
+  if (owner.routines_.empty()) return;
+  // A copy: ending one destroys its frames, whose destructors may start or stop others. Records
+  // are only freed by the routine passes, so every pointer here stays valid.
+  const std::vector<detail::RoutineState*> mine = owner.routines_;
+  for (detail::RoutineState* s : mine) {
     if (!s->ended && s->owner == &owner) EndRoutine(*s);
-  });
+  }
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {

@@ -161,7 +161,13 @@ class SnapshotList {
         if (--list->depth_ == 0) list->CompactIfIdle();
       }
     } guard{this};
-    for (std::size_t i = 0; i < count; ++i) visit(entries_[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+      if constexpr (std::is_pointer_v<T>) {
+        // A list of pointers is walked for what they point at: ask for the next one early.
+        if (i + 2 < count) __builtin_prefetch(entries_[i + 2].item);
+      }
+      visit(entries_[i]);
+    }
   }
 
   Entry* FindKey(std::uint64_t key) {

@@ -1,18 +1,26 @@
 #include "engine/sqlite.h"
 
+#include <cerrno>
+
 namespace engine::sqlite {
 
+bool DiskFull(sqlite3* db) {
+  return (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC;
+}
+
+std::string ErrorText(sqlite3* db) {
+  return DiskFull(db) ? "disk full" : sqlite3_errmsg(db);
+}
+
 bool Exec(sqlite3* db, const char* sql, std::string* error) {
-  char* message = nullptr;
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-  if (rc != SQLITE_OK && error) *error = message ? message : sqlite3_errstr(rc);
-  sqlite3_free(message);
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && error) *error = ErrorText(db);
   return rc == SQLITE_OK;
 }
 
 bool Prepare(sqlite3* db, const char* sql, Statement& out, std::string* error) {
   if (sqlite3_prepare_v2(db, sql, -1, &out.stmt, nullptr) == SQLITE_OK) return true;
-  if (error) *error = sqlite3_errmsg(db);
+  if (error) *error = ErrorText(db);
   return false;
 }
 

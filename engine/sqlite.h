@@ -23,9 +23,15 @@ struct Statement {
   ~Statement() { sqlite3_finalize(stmt); }
 };
 
-// Runs SQL without results; on failure `error` (when given) gets SQLite's message.
+// A failure for want of space, however SQLite reported it (SQLITE_FULL, or an I/O error with
+// ENOSPC).
+bool DiskFull(sqlite3* db);
+// The latest error of `db` for a person: "disk full" for any lack of space, else SQLite's text.
+std::string ErrorText(sqlite3* db);
+
+// Runs SQL without results; on failure `error` (when given) gets ErrorText.
 bool Exec(sqlite3* db, const char* sql, std::string* error);
-// Prepares `sql` into `out`; on failure `error` (when given) gets SQLite's message.
+// Prepares `sql` into `out`; on failure `error` (when given) gets ErrorText.
 bool Prepare(sqlite3* db, const char* sql, Statement& out, std::string* error);
 
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text);

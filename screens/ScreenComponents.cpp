@@ -167,8 +167,39 @@ void RegisterLevelWindows() {
       .Field("_CloseBtn", &BuilderLevelUpView::_CloseBtn)
       .Field("_RewardBtn", &BuilderLevelUpView::_RewardBtn);
   WindowComponents::RegisterWindow<MapView>("MapView")
+      .Field("_Director", &MapView::_Director)
       .Field("_CloseBtn", &MapView::_CloseBtn)
-      .Field("_StageLabel", &MapView::_StageLabel);
+      .Field("_OnDragMap", &MapView::_OnDragMap)
+      .Field("_BossBoxContent", &MapView::_BossBoxContent)
+      .Field("_GuidePos", &MapView::_GuidePos)
+      .Field("_MapLevels", &MapView::_MapLevels);
+  Item<MapDirector>("MapDirector");
+  Item<OnDragMap>("OnDragMap")
+      .Field("_MapDirector", &OnDragMap::_MapDirector)
+      .Field("_mapSize", &OnDragMap::_mapSize);
+  Item<MapLevelItem>("MapLevelItem")
+      .Field("_TagSprite", &MapLevelItem::_TagSprite)
+      .Field("_BoxSprite", &MapLevelItem::_BoxSprite)
+      .Field("_LevelLabel", &MapLevelItem::_LevelLabel)
+      .Field("_OpenScale", &MapLevelItem::_OpenScale);
+  Item<MapToastItem>("MapToastItem")
+      .Field("_ChapterLabel", &MapToastItem::_ChapterLabel)
+      .Field("_UnlcokBtn", &MapToastItem::_UnlcokBtn)
+      .Field("_LevelLabel", &MapToastItem::_LevelLabel)
+      .Field("_CoinsLabel", &MapToastItem::_CoinsLabel)
+      .Field("_Tweenscale", &MapToastItem::_Tweenscale);
+  Item<LevelItem>("LevelItem")
+      .Field("_MapLevel", &LevelItem::_MapLevel)
+      .Field("_UnlockSprite", &LevelItem::_UnlockSprite)
+      .Field("_LockSprite", &LevelItem::_LockSprite)
+      .Field("_Lockobj", &LevelItem::_Lockobj)
+      .Field("skeletonAnimation", &LevelItem::skeletonAnimation);
+  Item<Map2AnimCtr>("Map2AnimCtr")
+      .Field("skeletonAnimation", &Map2AnimCtr::skeletonAnimation)
+      .Field("timeInterval", &Map2AnimCtr::timeInterval);
+  Item<Map3AnimCtr>("Map3AnimCtr")
+      .Field("_Light", &Map3AnimCtr::_Light)
+      .Field("timeInterval", &Map3AnimCtr::timeInterval);
 }
 
 }  // namespace

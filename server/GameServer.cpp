@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/json.h"
+#include "server/EventStore.h"
 #include "server/FeedbackStore.h"
 #include "server/Routes.h"
 #include "server/ServerDb.h"
@@ -23,6 +24,7 @@ constexpr std::size_t kMaxBodyBytes = 1 << 20;
 constexpr bool (*kAreas[])(Routes&, std::string*) = {
     RegisterUserRoutes,
     RegisterFeedbackRoutes,
+    RegisterEventRoutes,
 };
 
 void WriteError(httplib::Response& res, const std::string& message) {
@@ -101,7 +103,8 @@ bool GameServer::Start(std::string* error) {
     return false;
   }
   s.Configure();
-  s.routes = std::make_unique<Routes>(s.http, *s.db, s.options.salt, s.options.utcMs);
+  s.routes =
+      std::make_unique<Routes>(s.http, *s.db, s.options.salt, s.options.utcMs, s.options.eventKey);
   for (auto area : kAreas) {
     if (!area(*s.routes, &reason)) {
       if (error) *error = "cannot prepare the database: " + reason;
@@ -169,6 +172,38 @@ std::optional<std::string> ReadSaltFile(const std::string& path, std::string* er
   }
   const auto last = content.find_last_not_of(" \t\r\n");
   return content.substr(first, last - first + 1);
+}
+
+std::optional<std::string> ReadEventKeyFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  auto json = engine::ParseJson(text.str());
+  if (!json || !json->is_object()) {
+    if (error) *error = "cannot read the settings file " + path;
+    return std::nullopt;
+  }
+  auto it = json->find("event_key");
+  if (it == json->end() || !it->is_string() || it->get<std::string>().size() != 16) {
+    if (error) *error = path + " has no 16-character \"event_key\"";
+    return std::nullopt;
+  }
+  return it->get<std::string>();
+}
+
+bool PrintEvents(const std::string& dbPath, const std::string& user, const std::string& name,
+                 const std::string& since, std::ostream& out, std::string* error) {
+  auto db = ServerDb::Open(dbPath, error);
+  if (!db) return false;
+  EventStore store(*db);
+  if (!store.EnsureSchema(error)) return false;
+  std::string reason;
+  for (const auto& row : store.Query({user, name, since}, &reason)) out << row.dump() << "\n";
+  if (!reason.empty()) {
+    if (error) *error = reason;
+    return false;
+  }
+  return true;
 }
 
 bool AddReply(const std::string& dbPath, const std::string& userId, const std::string& text,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct ServerOptions {
   int port = 0;                               // 0: any free port
   std::string dbPath;                         // the SQLite file; ":memory:" for none
   std::string salt;                           // signs POST bodies; never logged
+  std::string eventKey;                       // deciphers the event uploads; never logged
   std::function<int64_t()> utcMs;             // the server's clock; the wall clock when not set
   std::function<void(std::string_view)> log;  // one line per request; stdout when not set
 };
@@ -51,6 +53,14 @@ class GameServer {
 // The salt from a file: the member "request_salt" of a JSON object (the game's settings file
 // serves as it is), else the file's text without surrounding white space.
 std::optional<std::string> ReadSaltFile(const std::string& path, std::string* error);
+
+// The key of the event uploads: the member "event_key" of the settings file; none (with the
+// reason) when it is missing or not 16 characters.
+std::optional<std::string> ReadEventKeyFile(const std::string& path, std::string* error);
+
+// The stored events as JSON lines, oldest first, filtered as `mergetd-server events` asks.
+bool PrintEvents(const std::string& dbPath, const std::string& user, const std::string& name,
+                 const std::string& since, std::ostream& out, std::string* error);
 
 // An operator's answer in a player's support chat (`mergetd-server reply USER_ID TEXT`).
 bool AddReply(const std::string& dbPath, const std::string& userId, const std::string& text,

@@ -39,8 +39,12 @@ Answer ErrorAnswer(int status, std::string_view message) {
 }
 
 Routes::Routes(httplib::Server& http, ServerDb& db, std::string salt,
-               std::function<int64_t()> utcMs)
-    : http_(http), db_(db), salt_(std::move(salt)), utcMs_(std::move(utcMs)) {}
+               std::function<int64_t()> utcMs, std::string eventKey)
+    : http_(http),
+      db_(db),
+      salt_(std::move(salt)),
+      utcMs_(std::move(utcMs)),
+      eventKey_(std::move(eventKey)) {}
 
 void Routes::Get(const std::string& pattern, GetHandler handler) {
   http_.Get(pattern,

@@ -42,9 +42,12 @@ using PostHandler = std::function<Answer(const Captures&, const Json& body)>;
 
 class Routes {
  public:
-  Routes(httplib::Server& http, ServerDb& db, std::string salt, std::function<int64_t()> utcMs);
+  Routes(httplib::Server& http, ServerDb& db, std::string salt, std::function<int64_t()> utcMs,
+         std::string eventKey = {});
 
   ServerDb& Db() { return db_; }
+  // The key the game's event uploads are enciphered with; never logged.
+  const std::string& EventKey() const { return eventKey_; }
   // The server's UTC time in milliseconds.
   int64_t NowMs() const { return utcMs_(); }
 
@@ -62,10 +65,12 @@ class Routes {
   ServerDb& db_;
   std::string salt_;
   std::function<int64_t()> utcMs_;
+  std::string eventKey_;
 };
 
 // The route areas (one file each).
 bool RegisterUserRoutes(Routes& routes, std::string* error);
 bool RegisterFeedbackRoutes(Routes& routes, std::string* error);
+bool RegisterEventRoutes(Routes& routes, std::string* error);
 
 }  // namespace server

@@ -2,6 +2,8 @@
 //
 //   mergetd-server [--port N] [--db FILE] [--salt-file FILE]    serve until SIGINT or SIGTERM
 //   mergetd-server [--db FILE] reply USER_ID TEXT               answer a player's support chat
+//   mergetd-server [--db FILE] events [--user ID] [--name NAME] [--since T]
+//                                                               print stored events (JSON lines)
 //
 // Exit status: 0 after a normal run, 1 when the database, the salt or the port cannot be had,
 // 2 for a bad command line.
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
   CLI::App* reply = app.add_subcommand("reply", "Answer a player's support chat and exit");
   reply->add_option("USER_ID", replyUser, "The player's user id")->required();
   reply->add_option("TEXT", replyText, "The answer")->required();
+  // Options of the program may also follow a subcommand ("events --db FILE").
+  app.fallthrough();
+  std::string eventUser, eventName, eventSince;
+  CLI::App* events = app.add_subcommand("events", "Print the stored events as JSON lines and exit");
+  events->add_option("--user", eventUser, "Only this user's events");
+  events->add_option("--name", eventName, "Only events of this name");
+  events->add_option("--since", eventSince,
+                     "Only events at or after this time (yyyy-MM-ddTHH:mm:ss.fffZ)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -50,12 +60,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (events->parsed()) {
+    if (!server::PrintEvents(options.dbPath, eventUser, eventName, eventSince, std::cout, &error)) {
+      std::cerr << "mergetd-server: " << error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+
   auto salt = server::ReadSaltFile(saltFile, &error);
   if (!salt) {
     std::cerr << "mergetd-server: " << error << "\n";
     return 1;
   }
   options.salt = *salt;
+  // Without the event key the collector refuses every upload; the rest still serves.
+  if (auto key = server::ReadEventKeyFile(saltFile, &error)) {
+    options.eventKey = *key;
+  } else {
+    std::cerr << "mergetd-server: " << error << "; event uploads are refused\n";
+  }
   // The signals are taken by sigwait below, so every thread must leave them blocked.
   sigset_t stops;
   sigemptyset(&stops);

@@ -104,17 +104,17 @@ void GameManager::Awake() {
 
   Utils::GroupUtils::GroupingUser();
   Utils::GroupUtils::InitQeBeNum();
-  QeEventHelper::InitQETrack();
+  QeTrack::QeEventHelper::InitQETrack();
   auto& data = CommonDataHanadler::Instance();
   EventLogger::Init("Group_" + std::to_string(data.UserGroup()));
 
   engine::Handle<GameManager> self = this;
-  Client::Login(
+  Network::Client::Login(
       data.UserID(),
-      [self](const LoginAPIOutput& output) {
+      [self](const Network::LoginAPIOutput& output) {
         if (GameManager* manager = self.Get()) manager->SignUpCallBack(output);
       },
-      [self](const NetworkError& error) {
+      [self](const Network::NetworkError& error) {
         if (GameManager* manager = self.Get()) manager->SignUpCallBackError(error);
       });
 
@@ -185,10 +185,10 @@ void GameManager::Start() {
   if (needCompensationOldUser) GameUIUtils::ShowWindow(WindowID::CompensationView);
 }
 
-void GameManager::SignUpCallBack(const LoginAPIOutput& output) {
+void GameManager::SignUpCallBack(const Network::LoginAPIOutput& output) {
   Step("SignUpCallBack.FromJson", [&] { RemoteData::RemoteDataHelper().FromJson(output.output); });
   Step("SignUpCallBack.SyncTime", [] { GameTimeManager::Instance().SyncTime(); });
-  Step("SignUpCallBack.InitQETrack", [] { QeEventHelper::InitQETrack(); });
+  Step("SignUpCallBack.InitQETrack", [] { QeTrack::QeEventHelper::InitQETrack(); });
   Step("SignUpCallBack.TrackAppLaunch",
        [] { QeBehaviorEventTracker::TrackAppLaunch(AppLaunchSource::origin); });
   Step("SignUpCallBack.StartVideo", [] {
@@ -200,7 +200,7 @@ void GameManager::SignUpCallBack(const LoginAPIOutput& output) {
   });
 }
 
-void GameManager::SignUpCallBackError(const NetworkError& error) {
+void GameManager::SignUpCallBackError(const Network::NetworkError& error) {
   engine::Log::Info("GameManager: sign-in failed (" + error.message + "); playing offline");
   VideoAdsManager::Instance().StartVideo(std::nullopt);
 }

@@ -27,8 +27,12 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 
+namespace Network {
 struct LoginAPIOutput;
+namespace Manager {
 struct NetworkError;
+}
+}  // namespace Network
 
 namespace GameExcution {
 
@@ -68,8 +72,8 @@ class GameManager : public engine::Component {
   bool NeedCompensationOldUserApplied() const { return needCompensationOldUser; }
 
   // The sign-in callbacks (public so tests can deliver an answer).
-  void SignUpCallBack(const LoginAPIOutput& output);
-  void SignUpCallBackError(const NetworkError& error);
+  void SignUpCallBack(const Network::LoginAPIOutput& output);
+  void SignUpCallBackError(const Network::Manager::NetworkError& error);
 
  protected:
   void Awake() override;

@@ -17,10 +17,16 @@ std::function<std::optional<int>()>& ChapterIdSource() {
   return source;
 }
 
-// A copy of `layout` under the scene object "UIRoot" (found by name at each call).
+// A copy of `layout` under the scene object "UIRoot". The object found is kept and found again
+// only once it is gone, renamed or switched off (a handle never resolves in another engine).
 engine::GameObject* MakeCopy(const LayoutAsset& layout, std::string_view source) {
   if (layout == nullptr) return nullptr;
-  engine::GameObject* uiRoot = engine::Engine::Current().Find("UIRoot");
+  static engine::Handle<engine::GameObject> kept;
+  engine::GameObject* uiRoot = kept.Get();
+  if (uiRoot == nullptr || !uiRoot->ActiveInHierarchy() || uiRoot->Name() != "UIRoot") {
+    uiRoot = engine::Engine::Current().Find("UIRoot");
+    kept = uiRoot;
+  }
   return engine::Layouts::Instantiate(*layout, uiRoot, source);
 }
 
@@ -221,8 +227,12 @@ std::shared_ptr<const engine::SkeletonData> PoolManager::LoadSkeleton(const std:
 }
 
 std::shared_ptr<const AudioClip> PoolManager::LoadAudioClip(AudioName name, bool isBGM) {
+  if (auto it = clipByName_.find({name, isBGM}); it != clipByName_.end()) return it->second;
   const std::string clipName = isBGM ? ToString(name) : "Clip_" + ToString(name);
-  if (auto it = clipCache_.find(clipName); it != clipCache_.end()) return it->second;
+  if (auto it = clipCache_.find(clipName); it != clipCache_.end()) {
+    clipByName_.emplace(std::pair{name, isBGM}, it->second);
+    return it->second;
+  }
   auto json = engine::Resources::LoadJson(std::string(DEFAULT_AUDIO_PATH) + clipName);
   if (!json) {
     Utils::Debugger::LogError(clipName + " this AudioClip doesn't exit");
@@ -235,5 +245,6 @@ std::shared_ptr<const AudioClip> PoolManager::LoadAudioClip(AudioName name, bool
   }
   auto clip = std::make_shared<const AudioClip>(AudioClip{tone});
   clipCache_.emplace(clipName, clip);
+  clipByName_.emplace(std::pair{name, isBGM}, clip);
   return clip;
 }

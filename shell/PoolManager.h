@@ -163,6 +163,8 @@ class PoolManager : public Utils::Singleton<PoolManager> {
   std::map<std::string, LayoutAsset, std::less<>> prefabCache_;
   std::map<std::string, std::shared_ptr<const engine::SkeletonData>, std::less<>> skeletonCache_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clipCache_;
+  // The same clips by (name, isBGM), so a hit's sound needs no composed name.
+  std::map<std::pair<AudioName, bool>, std::shared_ptr<const AudioClip>> clipByName_;
   engine::Handle<BulletPool> bulletPool_;
   engine::Handle<FuncLabelPool> funcLabelPool_;
   engine::Handle<CollectCoinsPool> collectCoinsPool_;

@@ -2,9 +2,10 @@
 // shell/RandomUtil.h — the random draws of the game's rules.
 //
 // Weighted picks (box rewards, free-bonus kinds), inclusive and half-open ranges, the percentage
-// test of samplings, the chance test of critical hits, random texts and in-place shuffles. Every
-// call makes its own generator, seeded from the seed source: the system's entropy by default, a
-// fixed sequence in tests (SetSeedSourceForTests), so that a test can replay draws exactly.
+// test of samplings, the chance test of critical hits, random texts and in-place shuffles. Draws
+// come from one generator per thread seeded once from the system's entropy; with a seed source set
+// (SetSeedSourceForTests) every call makes its own generator from the next seed, so that a test
+// can replay draws exactly.
 
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,8 @@ class RandomUtil {
   // Shuffles the list in place (Fisher-Yates, from the back).
   template <typename T>
   static void RandomSort(std::vector<T>& list) {
-    std::mt19937 generator = NewGenerator();
+    std::optional<std::mt19937> own;
+    std::mt19937& generator = Generator(own);
     std::size_t n = list.size();
     while (n > 1) {
       std::size_t k = std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
@@ -56,7 +58,10 @@ class RandomUtil {
   // Replaces the seed of every new generator (nullptr restores the system's entropy).
   static void SetSeedSourceForTests(std::function<uint32_t()> source);
 
+  // A generator seeded from the seed source (or the system's entropy).
   static std::mt19937 NewGenerator();
+  // The generator a draw uses: the thread's own, or with a seed source a new one made in `own`.
+  static std::mt19937& Generator(std::optional<std::mt19937>& own);
 
   static constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 };

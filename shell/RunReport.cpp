@@ -2,6 +2,7 @@
 
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
+#include "data/managers/GameTimeManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
 #include "engine/log.h"
@@ -20,6 +21,8 @@ RunReport::~RunReport() {
                             MessageDelegate::Bind(counter_, &Counter::Handle));
   bus.RemoveMessageListener(MessageName::MergeTurret,
                             MessageDelegate::Bind(counter_, &Counter::Handle));
+  bus.RemoveMessageListener(MessageName::RemoteConfigCallBack,
+                            MessageDelegate::Bind(counter_, &Counter::Handle));
 }
 
 void RunReport::Counter::Handle(const Message::MessageBody& body) {
@@ -29,6 +32,8 @@ void RunReport::Counter::Handle(const Message::MessageBody& body) {
     if (given == nullptr || !*given) ++towersBought;
   }
   if (body.name == MessageName::MergeTurret) ++merges;
+  // Sent once a sign-in answer has been applied.
+  if (body.name == MessageName::RemoteConfigCallBack) signedIn = true;
 }
 
 void RunReport::LevelResults(int* won, int* lost) {
@@ -49,6 +54,8 @@ void RunReport::Begin() {
   auto& bus = MessageManager::Instance();
   bus.RegisterMessage(MessageName::AddTurret, MessageDelegate::Bind(counter_, &Counter::Handle));
   bus.RegisterMessage(MessageName::MergeTurret, MessageDelegate::Bind(counter_, &Counter::Handle));
+  bus.RegisterMessage(MessageName::RemoteConfigCallBack,
+                      MessageDelegate::Bind(counter_, &Counter::Handle));
 }
 
 nlohmann::ordered_json RunReport::Json() const {
@@ -70,5 +77,7 @@ nlohmann::ordered_json RunReport::Json() const {
   json["merges"] = counter_->merges;
   json["guides_finished"] = GuideManager::FinishedBlockCount();
   json["errors"] = engine::Log::ErrorCount();
+  json["online"] = counter_->signedIn && GameTimeManager::Instance().HasSyncTimeSuccess();
+  json["user_id"] = data.UserID();
   return json;
 }

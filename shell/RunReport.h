@@ -5,8 +5,10 @@
 // bus; Json (at exit) gives the object the command line writes: "levels_won" and "levels_lost"
 // (results of this run, from the level statistics), "current_level" and "max_level", "coins" and
 // "gems" (balances at exit), "towers_bought" and "merges" (of this run), "guides_finished"
-// (tutorial blocks saved finished) and "errors" (error lines logged since the process started). A
-// manager that does not exist reads as the saved value or 0. Main thread only.
+// (tutorial blocks saved finished) and "errors" (error lines logged since the process started),
+// "online" (signed in during this run and the server clock synchronised) and "user_id" (the saved
+// one, "" before the first sign-in). A manager that does not exist reads as the saved value or 0.
+// Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,7 @@ class RunReport {
   struct Counter {
     int towersBought = 0;
     int merges = 0;
+    bool signedIn = false;
     void Handle(const Message::MessageBody& body);
   };
   static void LevelResults(int* won, int* lost);

@@ -9,6 +9,7 @@
 // Tests call `Utils::SingletonRegistry::ResetAll()` between cases to start from fresh managers.
 // Not here: scene components that exist once (MonoSingleton, beside the engine's components).
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -39,8 +40,10 @@ template <typename T>
 class Singleton {
  public:
   static T& Instance() {
+    // Once made, the instance is read without the lock.
+    if (T* made = instance_.load(std::memory_order_acquire)) return *made;
     std::lock_guard lock(Lock());
-    if (instance_ == nullptr) {
+    if (instance_.load(std::memory_order_relaxed) == nullptr) {
       // The lock is re-entrant; a constructor asking for its own instance would recurse forever.
       if (creating_) {
         throw std::logic_error("Singleton: a constructor asked for its own instance");
@@ -54,10 +57,11 @@ class Singleton {
         throw;
       }
       creating_ = false;
-      instance_ = &holder->value;
+      T* made = &holder->value;
       SingletonRegistry::Adopt(std::move(holder));
+      instance_.store(made, std::memory_order_release);
     }
-    return *instance_;
+    return *instance_.load(std::memory_order_relaxed);
   }
 
   Singleton(const Singleton&) = delete;
@@ -74,7 +78,7 @@ class Singleton {
     Value value;
     ~Holder() override {
       std::lock_guard lock(Lock());
-      if (instance_ == &value) instance_ = nullptr;
+      if (instance_.load(std::memory_order_relaxed) == &value) instance_.store(nullptr);
     }
   };
 
@@ -83,7 +87,7 @@ class Singleton {
     return lock;
   }
 
-  static inline T* instance_ = nullptr;
+  static inline std::atomic<T*> instance_ = nullptr;
   static inline bool creating_ = false;
 };
 

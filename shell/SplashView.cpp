@@ -10,7 +10,7 @@ void SplashView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& /*co
   SoundManager::Instance().ChangeTmpMusicState(false);
 }
 
-void SplashView::OnWindowUpdate() {
+void SplashView::OnWindowUpdateIgnorePause() {
   if (closed_) return;
   const float now = engine::Engine::Current().EngineTime();
   const float step = (now - lastAddTime) / flashShowTime;

@@ -22,7 +22,9 @@ class SplashView : public WindowBase {
  protected:
   void OnCreatWindow() override {}
   void OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contextData) override;
-  void OnWindowUpdate() override;
+  // The bar fills whether or not the game is paused: a window that pauses the game while it is
+  // open (a chapter's map shown at start-up) must not keep the splash over it for ever.
+  void OnWindowUpdateIgnorePause() override;
 
  private:
   void CloseSplash();

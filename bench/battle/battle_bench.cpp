@@ -16,6 +16,7 @@
 #include "battle/InPlayTowerShooter.h"
 #include "battle/TowerItem.h"
 #include "battle/TrackTransform.h"
+#include "bench/workload/workload.h"
 #include "data/managers/EconomyManagers.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/tables/CSVModelManager.h"
@@ -141,13 +142,22 @@ void BM_CrowdedFixedStep(benchmark::State& state) {
     field.AddTower(type, 3, {-400.0f + 270.0f * (i % 4), 700.0f - 250.0f * (i / 4), 0.0f});
   }
   field.AddEnemies(static_cast<int>(state.range(0)));
+  double stepSeconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     field.FillBullets(200);
     state.ResumeTiming();
+    const double t0 = workload::ThreadSeconds();
     field.Step();
+    stepSeconds += workload::ThreadSeconds() - t0;
   }
   state.counters["enemies"] = static_cast<double>(PoolManager::Instance().Enemys().size());
+  // The yardstick: one step of the plain workload as a flat loop at the same crowd size.
+  const double t0 = workload::ThreadSeconds();
+  benchmark::DoNotOptimize(workload::RunFlat(static_cast<int>(state.range(0))));
+  const double flatStep = (workload::ThreadSeconds() - t0) / workload::kSteps;
+  state.counters["over_flat_step"] =
+      stepSeconds / static_cast<double>(state.iterations()) / flatStep;
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CrowdedFixedStep)

@@ -1,5 +1,8 @@
 #include "data/managers/ChapterDataManager.h"
 
+#include <bit>
+#include <cstdint>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -528,14 +531,31 @@ void ChapterDataManager::AppendLackingRecords() {
 }
 
 void ChapterDataManager::SaveLevelModelList() const {
-  nlohmann::ordered_json json = nlohmann::ordered_json::array();
-  for (const auto& record : levelSaveModelList_) {
-    json.push_back({{"Level", record.Level},
-                    {"CompleteTimes", record.CompleteTimes},
-                    {"CompleteUseTime", record.CompleteUseTime},
-                    {"FailTimes", record.FailTimes}});
+  // The text of the JSON array of the records, each as the compact dump of its object.
+  auto same = [](const ChapterLevelSaveModel& a, const ChapterLevelSaveModel& b) {
+    return a.Level == b.Level && a.CompleteTimes == b.CompleteTimes &&
+           std::bit_cast<std::uint64_t>(a.CompleteUseTime) ==
+               std::bit_cast<std::uint64_t>(b.CompleteUseTime) &&
+           a.FailTimes == b.FailTimes;
+  };
+  savedRows_.resize(levelSaveModelList_.size());
+  std::string text = "[";
+  for (std::size_t i = 0; i < levelSaveModelList_.size(); ++i) {
+    const ChapterLevelSaveModel& record = levelSaveModelList_[i];
+    SavedRow& row = savedRows_[i];
+    if (row.text.empty() || !same(row.record, record)) {
+      row.record = record;
+      row.text = nlohmann::ordered_json{{"Level", record.Level},
+                                        {"CompleteTimes", record.CompleteTimes},
+                                        {"CompleteUseTime", record.CompleteUseTime},
+                                        {"FailTimes", record.FailTimes}}
+                     .dump();
+    }
+    if (i > 0) text += ',';
+    text += row.text;
   }
-  Saved().SetChapterLevelSaveModelListStr(json.dump());
+  text += ']';
+  Saved().SetChapterLevelSaveModelListStr(text);
 }
 
 ChapterLevelSaveModel* ChapterDataManager::RecordOf(int level) {
@@ -552,12 +572,15 @@ ChapterLevelSaveModel* ChapterDataManager::RecordOf(int level) {
 }
 
 void ChapterDataManager::UpdataLevelUseTime(float interval) {
+  bool changed = false;
   for (int level = currentLevel_; level <= maxLevel_; ++level) {
     if (ChapterLevelSaveModel* record = RecordOf(level)) {
+      const double before = record->CompleteUseTime;
       record->CompleteUseTime += static_cast<double>(interval);
+      changed = changed || record->CompleteUseTime != before;
     }
   }
-  SaveLevelModelList();
+  if (changed) SaveLevelModelList();
 }
 
 void ChapterDataManager::TrackFinishLevel() {

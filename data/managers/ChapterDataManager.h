@@ -114,6 +114,13 @@ class ChapterDataManager {
   bool bossLevelListBuilt_ = false;
   std::map<int, int> chapterMaxBattlePosNum_;
   std::vector<ChapterLevelSaveModel> levelSaveModelList_;
+  // The saved text of each record and the record it was made from: a save writes out again only
+  // the records that changed since.
+  struct SavedRow {
+    ChapterLevelSaveModel record;
+    std::string text;
+  };
+  mutable std::vector<SavedRow> savedRows_;
   // Routines and the run state's level source hold this weakly: they stop once it is gone.
   std::shared_ptr<ChapterDataManager*> self_;
 };

@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "engine/enum_names.h"
+
 enum class CurrencyType { Coins = 1, Diamonds = 2, Brush = 3 };
+
+inline constexpr engine::EnumName<CurrencyType> kCurrencyTypeNames[] = {
+    {CurrencyType::Coins, "Coins"},
+    {CurrencyType::Diamonds, "Diamonds"},
+    {CurrencyType::Brush, "Brush"},
+};
 
 // The member name; a value without a member prints as its number.
 inline std::string ToString(CurrencyType type) {
-  switch (type) {
-    case CurrencyType::Coins:
-      return "Coins";
-    case CurrencyType::Diamonds:
-      return "Diamonds";
-    case CurrencyType::Brush:
-      return "Brush";
-  }
-  return std::to_string(static_cast<int>(type));
+  return engine::NameOf(kCurrencyTypeNames, type);
 }

@@ -19,7 +19,7 @@
 #include "engine/engine.h"
 #include "engine/json.h"
 #include "online/events/EventLogger.h"
-#include "online/events/TrackedEvents.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "shell/Debugger.h"
 #include "shell/RandomUtil.h"
 
@@ -48,32 +48,6 @@ int CurrentTurretPrice() {
 void SaveBonus(const FreeBonusSaveModel& bonus) {
   const nlohmann::ordered_json json = {{"StartTime", bonus.StartTime}, {"Type", bonus.Type}};
   CommonDataHanadler::Instance().SetCurrentFreeBonus(json.dump());
-}
-
-// --- behaviour events of the free bonus ----------------------------------------------------------
-// Recorded like the other behaviour events until the event tracker sends them.
-void TrackBehaviour(std::string name, std::vector<std::pair<std::string, std::string>> pairs = {}) {
-  TrackedEvents::Instance().Add({"QeBehaviorEventTracker", std::move(name), std::move(pairs)});
-}
-
-void TrackFreeBonusAppear() {
-  const bool coins = GameStateManager::Instance().CurrentFreeBonus().IsProfitType();
-  TrackBehaviour("freebouns_appear", {{"reward_type", coins ? "coins" : "towers"}});
-}
-
-void TrackFreeBonusLeave() {
-  TrackBehaviour("freebouns_leave");
-}
-
-void TrackGetRewardFreeBonus(bool isRewardCoins, int towerLevel) {
-  if (isRewardCoins) {
-    TrackBehaviour("get_reward_freebouns", {{"reward_type", "coins"}});
-    return;
-  }
-  TrackBehaviour("get_reward_freebouns",
-                 {{"reward_type", "towers"},
-                  {"reward_tower_level_avg", std::to_string(towerLevel)},
-                  {"reward_tower_amount", std::to_string(FreeBonusManager::REWARD_TURRET_COUNT)}});
 }
 
 }  // namespace
@@ -196,7 +170,7 @@ void FreeBonusContent::Update() {
   if (isShowingFreeBonus_ &&
       Now() - startShowingFreebonusTime_ >= FreeBonusCounterHelper::FREEBONUS_SHOW_TIME) {
     ShowedFreebonus();
-    TrackFreeBonusLeave();
+    QeBehaviorEventTracker::TrackFreeBonusLeave();
   }
   if (!isShowingFreeBonus_ &&
       Now() - endShowingFreebonusTime_ >= freeBonusCounterHelper_->NextShowFreeBonusInterval()) {
@@ -214,7 +188,7 @@ void FreeBonusContent::ShowNewFreeBonus() {
   startShowingFreebonusTime_ = Now();
   GameStateManager::Instance().ShowFreeBonusItemTime = startShowingFreebonusTime_;
   UpdateBag(true);
-  TrackFreeBonusAppear();
+  QeBehaviorEventTracker::TrackFreeBonusAppear();
 }
 
 void FreeBonusContent::ShowedFreebonus() {
@@ -287,7 +261,7 @@ int FreeBonusManager::RewardCoinNumber() const {
 
 void FreeBonusManager::GetRewardCoin() {
   ShowCoinsAnim(RewardCoinNumber());
-  TrackGetRewardFreeBonus(true, 0);
+  QeBehaviorEventTracker::TrackGetRewardFreeBonus(true, 0);
 }
 
 std::vector<int> FreeBonusManager::CoinPieces(int coins) {
@@ -339,5 +313,5 @@ void FreeBonusManager::GetRewardTurrets() {
   const int count = ClampToInt(rate * static_cast<float>(REWARD_TURRET_COUNT));
   GameStateManager& state = GameStateManager::Instance();
   for (int i = 0; i < count; ++i) state.AddWaitToPresentBox(level);
-  TrackGetRewardFreeBonus(false, level);
+  QeBehaviorEventTracker::TrackGetRewardFreeBonus(false, level);
 }

@@ -20,28 +20,38 @@ GameTimeManager::GameTimeManager() {
   currentUTCTimeSeconds_ = DeviceSeconds() - leadTime_;
 }
 
-void GameTimeManager::SyncTime() {
+void GameTimeManager::SyncTime(SyncDone done) {
   if (CommonDataHanadler::Instance().UserID().empty()) return;
+  if (done) waiting_.push_back(std::move(done));
+  if (inFlight_) return;
+  inFlight_ = true;
   std::weak_ptr<GameTimeManager*> self = alive_;
-  Client::SyncTime(
-      [self](const SyncTimeOutput& output) {
+  Network::Client::SyncTime(
+      [self](const Network::SyncTimeOutput& output) {
         if (auto owner = self.lock()) (*owner)->SyncTimeSuccess(output);
       },
-      [self](const NetworkError&) {
+      [self](const Network::NetworkError&) {
         if (auto owner = self.lock()) (*owner)->SyncTimeFail();
       });
 }
 
-void GameTimeManager::SyncTimeSuccess(const SyncTimeOutput& output) {
-  if (output.CurrentUtcTime <= 0) {
+void GameTimeManager::Finish(bool answered) {
+  inFlight_ = false;
+  for (const auto& done : std::exchange(waiting_, {})) done(answered);
+}
+
+void GameTimeManager::SyncTimeSuccess(const Network::SyncTimeOutput& output) {
+  const int64_t serverSeconds = output.CurrentUtcTime();
+  if (serverSeconds <= 0) {
     engine::Log::Warning("GameTimeManager: server time answer without a usable time");
     SyncTimeFail();
     return;
   }
-  lastSyncTime_ = static_cast<double>(output.CurrentUtcTime);
+  lastSyncTime_ = static_cast<double>(serverSeconds);
   const int64_t device = DeviceSeconds();
   leadTime_ = device - static_cast<int64_t>(lastSyncTime_);
   currentUTCTimeSeconds_ = device - leadTime_;
+  Finish(true);
   if (hasSyncTimeSuccess_) return;
   hasSyncTimeSuccess_ = true;
   // A callback may add another; that one came after the first success and is not called.
@@ -51,7 +61,9 @@ void GameTimeManager::SyncTimeSuccess(const SyncTimeOutput& output) {
   }
 }
 
-void GameTimeManager::SyncTimeFail() {}
+void GameTimeManager::SyncTimeFail() {
+  Finish(false);
+}
 
 void GameTimeManager::UpdateTime() {
   currentUTCTimeSeconds_ = DeviceSeconds() - leadTime_;

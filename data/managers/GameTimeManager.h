@@ -7,6 +7,8 @@
 // sign-in answer) and at every resume. The first successful answer of the process calls the
 // `SyncTimeSucceed` callbacks once, in the order they were added. An answer without a usable time
 // counts as a failure: the lead stays as it was, so the clock never jumps to 1970.
+// One request at a time: asking again while one is in flight waits for that one's answer (so a
+// resume, heard by this manager and by the offline manager, asks the server once).
 // Main thread only; answers come on the main thread.
 
 #include <cstdint>
@@ -22,8 +24,14 @@ class GameTimeManager : public Utils::Singleton<GameTimeManager> {
   int64_t CurrentUTCTimeSeconds() const { return currentUTCTimeSeconds_; }
   bool HasSyncTimeSuccess() const { return hasSyncTimeSuccess_; }
 
-  // Starts one synchronisation; nothing happens without a saved user id.
-  void SyncTime();
+  // Called with true after a usable answer, with false after a failure.
+  using SyncDone = std::function<void(bool answered)>;
+
+  // Starts one synchronisation, or joins the one in flight; `done` (when given) hears how it
+  // ended. Without a saved user id nothing happens and `done` is not called.
+  void SyncTime(SyncDone done = {});
+  // Device seconds minus server seconds, as the last answer measured it.
+  int64_t LeadTime() const { return leadTime_; }
   // Recomputes the current time; called every frame.
   void UpdateTime();
   // On resume (false) synchronises again; nothing on pause.
@@ -35,9 +43,12 @@ class GameTimeManager : public Utils::Singleton<GameTimeManager> {
   GameTimeManager();
 
  private:
-  void SyncTimeSuccess(const SyncTimeOutput& output);
+  void SyncTimeSuccess(const Network::SyncTimeOutput& output);
   void SyncTimeFail();
+  void Finish(bool answered);
 
+  std::vector<SyncDone> waiting_;
+  bool inFlight_ = false;
   std::vector<std::function<void()>> syncTimeSucceed_;
   double lastSyncTime_ = 0.0;
   int64_t leadTime_ = 0;

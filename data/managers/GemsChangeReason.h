@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/enum_names.h"
+
 enum class GemsChangeReason {
   rare_box = 1,
   epic_box = 2,
@@ -17,29 +19,20 @@ enum class GemsChangeReason {
   cardcurrency_3 = 12,
 };
 
+inline constexpr engine::EnumName<GemsChangeReason> kGemsChangeReasonNames[] = {
+    {GemsChangeReason::rare_box, "rare_box"},
+    {GemsChangeReason::epic_box, "epic_box"},
+    {GemsChangeReason::box_reward, "box_reward"},
+    {GemsChangeReason::wave_up, "wave_up"},
+    {GemsChangeReason::stage_up, "stage_up"},
+    {GemsChangeReason::debug, "debug"},
+    {GemsChangeReason::buy_specialdeal, "buy_specialdeal"},
+    {GemsChangeReason::cardcurrency_1, "cardcurrency_1"},
+    {GemsChangeReason::cardcurrency_2, "cardcurrency_2"},
+    {GemsChangeReason::cardcurrency_3, "cardcurrency_3"},
+};
+
 // The member name; a value without a member prints as its number.
 inline std::string ToString(GemsChangeReason reason) {
-  switch (reason) {
-    case GemsChangeReason::rare_box:
-      return "rare_box";
-    case GemsChangeReason::epic_box:
-      return "epic_box";
-    case GemsChangeReason::box_reward:
-      return "box_reward";
-    case GemsChangeReason::wave_up:
-      return "wave_up";
-    case GemsChangeReason::stage_up:
-      return "stage_up";
-    case GemsChangeReason::debug:
-      return "debug";
-    case GemsChangeReason::buy_specialdeal:
-      return "buy_specialdeal";
-    case GemsChangeReason::cardcurrency_1:
-      return "cardcurrency_1";
-    case GemsChangeReason::cardcurrency_2:
-      return "cardcurrency_2";
-    case GemsChangeReason::cardcurrency_3:
-      return "cardcurrency_3";
-  }
-  return std::to_string(static_cast<int>(reason));
+  return engine::NameOf(kGemsChangeReasonNames, reason);
 }

@@ -16,7 +16,6 @@
 #include "data/tables/TableEnums.h"
 #include "engine/engine.h"
 #include "engine/json.h"
-#include "online/server/Client.h"
 #include "screens/OfflineModel.h"
 #include "shell/Debugger.h"
 #include "shell/TimeUtils.h"
@@ -127,16 +126,15 @@ void OfflineManager::OnApplicationPause(bool paused) {
       !GameTimeManager::Instance().HasSyncTimeSuccess()) {
     return;
   }
-  // The resume synchronises the clock again; the check measures once that request is over.
+  // The resume synchronises the clock again (one request, shared with the clock's own resume);
+  // the check measures once that request is over.
   auto wait = std::make_shared<SyncWait>();
-  Client::SyncTime(
-      [wait](const SyncTimeOutput& output) {
-        wait->done = true;
-        if (output.CurrentUtcTime <= 0) return;  // no usable time: as a failure
-        wait->answered = true;
-        wait->leadTime = TimeUtils::GetCurrentUTSeconds() - output.CurrentUtcTime;
-      },
-      [wait](const NetworkError&) { wait->done = true; });
+  GameTimeManager::Instance().SyncTime([wait](bool answered) {
+    wait->done = true;
+    if (!answered) return;
+    wait->answered = true;
+    wait->leadTime = GameTimeManager::Instance().LeadTime();
+  });
   StartCheck(std::move(wait));
 }
 

@@ -109,7 +109,10 @@ std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
   if (cipher.iv.empty()) throw std::invalid_argument("iv can not be null");
   auto plain = AESUtils::DecryptToStr(stored, cipher.key, cipher.iv);
   if (!plain) {
+    // Replaced by its default at the next flush, so the next start reads it cleanly.
     ReportUnreadable(key, "does not decipher");
+    engine::Prefs().SetString(engine::Md5Hex(key),
+                              AESUtils::EncrtyptToStr(defaultText, cipher.key, cipher.iv));
     return std::nullopt;
   }
   return plain;
@@ -154,4 +157,13 @@ void CustomPlayerPrefes::SaveToDisk(bool forceSave) {
   if (!forceSave && now - lastSaveTime_ <= AUTO_SAVE_TO_DISK_INTERVAL) return;
   engine::Prefs().Save();
   lastSaveTime_ = now;
+}
+
+bool CustomPlayerPrefes::IsSoundEntry(std::string_view entryKey, std::string_view value) {
+  const bool storeKey = entryKey.size() == 32 &&
+                        entryKey.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  if (!storeKey) return true;
+  const auto& cipher = Cipher();
+  if (cipher.key.empty() || cipher.iv.empty()) return true;  // nothing to judge by
+  return AESUtils::DecryptToStr(value, cipher.key, cipher.iv).has_value();
 }

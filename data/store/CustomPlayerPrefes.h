@@ -9,8 +9,9 @@
 //
 // The cipher's key text and IV are the settings "store_key" and "store_iv" of Config/Settings,
 // loaded once on first use and never logged. An entry that is not Base64, does not decipher or
-// does not parse as the asked type reads as the default and is logged once per key text; the
-// entry itself is kept until the next write replaces it. Reading never writes.
+// does not parse as the asked type reads as the default and is logged once per key text. An
+// entry that does not decipher is replaced in memory by its default, so the next flush writes it
+// (and the next start reads it without a complaint); other reads never write.
 // Main thread only.
 
 #include <cstdint>
@@ -50,6 +51,11 @@ class CustomPlayerPrefes {
 
   // Writes the preferences to disk: at once when forced, else only once the interval has passed.
   void SaveToDisk(bool forceSave);
+
+  // Whether a raw preference entry is sound: a store entry (its key 32 hex digits) deciphers;
+  // entries of others (the engine's own plain values) always are. The check the preferences use
+  // when they salvage a damaged file.
+  static bool IsSoundEntry(std::string_view entryKey, std::string_view value);
 
  private:
   template <typename T>

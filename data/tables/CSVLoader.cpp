@@ -106,12 +106,16 @@ CSVTable CSVLoader::Parse(std::string_view text, std::string_view tableName) {
   std::vector<std::string> headers;
   for (std::string_view name : SplitFields(lines[0].text)) headers.emplace_back(name);
   table.AddHeaders(headers);
+  table.HeaderLine = lines[0].number;
+  table.LastLine = lines.back().number;
 
   // lines[1] is the second line, never read.
   for (std::size_t i = 2; i < lines.size(); ++i) {
     std::vector<std::string_view> fields = SplitFields(lines[i].text);
-    if (fields.size() < headers.size()) {
-      throw CSVLoadError(table.Name, lines[i].number, headers[fields.size()],
+    if (fields.size() != headers.size()) {
+      // Named: the first column without a field, or the last column when a field is left over.
+      const std::string& column = headers[std::min(fields.size(), headers.size() - 1)];
+      throw CSVLoadError(table.Name, lines[i].number, column,
                          "the line has " + std::to_string(fields.size()) +
                              " field(s), the header " + std::to_string(headers.size()));
     }

@@ -6,9 +6,8 @@
 // names the table, the line of the file and the column. Format: first line = column names, second
 // line never read, fields split at every comma (no quoting, no trimming). Line-feed,
 // carriage-return-line-feed and carriage-return files load alike; blank lines are skipped wherever
-// they stand. A data line with fewer fields than the header fails the load; fields beyond the
-// header are dropped. Not here: conversions of field texts (the readers use ConvertUtil), any
-// knowledge of a table.
+// they stand. A data line with more or fewer fields than the header fails the load. Not here:
+// conversions of field texts (the readers use ConvertUtil), any knowledge of a table.
 
 #include <cstddef>
 #include <optional>
@@ -59,7 +58,9 @@ class CSVRecord {
 };
 
 struct CSVTable {
-  std::string Name;  // the resource path the table was loaded from, for error texts
+  std::string Name;            // the resource path the table was loaded from, for error texts
+  std::size_t HeaderLine = 1;  // the file's line of the column names
+  std::size_t LastLine = 0;    // the file's last non-blank line
   std::vector<std::string> Headers;
   std::vector<CSVRecord> Records;
 
@@ -70,7 +71,7 @@ struct CSVTable {
 class CSVLoader {
  public:
   // Loads the text resource at `t_csv_path` and parses it. Throws CSVLoadError when the resource
-  // is missing, has fewer than two lines, or a data line is short.
+  // is missing, has fewer than two lines, or a data line has a field too few or too many.
   CSVTable LoadCSV(std::string_view t_csv_path) const;
 
   // Parses a whole resource text; `tableName` names the table in errors.

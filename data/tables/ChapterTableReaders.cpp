@@ -11,6 +11,7 @@ using tables_detail::LoadTable;
 using tables_detail::ReadKeyed;
 using tables_detail::ReadList;
 using tables_detail::ReadRow;
+using tables_detail::Rows;
 
 namespace {
 
@@ -31,10 +32,11 @@ constexpr std::array<Column<ChapterDataModel>, 15> kChapterColumns{{
     {"if_boss", [](ChapterDataModel& r, const Field& f) { r.IsBoss = f.Bool(); }},
     {"monster_order0",
      [](ChapterDataModel& r, const Field& f) { ReadWave(r, f, EnemyOrder::Order_Middle); }},
+    // The side tracks may stay empty in a level: their columns may be left out.
     {"monster_order1",
-     [](ChapterDataModel& r, const Field& f) { ReadWave(r, f, EnemyOrder::Order_1); }},
+     [](ChapterDataModel& r, const Field& f) { ReadWave(r, f, EnemyOrder::Order_1); }, false},
     {"monster_order2",
-     [](ChapterDataModel& r, const Field& f) { ReadWave(r, f, EnemyOrder::Order_2); }},
+     [](ChapterDataModel& r, const Field& f) { ReadWave(r, f, EnemyOrder::Order_2); }, false},
     {"pass_reward_type", [](ChapterDataModel& r, const Field& f) { r.PassRewardType = f.Int(); }},
     {"reward_ID", [](ChapterDataModel& r, const Field& f) { r.RewardId = std::string(f.Text()); }},
     {"vip_reward_ID",
@@ -215,7 +217,7 @@ ChapterConfigDic ChapterCongfigReader::ReadChapters(const CSVTable& table) {
 }
 
 ChapterConfigDic ChapterCongfigReader::ChapterConfigDic(int themeId) {
-  return ReadChapters(LoadTable(ChapterTableName(themeId)));
+  return ReadChapters(LoadTable(ChapterTableName(themeId), kChapterColumns, Rows::AtLeastOne));
 }
 
 ChapterConfigDic ChapterCongfigReader::ChapterConfigDic() {
@@ -234,7 +236,7 @@ EnemyDataDic ChapterCongfigReader::ReadEnemies(const CSVTable& table) {
 }
 
 EnemyDataDic ChapterCongfigReader::EnemyDataDic() {
-  return ReadEnemies(LoadTable("MonsterInfo"));
+  return ReadEnemies(LoadTable("MonsterInfo", kEnemyColumns, Rows::AtLeastOne));
 }
 
 EnemySkillDic ChapterCongfigReader::ReadSkills(const CSVTable& table) {
@@ -243,7 +245,7 @@ EnemySkillDic ChapterCongfigReader::ReadSkills(const CSVTable& table) {
 }
 
 EnemySkillDic ChapterCongfigReader::EnemySkillDic() {
-  return ReadSkills(LoadTable("MonsterSkill"));
+  return ReadSkills(LoadTable("MonsterSkill", kSkillColumns, Rows::AtLeastOne));
 }
 
 // --- AttributeCardReader -------------------------------------------------------------------------
@@ -264,11 +266,11 @@ AttributeCardNameDic AttributeCardReader::ReadNames(const CSVTable& table) {
 }
 
 AttributeCardModelDic AttributeCardReader::AttributeCardModelDic() {
-  return ReadCards(LoadTable("CardInfo"));
+  return ReadCards(LoadTable("CardInfo", kCardColumns, Rows::AtLeastOne));
 }
 
 AttributeCardNameDic AttributeCardReader::AttributeCardNameModelDic() {
-  return ReadNames(LoadTable("CardName"));
+  return ReadNames(LoadTable("CardName", kCardNameColumns, Rows::AtLeastOne));
 }
 
 // --- lists ---------------------------------------------------------------------------------------
@@ -277,7 +279,7 @@ std::vector<ShopBoxModel> BoxInfoReader::Read(const CSVTable& table) {
   return ReadList(table, kShopBoxColumns);
 }
 std::vector<ShopBoxModel> BoxInfoReader::BoxInfoList() {
-  return Read(LoadTable("ShopBox"));
+  return Read(LoadTable("ShopBox", kShopBoxColumns, Rows::AtLeastOne));
 }
 
 std::vector<RewardInfoModel> BoxRewardReader::ReadRewardInfo(const CSVTable& table) {
@@ -293,30 +295,30 @@ std::vector<MapBoxModel> BoxRewardReader::ReadMapBoxes(const CSVTable& table) {
   return ReadList(table, kMapBoxColumns);
 }
 std::vector<RewardInfoModel> BoxRewardReader::BoxRewardInfoList() {
-  return ReadRewardInfo(LoadTable("RewardInfo"));
+  return ReadRewardInfo(LoadTable("RewardInfo", kRewardInfoColumns, Rows::AtLeastOne));
 }
 std::vector<ShopBoxRewardInfoModel> BoxRewardReader::ShopBoxRewardInfoList() {
-  return ReadRewardPool(LoadTable("RewardPool"));
+  return ReadRewardPool(LoadTable("RewardPool", kRewardPoolColumns, Rows::AtLeastOne));
 }
 std::vector<AttributeCardRewardModel> BoxRewardReader::AttributeCardRewardInfoList() {
-  return ReadCardPool(LoadTable("CardPool"));
+  return ReadCardPool(LoadTable("CardPool", kCardPoolColumns, Rows::AtLeastOne));
 }
 std::vector<MapBoxModel> BoxRewardReader::MapBoxRewardInfoList() {
-  return ReadMapBoxes(LoadTable("MapBoxReward"));
+  return ReadMapBoxes(LoadTable("MapBoxReward", kMapBoxColumns, Rows::AtLeastOne));
 }
 
 std::vector<CompensationModel> CompensationReader::Read(const CSVTable& table) {
   return ReadList(table, kCompensationColumns);
 }
 std::vector<CompensationModel> CompensationReader::CompensationInfoList() {
-  return Read(LoadTable("Compensation"));
+  return Read(LoadTable("Compensation", kCompensationColumns, Rows::MayBeEmpty));
 }
 
 std::vector<ShopBrushModel> ShopBrushReader::Read(const CSVTable& table) {
   return ReadList(table, kShopBrushColumns);
 }
 std::vector<ShopBrushModel> ShopBrushReader::ShopBrushModelList() {
-  return Read(LoadTable("ShopBrush"));
+  return Read(LoadTable("ShopBrush", kShopBrushColumns, Rows::AtLeastOne));
 }
 
 // --- rows drawn by position ------------------------------------------------------------------

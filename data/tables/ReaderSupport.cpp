@@ -60,6 +60,16 @@ void FailDuplicate(const CSVTable& table, const CSVRecord& record, std::string_v
                      "duplicate key " + key + " (the table allows each key once)");
 }
 
+void FailMissingColumn(const CSVTable& table, std::string_view column) {
+  throw CSVLoadError(table.Name, table.HeaderLine, std::string(column),
+                     "the column is missing from the header");
+}
+
+void FailEmpty(const CSVTable& table, std::string_view firstColumn) {
+  throw CSVLoadError(table.Name, table.LastLine + 1, std::string(firstColumn),
+                     "the table has no data line; it needs at least one row");
+}
+
 void LogTableError(const std::string& text) {
   Utils::Debugger::LogError(text);
 }

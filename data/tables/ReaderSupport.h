@@ -1,10 +1,12 @@
 #pragma once
 // data/tables/ReaderSupport.h — the walk every table reader makes over a loaded table.
 //
-// A reader lists the columns it knows, each with how its field text becomes a value; `ReadRow`
-// visits the header names in file order and converts the fields of the known ones (a repeated
-// name is visited twice and reads the same first field). Conversions go through ConvertUtil; a
-// field that does not convert fails the load with the table, line and column named.
+// A reader lists the columns it knows, each with how its field text becomes a value, and its
+// shipped table says whether it may have no rows. A listed column is required unless it says not:
+// `CheckShape` fails the load when one is missing from the header or when a table that needs rows
+// has none. `ReadRow` visits the header names in file order and converts the fields of the known
+// ones (a repeated name is visited twice and reads the same first field). Conversions go through
+// ConvertUtil; a field that does not convert fails the load with the table, line and column named.
 // Internal to data/tables/.
 
 #include <array>
@@ -44,7 +46,24 @@ template <typename Row>
 struct Column {
   std::string_view name;
   void (*read)(Row& row, const Field& field);
+  bool required = true;  // false: a table without the column reads the field's default
 };
+
+enum class Rows { MayBeEmpty, AtLeastOne };
+
+bool HasColumn(const CSVTable& table, std::string_view name);
+[[noreturn]] void FailMissingColumn(const CSVTable& table, std::string_view column);
+[[noreturn]] void FailEmpty(const CSVTable& table, std::string_view firstColumn);
+
+// Fails the load when a column of `columns` is not in the header, or when the table has no rows
+// and `rows` asks for one.
+template <typename Row, std::size_t N>
+void CheckShape(const CSVTable& table, const std::array<Column<Row>, N>& columns, Rows rows) {
+  for (const Column<Row>& column : columns) {
+    if (column.required && !HasColumn(table, column.name)) FailMissingColumn(table, column.name);
+  }
+  if (rows == Rows::AtLeastOne && table.Records.empty()) FailEmpty(table, columns[0].name);
+}
 
 // A fresh row with every field at its default, then the known columns in header order.
 template <typename Row, std::size_t N>
@@ -99,12 +118,20 @@ Dic ReadKeyed(const CSVTable& table, const std::array<Column<Row>, N>& columns, 
   return dic;
 }
 
-bool HasColumn(const CSVTable& table, std::string_view name);
-
 // Logs a fault found in a loaded table (through the game's log).
 void LogTableError(const std::string& text);
 
 // The whole table at "CSVData/Main/" + name.
 CSVTable LoadTable(std::string_view name);
+
+// The table at "CSVData/Main/" + name, its shape checked against the reader's columns: the one
+// way a shipped table is loaded, so a broken one stops the start. (A reader's Read(table) takes
+// any table, so a test can hand it the few columns a case needs.)
+template <typename Row, std::size_t N>
+CSVTable LoadTable(std::string_view name, const std::array<Column<Row>, N>& columns, Rows rows) {
+  CSVTable table = LoadTable(name);
+  CheckShape(table, columns, rows);
+  return table;
+}
 
 }  // namespace tables_detail

@@ -10,6 +10,7 @@ using tables_detail::Field;
 using tables_detail::LoadTable;
 using tables_detail::ReadKeyed;
 using tables_detail::ReadRow;
+using tables_detail::Rows;
 
 namespace {
 
@@ -167,11 +168,11 @@ TurretAttributeDic TurretAttributeReader::Read(const CSVTable& table) {
 }
 
 std::vector<TurretAttributeModel> TurretAttributeReader::ReadTurretAttributeList() {
-  return ReadList(LoadTable("TowerQuality"));
+  return ReadList(LoadTable("TowerQuality", kAttributeColumns, Rows::AtLeastOne));
 }
 
 TurretAttributeDic TurretAttributeReader::TurretAttributeModelDic() {
-  return Read(LoadTable("TowerQuality"));
+  return Read(LoadTable("TowerQuality", kAttributeColumns, Rows::AtLeastOne));
 }
 
 // --- TurretBaseInfoReader ----------------------------------------------------------------------
@@ -182,7 +183,7 @@ TurretBaseInfoDic TurretBaseInfoReader::Read(const CSVTable& table) {
 }
 
 TurretBaseInfoDic TurretBaseInfoReader::TurretBaseInfo() {
-  return Read(LoadTable("TowerBasicData"));
+  return Read(LoadTable("TowerBasicData", kBaseInfoColumns, Rows::AtLeastOne));
 }
 
 // --- TurretBuilderReader -----------------------------------------------------------------------
@@ -193,7 +194,7 @@ TurretBuilderDic TurretBuilderReader::Read(const CSVTable& table) {
 }
 
 TurretBuilderDic TurretBuilderReader::TurretBuilderDic() {
-  return Read(LoadTable("BaseTowerLevelup"));
+  return Read(LoadTable("BaseTowerLevelup", kBuilderColumns, Rows::AtLeastOne));
 }
 
 // --- TurretCardLevelUpReader -------------------------------------------------------------------
@@ -217,11 +218,11 @@ TurretCardLevelUpDic TurretCardLevelUpReader::Read(const CSVTable& table) {
 }
 
 std::vector<TurretCardLevelUpModel> TurretCardLevelUpReader::TurretCardLevelUps() {
-  return ReadList(LoadTable("TowerLevelup"));
+  return ReadList(LoadTable("TowerLevelup", kCardLevelColumns, Rows::AtLeastOne));
 }
 
 TurretCardLevelUpDic TurretCardLevelUpReader::TurretCardLevelUpDic() {
-  return Read(LoadTable("TowerLevelup"));
+  return Read(LoadTable("TowerLevelup", kCardLevelColumns, Rows::AtLeastOne));
 }
 
 // --- TurretNormalSpaceReader -------------------------------------------------------------------
@@ -232,7 +233,7 @@ TurretNormalSpaceDic TurretNormalSpaceReader::Read(const CSVTable& table) {
 }
 
 TurretNormalSpaceDic TurretNormalSpaceReader::TurretNormalSpaceDic() {
-  return Read(LoadTable("MergeSpaceLevelup"));
+  return Read(LoadTable("MergeSpaceLevelup", kSpaceColumns, Rows::AtLeastOne));
 }
 
 // --- PedestalReader ----------------------------------------------------------------------------
@@ -250,7 +251,7 @@ PedestalCostDic PedestalReader::Read(const CSVTable& table) {
 }
 
 PedestalCostDic PedestalReader::PedestalCostDic() {
-  return Read(LoadTable("PedestalCost"));
+  return Read(LoadTable("PedestalCost", kPedestalColumns, Rows::AtLeastOne));
 }
 
 // --- UnitsCSVReader ----------------------------------------------------------------------------
@@ -265,7 +266,7 @@ UnitsList UnitsCSVReader::Read(const CSVTable& table) {
 }
 
 UnitsList UnitsCSVReader::InitUnitsModelList() {
-  return Read(LoadTable("Units"));
+  return Read(LoadTable("Units", kUnitsColumns, Rows::AtLeastOne));
 }
 
 // --- ChapterCardsInfoReader ----------------------------------------------------------------------
@@ -296,5 +297,5 @@ ChapterCardsInfoDic ChapterCardsInfoReader::Read(const CSVTable& table) {
 }
 
 ChapterCardsInfoDic ChapterCardsInfoReader::ChapterCardsInfoDic() {
-  return Read(LoadTable("ChapterUserTower"));
+  return Read(LoadTable("ChapterUserTower", kChapterCardsColumns, Rows::AtLeastOne));
 }

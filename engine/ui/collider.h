@@ -11,7 +11,8 @@
 // Events: OnPress(true/false), OnClick (released on the object it was pressed on, without a drag),
 // OnDragStart, OnDrag(delta in screen units), OnDragOver / OnDragOut (of the dragged object, sent
 // to what is under the pointer), OnDrop (the dragged object, sent to what it was released on),
-// OnDragEnd (to the dragged object, with what it was dropped on or null).
+// OnDragEnd (to the dragged object, with what it was dropped on or null), OnScroll (the wheel, to
+// the object under the pointer and up its parents until one uses it).
 // Not here: the router itself (input.h), hit ordering (ui_system.h).
 
 #include <functional>
@@ -33,6 +34,11 @@ class PointerHandler {
   virtual void OnDragOut(GameObject& dragged) { (void)dragged; }
   virtual void OnDrop(GameObject& dragged) { (void)dragged; }
   virtual void OnDragEnd(GameObject* droppedOn) { (void)droppedOn; }
+  // The mouse wheel over the object (or a child that took nothing); true when it was used.
+  virtual bool OnScroll(float notches) {
+    (void)notches;
+    return false;
+  }
 };
 
 class CustomHitRegion {

@@ -1,5 +1,9 @@
 #include "engine/ui/desktop.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -7,9 +11,25 @@
 
 namespace engine {
 
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// A display SDL could open: a named driver, or an X11 or Wayland session.
+bool DisplayAvailable() {
+  return Set("SDL_VIDEODRIVER") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 DesktopUi::DesktopUi(Engine& engine, const DesktopOptions& options) : options_(options) {
   std::unique_ptr<Renderer> renderer;
-  if (!options.headless) {
+  if (!options.headless && !DisplayAvailable()) {
+    windowError_ = "no display";
+  } else if (!options.headless) {
     SdlRendererOptions sdl;
     sdl.offscreen = false;
     if (options.prefs != nullptr) sdl.placement = LoadWindowPlacement(*options.prefs);
@@ -18,7 +38,8 @@ DesktopUi::DesktopUi(Engine& engine, const DesktopOptions& options) : options_(o
       windowed_ = true;
       if (auto audio = MakeSdlAudio()) SetAudio(std::move(audio));
     } else {
-      Log::Warning("no window could be opened; running headless");
+      const char* why = SDL_GetError();
+      windowError_ = why != nullptr && why[0] != '\0' ? why : "the video system did not start";
     }
   }
   ui_ = std::make_unique<UiSystem>(engine, std::move(renderer));

@@ -49,12 +49,26 @@ void InputRouter::InjectDrag(float fromX, float fromY, float toX, float toY, int
   Inject({PointerEvent::Type::Up, toX, toY});
 }
 
+void InputRouter::InjectScroll(float x, float y, float notches) {
+  PointerEvent e{PointerEvent::Type::Scroll, x, y};
+  e.notches = notches;
+  Inject(e);
+}
+
 void InputRouter::FeedSdlEvent(const SDL_Event& e, const SdlRenderer* renderer) {
   // With a logical size set, SDL already reports mouse positions in screen units.
   switch (e.type) {
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      const float notches =
+          static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      if (notches != 0.0f) InjectScroll(mouse_.x, mouse_.y, notches);
+      return;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) return;  // the finger events carry it
+      mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       if (e.button.button != SDL_BUTTON_LEFT) {
         if (e.type == SDL_MOUSEBUTTONDOWN) InjectKey();
         return;
@@ -64,6 +78,7 @@ void InputRouter::FeedSdlEvent(const SDL_Event& e, const SdlRenderer* renderer) 
       return;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
       Inject({PointerEvent::Type::Move, static_cast<float>(e.motion.x),
               static_cast<float>(e.motion.y)});
       return;
@@ -157,6 +172,17 @@ void InputRouter::Record(const char* what, float x, float y) {
 }
 
 void InputRouter::HandlePointer(const PointerEvent& e) {
+  if (e.type == PointerEvent::Type::Scroll) {
+    Record("scroll", e.x, e.y);
+    Handle<GameObject> at(hitTest_(e.x, e.y, nullptr));
+    while (GameObject* object = at.Get()) {
+      bool used = false;
+      SendPointerEvent(object, [&](PointerHandler& h) { used = h.OnScroll(e.notches) || used; });
+      if (used || !at.Alive()) return;
+      at = object->Parent();
+    }
+    return;
+  }
   PointerState& p = pointers_[e.pointer];
   last_ = {e.x, e.y};
   switch (e.type) {
@@ -227,6 +253,8 @@ void InputRouter::HandlePointer(const PointerEvent& e) {
       }
       return;
     }
+    case PointerEvent::Type::Scroll:
+      return;  // handled above
   }
 }
 

@@ -8,7 +8,8 @@
 // turns downs, moves and ups into the collider events of collider.h: a move farther than
 // `dragThreshold` from the press starts a drag of the pressed object; while dragging, hit tests
 // leave the dragged object (and its children) out. Clicks need the release on the pressed object
-// and no drag. Handlers run under Engine::Guard, so an exception is logged and input goes on.
+// and no drag. A wheel turn goes to the object under the pointer and then up its parents until a
+// handler takes it. Handlers run under Engine::Guard, so an exception is logged and input goes on.
 // Text: a click on an object with a TextReceiver focuses it; typed text and keys go there.
 // Not here: what is hit (the UiSystem's hit test is given in), window events (the renderer).
 
@@ -29,12 +30,13 @@ class SdlRenderer;
 class PointerHandler;
 
 struct PointerEvent {
-  enum class Type { Down, Move, Up };
+  enum class Type { Down, Move, Up, Scroll };
   Type type = Type::Down;
   float x = 0.0f;  // virtual screen units
   float y = 0.0f;
-  int pointer = 0;     // 0: the mouse; touches use their finger id + 1
-  bool touch = false;  // counts towards TouchCount while down
+  int pointer = 0;       // 0: the mouse; touches use their finger id + 1
+  bool touch = false;    // counts towards TouchCount while down
+  float notches = 0.0f;  // Scroll: wheel notches, positive when turned away from the user
 };
 
 enum class Key { Other, Return, Backspace, Escape };
@@ -63,6 +65,8 @@ class InputRouter {
   void InjectClick(float x, float y);
   // Down at `from`, `steps` moves to `to`, up at `to`.
   void InjectDrag(float fromX, float fromY, float toX, float toY, int steps = 4);
+  // The mouse wheel turned by `notches` over a point.
+  void InjectScroll(float x, float y, float notches);
   // An SDL event; `renderer` (may be null) maps window pixels to screen units.
   void FeedSdlEvent(const SDL_Event& event, const SdlRenderer* renderer);
 
@@ -110,6 +114,7 @@ class InputRouter {
   Handle<Component> focus_;
   bool anyDown_ = false;
   Vec2 last_;
+  Vec2 mouse_;  // where the SDL mouse last was: the wheel event carries no position of its own
   std::deque<std::string> steps_;
 };
 

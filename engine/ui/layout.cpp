@@ -13,13 +13,24 @@ namespace engine {
 // ---------------------------------------------------------------------------------------------
 
 void LayoutContext::Defer(std::function<bool(std::string&)> resolve, std::string where) {
-  deferred_.emplace_back(std::move(resolve), std::move(where));
+  deferred_.push_back({std::move(resolve), std::move(where)});
+}
+
+void LayoutContext::DeferHere(std::function<bool(std::string&)> resolve, std::string what) {
+  if (whereObject_ == nullptr) {
+    Defer(std::move(resolve), where_ + what);
+    return;
+  }
+  deferred_.push_back({std::move(resolve), std::move(what), whereObject_, whereType_, whereKey_});
 }
 
 void LayoutContext::ResolveAll() {
-  for (auto& [resolve, where] : deferred_) {
+  for (Deferred& d : deferred_) {
     std::string error;
-    if (!resolve(error)) Log::Error("layout " + source_ + ": " + where + ": " + error);
+    if (d.resolve(error)) continue;
+    const std::string where =
+        d.object != nullptr ? d.object->Path() + ": " + d.type + "." + d.key + d.what : d.what;
+    Log::Error("layout " + source_ + ": " + where + ": " + error);
   }
   deferred_.clear();
 }
@@ -307,7 +318,7 @@ struct Builder {
         continue;
       }
       std::string error;
-      ctx.SetWhere(object.Path() + ": " + type + "." + key);
+      ctx.SetWhere(object, type, key);
       if (!field->second(*component, value, ctx, error))
         Fail(object, type + "." + key + ": " + error);
     }

@@ -41,10 +41,24 @@ class LayoutContext {
   const std::string& Source() const { return source_; }
   // Queued during the build, run once the whole tree exists; the text names what failed.
   void Defer(std::function<bool(std::string& error)> resolve, std::string where);
+  // The same, named by where the builder is now (SetWhere) followed by `what`.
+  void DeferHere(std::function<bool(std::string& error)> resolve, std::string what);
   void ResolveAll();
   // Where the builder is (object path, component and field), for the deferred errors.
-  void SetWhere(std::string where) { where_ = std::move(where); }
-  const std::string& Where() const { return where_; }
+  void SetWhere(std::string where) {
+    where_ = std::move(where);
+    whereObject_ = nullptr;
+  }
+  // The same, with the text put together only when asked for (most fields never ask).
+  void SetWhere(const GameObject& object, std::string_view type, std::string_view key) {
+    whereObject_ = &object;
+    whereType_ = type;
+    whereKey_ = key;
+  }
+  std::string Where() const {
+    if (whereObject_ == nullptr) return where_;
+    return whereObject_->Path() + ": " + whereType_ + "." + whereKey_;
+  }
   // An object by path from the layout's root ("" is the root itself).
   GameObject* FindByPath(std::string_view path) const;
 
@@ -52,7 +66,18 @@ class LayoutContext {
   GameObject& root_;
   std::string source_;
   std::string where_;
-  std::vector<std::pair<std::function<bool(std::string&)>, std::string>> deferred_;
+  const GameObject* whereObject_ = nullptr;
+  std::string whereType_;
+  std::string whereKey_;
+  struct Deferred {
+    std::function<bool(std::string&)> resolve;
+    std::string what;
+    // The builder's place when queued; the text is made only for an error.
+    const GameObject* object = nullptr;
+    std::string type;
+    std::string key;
+  };
+  std::vector<Deferred> deferred_;
 };
 
 // --- reading one field value -------------------------------------------------------------------
@@ -132,7 +157,7 @@ struct Reader<Handle<T>> {
     std::string path;
     if (!ReadRefPath(j, path, error)) return false;
     Handle<T>* slot = &out;  // the component outlives the build, and nothing runs before it ends
-    ctx.Defer(
+    ctx.DeferHere(
         [slot, path, &ctx](std::string& err) {
           GameObject* target = ctx.FindByPath(path);
           if (target == nullptr) {
@@ -151,7 +176,7 @@ struct Reader<Handle<T>> {
           }
           return true;
         },
-        ctx.Where() + ": reference \"" + path + "\"");
+        ": reference \"" + path + "\"");
     return true;
   }
 };

@@ -14,6 +14,8 @@ class EventLogger {
   // Starts the analytics back-ends (the Umeng logger, then the Facebook logger) with `channel`.
   static void Init(std::string_view channel);
   static void LogEvent(EventNameConst name, std::string_view key, std::string_view value);
+  // An event named by its text (the screens' events).
+  static void LogEvent(std::string_view name, std::string_view key, std::string_view value);
   // Level above 1: records "finish_level" for level - 1, then "start_level" for `level`
   // (each with the pair "level" = the level in decimal).
   static void StartLevel(int level);

@@ -1,5 +1,5 @@
 // The start-up and launch events of the reporters (recording stand-ins, like EventStandIns.cpp),
-// the analytics set-up, the attribution start and the event-tracker configuration.
+// the analytics set-up and the attribution start.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -10,8 +10,6 @@
 #include "online/events/AppsFlyerPlugin.h"
 #include "online/events/EventLogger.h"
 #include "online/events/FacebookLogger.h"
-#include "online/events/QeBehaviorEventTracker.h"
-#include "online/events/QeEventHelper.h"
 #include "online/events/TrackedEvents.h"
 
 namespace {
@@ -21,16 +19,7 @@ void Record(const char* source, std::string name,
   TrackedEvents::Instance().Add({source, std::move(name), std::move(pairs)});
 }
 
-constexpr engine::EnumName<AppLaunchSource> kLaunchSourceNames[] = {
-    {AppLaunchSource::origin, "origin"},
-    {AppLaunchSource::background, "background"},
-};
-
 }  // namespace
-
-std::string ToString(AppLaunchSource source) {
-  return engine::NameOf(kLaunchSourceNames, source);
-}
 
 // --- analytics ---------------------------------------------------------------------------------
 
@@ -68,27 +57,4 @@ void AppsFlyerPlugin::Init() {
   self.started_ = true;
   Record("AppsFlyerPlugin", "appsflyer_init",
          {{"customer_user_id", CommonDataHanadler::Instance().CustomerUserID()}});
-}
-
-// --- behaviour events ----------------------------------------------------------------------------
-
-void QeEventHelper::InitQETrack() {
-  auto& self = Instance();
-  const std::string userId = CommonDataHanadler::Instance().UserID();
-  if (userId.empty()) return;
-  if (self.commonDataUserId_.empty()) self.commonDataUserId_ = userId;
-  ++self.configurations_;
-}
-
-void QeBehaviorEventTracker::TrackAppLaunch(AppLaunchSource source) {
-  Record("QeBehaviorEventTracker", "app_launch", {{"from", ToString(source)}});
-}
-
-void QeBehaviorEventTracker::TrackGameStateReport(QeEventName eventName) {
-  Record("QeBehaviorEventTracker", ToString(eventName));
-}
-
-void QeBehaviorEventTracker::TrackGameTimeReport() {
-  Record("QeBehaviorEventTracker", "game_play_time",
-         {{"play_time", std::to_string(CommonDataHanadler::Instance().LastUploadPlayTime())}});
 }

@@ -1,69 +1,114 @@
 #pragma once
-// online/events/QeBehaviorEventTracker.h — behaviour events for the event service (recording
-// stand-in).
+// online/events/QeBehaviorEventTracker.h — the game's one entry point for behaviour events.
 //
-// Each operation records the event it would send in TrackedEvents (source
-// "QeBehaviorEventTracker") with the members the economy passes. Not here yet: the device
-// sampling rule, the state snapshots of the wave events and sending.
+// One operation per player action or game moment. Each passes the sampling gate
+// (CheckEventAvaiable), builds a QeBehaviorEventModel with the game-state snapshot, sets the
+// fields of its event and hands it to QeEventTracker, which queues it for upload. A closed gate,
+// or an operation's own condition, makes the call do nothing; nothing is reported to the caller.
+// Tests can watch what is asked of it through the TrackedEvents probe.
 
+#include <string>
 #include <string_view>
 
 #include "data/managers/GemsChangeReason.h"
+#include "online/events/QeEventEnums.h"
+#include "online/events/QeEventModels.h"
+#include "shell/Singleton.h"
 
-// Behaviour event names. Only the members the economy sends are declared; the wave events keep
-// their numbers.
-enum class QeEventName {
-  game_state_report = 20,
-  game_state_backgroud = 21,
-  wave_up = 26,
-  wave_fail = 27,
-  upgrade_card_101 = 28,
-  upgrade_card_102 = 29,
-};
+enum class BoxType;
 
-std::string ToString(QeEventName name);
-
-// The tutorial's behaviour steps (member names are sent).
-enum class QeGuideInfo {
-  buy_tower = 0,
-  merge_tower = 1,
-  drag_tower_attack = 2,
-  first_upgrade_buider = 3,
-  first_upgrade_tower = 4,
-  first_open_shop = 5,
-  first_open_box = 6,
-  first_click_attackup = 7,
-};
-
-std::string ToString(QeGuideInfo info);
-
-// Where an app launch came from.
-enum class AppLaunchSource { origin = 0, background = 1 };
-
-std::string ToString(AppLaunchSource source);
-
-class QeBehaviorEventTracker {
+class QeBehaviorEventTracker : public Utils::Singleton<QeBehaviorEventTracker> {
  public:
-  // "obtain_gems" / "reduce_gems" with "gems_count_change" and "change_reason".
-  static void TrackGemsChange(std::string_view eventName, int change, GemsChangeReason reason);
-  // "upgrade_card_buff" with "card_id" and "card_level".
-  static void TrackAttributeCardLevelUp(int cardID, int cardLevel);
-  // "use_tower_success" with "use_method" and "use_card_status_after" (QeEnMethodHelper).
-  static void TrackUseCardSuccess(std::string_view useMethod);
-  // `eventName` (upgrade_card_101 or upgrade_card_102) with "card_level".
-  static void UpgradeBuilderOrSpaceCard(QeEventName eventName, int cardLevel);
-  // "upgrade_card_tower" with "card_level" and "card_id".
-  static void UpgradeTowerCard(int cardLevel, int cardId);
-  // wave_up: "complete_times" and "complete_use_time"; wave_fail: "fail_times".
-  static void TrackWave(QeEventName eventName, int times, int useTime);
-  // "app_launch" with "from" = the source's name.
-  static void TrackAppLaunch(AppLaunchSource source);
-  // The state report named by `eventName` (game_state_report or game_state_backgroud).
+  static constexpr int ONE_MINUTE_SECONDS = 60;
+
+  // The sampling gate: open when the device's sample number (0..99, -1 until drawn) is below
+  // the remote behaviour weight.
+  static bool CheckEventAvaiable();
+  // "coins" for a profit free bonus, else "towers".
+  static std::string GetFreeBonusType();
+  // A record with the game-state snapshot of this moment.
+  static QeEventSystem::QeBehaviorEventModel Snapshot();
+
+  // Session and state.
+  static void TrackAppLaunch(AppLaunchSource appLaunchSource);
   static void TrackGameStateReport(QeEventName eventName);
-  // "game_play_time" with "play_time" = the saved LastUploadPlayTime minutes.
   static void TrackGameTimeReport();
-  // "user_guide" with "guide_info" = the step's name (a tutorial step done).
+
+  // Battle field, towers and builder.
+  static void TrackQuickBuy();
+  static void TrackAttackSpaceExchange();
+  static void TrackUnlockTower(int tower_id);
+  static void TrackBuilderLevelUp();
+
+  // Free bonus.
+  static void TrackFreeBonusAppear();
+  static void TrackFreeBonusLeave();
+  static void TrackClickFreeBonus();
+  static void TrackClickAdFreeBonus();
+  static void TrackFreeBonusVideo(QeEventName eventName, const std::string& ad_platform,
+                                  const std::string& placement_id);
+  static void TrackGetRewardFreeBonus(bool isRewardCoins, int tower_level);
+
+  // Boosts.
+  static void TrackShowMoneyUpView();
+  static void TrackClickAdMoneyUp();
+  static void TrackMoneyUpVideo(QeEventName eventName, const std::string& ad_platform,
+                                const std::string& placement_id);
+  static void TrackGetRewardMoneyUp();
+  static void TrackShowSpeedUpView();
+  static void TrackClickAdSpeedUp();
+  static void TrackSpeedUpVideo(QeEventName eventName, const std::string& ad_platform,
+                                const std::string& placement_id);
+  static void TrackGetRewardSpeedUp();
+
+  // Offline earnings.
+  static void TrackShowOfflineView(int offlineCoins);
+  static void TrackClickAdOffline(int offlineCoins);
+  static void TrackOfflineVideo(QeEventName eventName, const std::string& ad_platform,
+                                const std::string& placement_id, int offlineCoins);
+  static void TrackGetRewardOffline(int offlineCoins);
+
+  // Waves, shop and diamonds.
+  static void TrackWave(QeEventName eventName, int times, int useTime);
+  static void TrackOpenShop(const std::string& from);
+  static void TrackGemsChange(std::string_view eventName, int change_count,
+                              GemsChangeReason change_reason);
+
+  // Boxes.
+  static void TrackGetRewardBox(BoxType boxType, const std::string& box_info);
+  static void TrackSuccessBuyBox(BoxType boxType);
+  static void TrackClickFreeBox(QeEventName eventName);
+  static void TrackBoxVideo(QeEventName eventName, const std::string& ad_platform,
+                            const std::string& placement_id);
+
+  // Cards.
+  static void UpgradeBuilderOrSpaceCard(QeEventName eventName, int card_level);
+  static void UpgradeTowerCard(int card_level, int card_id);
+  static void TrackAttributeCardLevelUp(int cardID, int cardLevel);
+  static void TrackOpenCardView();
+  static void TrackOpenAttributeCardView();
+  static void TrackClickCardInfo(int card_id, int card_level);
+  static void TrackShowShowRealdate();
+  static void TrackClickCardUse(int card_id, int card_level);
+  static void TrackUseCardSuccess(const std::string& use_method);
+
+  // The retain offer.
+  static void TrackRetainPage(QeEventName eventName);
+  static void TrackRetainVideo(QeEventName eventName, const std::string& ad_platform,
+                               const std::string& placement_id);
+  static void TrackGetRewardRetain();
+
+  // Guides, tips and the boss.
   static void TrackUserGuide(QeGuideInfo guideInfo);
-  // "show_guide_fill" (the idle hint for an empty battle position shows).
   static void TrackShowGuideFill();
+  static void TrackShowGuideBoss();
+  static void TrackShowAttackUpTip();
+  static void TrackShowUpgradeTips();
+  static void TrackWeakenBoss(QeEventName eventName);
+  static void TrackWeakenBossVideo(QeEventName eventName, const std::string& ad_platform,
+                                   const std::string& placement_id);
+  static void TrackGetRewardWeakenBoss();
+
+ protected:
+  QeBehaviorEventTracker() = default;
 };

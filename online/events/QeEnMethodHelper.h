@@ -1,18 +1,17 @@
 #pragma once
-// online/events/QeEnMethodHelper.h — scratch values the box and card events read: how the box
-// being opened was obtained, and the selection after the last card use (JSON text).
+// online/events/QeEnMethodHelper.h — scratch values that game code stores just before some
+// behaviour events, read (never cleared) by the events: how the box being opened was obtained,
+// and the card selection (JSON text) before a use-button press and after a card was put to use.
 
 #include <string>
 
+#include "online/events/QeEventEnums.h"
 #include "shell/Singleton.h"
-
-enum class QeMethod { free, ad, gems, wave_up, stage_up };
-
-std::string ToString(QeMethod method);
 
 class QeEnMethodHelper : public Utils::Singleton<QeEnMethodHelper> {
  public:
-  ::QeMethod QeMethod = ::QeMethod::free;
+  ::QeMethod QeMethod = ::QeMethod::unknow;
+  std::string UseCardStatusBefore;
   std::string UseCardStatusAfter;
 
  protected:

@@ -1,11 +1,14 @@
 #pragma once
-// online/events/TrackedEvents.h — what the event reporters were asked to send, in order.
+// online/events/TrackedEvents.h — a test probe: what the event reporters were asked to send.
 //
-// The analytics, behaviour and attribution reporters of this folder are recording stand-ins
-// until event tracking is built: each call that would send an event appends one entry here and
-// sends nothing. Tests read the entries; `Utils::SingletonRegistry::ResetAll()` clears them.
-// Main thread only.
+// Off unless a test turns it on (Enable, which holds for the rest of the process); while on, each
+// behaviour operation, analytics call and attribution milestone appends one entry with the event's
+// name and the members it set, whether or not the event is sampled and sent. The probe keeps at
+// most kLimit entries (the oldest go first), so a long run with it on stays bounded. Only the event
+// package writes to it. `Utils::SingletonRegistry::ResetAll()` clears it. Main thread only.
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +16,7 @@
 #include "shell/Singleton.h"
 
 struct TrackedEvent {
-  std::string source;  // "EventLogger", "QeBehaviorEventTracker" or "AppsFlyerLogger"
+  std::string source;  // "EventLogger", "QeBehaviorEventTracker", "AppsFlyerLogger", ...
   std::string name;    // the event name as it would be sent
   std::vector<std::pair<std::string, std::string>> pairs;  // its key = value members, in order
 
@@ -28,7 +31,15 @@ struct TrackedEvent {
 
 class TrackedEvents : public Utils::Singleton<TrackedEvents> {
  public:
-  void Add(TrackedEvent event) { events_.push_back(std::move(event)); }
+  static constexpr std::size_t kLimit = 10'000;
+
+  static void Enable(bool on = true) { enabled_ = on; }
+  static bool Enabled() { return enabled_; }
+  void Add(TrackedEvent event) {
+    if (!enabled_) return;
+    if (events_.size() == kLimit) events_.erase(events_.begin());
+    events_.push_back(std::move(event));
+  }
   const std::vector<TrackedEvent>& All() const { return events_; }
   void Clear() { events_.clear(); }
 
@@ -36,5 +47,6 @@ class TrackedEvents : public Utils::Singleton<TrackedEvents> {
   TrackedEvents() = default;
 
  private:
+  static inline bool enabled_ = false;
   std::vector<TrackedEvent> events_;
 };

@@ -6,6 +6,7 @@
 #include "screens/bonus/FreeBonusView.h"
 #include "screens/bonus/OfflineView.h"
 #include "screens/settings/DebugView.h"
+#include "screens/settings/GMView.h"
 #include "screens/settings/SettingView.h"
 #include "shell/WindowComponents.h"
 
@@ -75,4 +76,31 @@ void RegisterBonusScreens() {
       .Field("_DebugBtn", &DebugView::_DebugBtn)
       .Field("_DevServerBtn", &DebugView::_DevServerBtn)
       .Field("_AdLogBtn", &DebugView::_AdLogBtn);
+  RegisterWindow<GMView>("GMView").Field("_CloseBtn", &GMView::_CloseBtn);
+  registry.Register<CommandItem>("CommandItem")
+      .Field("_InputField", &CommandItem::_InputField)
+      .Field("_PopupList", &CommandItem::_PopupList)
+      .Field("_SubmitBtn", &CommandItem::_SubmitBtn)
+      .Field("_Tips", &CommandItem::_Tips)
+      .Field("_CheckBtn", &CommandItem::_CheckBtn);
+  registry.Register<AddCardTest>("AddCardTest")
+      .Field("_AddCardBtn", &AddCardTest::_AddCardBtn)
+      .Field("_AddCurrencyBtn", &AddCardTest::_AddCurrencyBtn)
+      .Field("_CurrencyNumber", &AddCardTest::_CurrencyNumber)
+      .Field("count", &AddCardTest::count)
+      .Custom("towerType",
+              [](AddCardTest& t, const nlohmann::ordered_json& j, engine::LayoutContext&,
+                 std::string& error) {
+                auto value = j.is_string() ? Parse<TurretType>(j.get<std::string>()) : std::nullopt;
+                if (!value) error = "expected a tower type name";
+                if (value) t.type = *value;
+                return value.has_value();
+              })
+      .Custom("towerRarity", [](AddCardTest& t, const nlohmann::ordered_json& j, engine::LayoutContext&,
+                           std::string& error) {
+        auto value = j.is_string() ? Parse<TurretRarity>(j.get<std::string>()) : std::nullopt;
+        if (!value) error = "expected a rarity name";
+        if (value) t.rarity = *value;
+        return value.has_value();
+      });
 }

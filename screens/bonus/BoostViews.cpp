@@ -10,6 +10,7 @@
 #include "data/tables/TableEnums.h"
 #include "engine/engine.h"
 #include "guides/GuideManager.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/bonus/BonusVideo.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
@@ -34,20 +35,20 @@ void BoostViewBase::ShowBoost(engine::GameObject* videoBtn) {
 
 void BoostViewBase::OnClickVideoBtn() {
   ScreenUtils::PlayButton();
-  TrackBehaviour("click_ad_");
+  Boost().trackClickAd();
   isTryShowAD = true;
   BonusVideo::Play(this, Boost().place, Boost().tryEvent, &BoostViewBase::HandleAdResult,
                    &BoostViewBase::PlayVideoInfo);
 }
 
 void BoostViewBase::PlayVideoInfo(const std::string& network, const std::string& placementId) {
-  TrackBehaviour("play_video_", {{"ad_platform", network}, {"placement_id", placementId}});
+  Boost().trackVideo(Boost().playVideo, network, placementId);
 }
 
 void BoostViewBase::HandleAdResult(AdResult result, const std::string& network,
                                    const std::string& placeText, const std::string& placementId) {
   if (result != AdResult::AD_SUCCESS) return;
-  TrackBehaviour("complete_video_", {{"ad_platform", network}, {"placement_id", placementId}});
+  Boost().trackVideo(Boost().completeVideo, network, placementId);
   OnSucceed();
   ScreenUtils::LogEvent(Boost().watchEvent, "action", "times");
   BonusVideo::LogWatchVideo(Boost().place, placeText, placementId);
@@ -56,7 +57,7 @@ void BoostViewBase::HandleAdResult(AdResult result, const std::string& network,
 void BoostViewBase::OnSucceed() {
   const int64_t before = LeftTime();
   Grant();
-  TrackBehaviour("get_reward_");
+  Boost().trackGetReward();
   isAnim = true;
   UpdateLabel();
   StartBar(before, 0.2f, 0.5f);
@@ -112,22 +113,21 @@ engine::Routine BoostViewBase::BarAnim(int64_t j, float waitTime, float animSpee
   UpdateBar();
 }
 
-void BoostViewBase::TrackBehaviour(const std::string& action,
-                                   std::vector<std::pair<std::string, std::string>> extra) {
-  const std::string kind = Boost().behaviour;
-  std::vector<std::pair<std::string, std::string>> pairs = std::move(extra);
-  pairs.emplace_back("reward_type", kind + "_multiple");
-  pairs.emplace_back(Boost().remainKey, std::to_string(LeftTime() / 60));
-  ScreenUtils::TrackBehaviour(action + kind, std::move(pairs));
-}
-
 // --- attack speed
 // ----------------------------------------------------------------------------------
 
 const BoostViewBase::Names& SpeedUpView::Boost() const {
-  static const Names names{WindowID::SpeedUpView,    AdPlaceName::speed_up, "try_show_speedup",
-                           "watch_video_speedup",    "open_speedup_page",   "attackspeed",
-                           "attackspeed_remain_time"};
+  static const Names names{WindowID::SpeedUpView,
+                           AdPlaceName::speed_up,
+                           "try_show_speedup",
+                           "watch_video_speedup",
+                           "open_speedup_page",
+                           &QeBehaviorEventTracker::TrackShowSpeedUpView,
+                           &QeBehaviorEventTracker::TrackClickAdSpeedUp,
+                           &QeBehaviorEventTracker::TrackSpeedUpVideo,
+                           &QeBehaviorEventTracker::TrackGetRewardSpeedUp,
+                           QeEventName::play_video_attackspeed,
+                           QeEventName::complete_video_attackspeed};
   return names;
 }
 
@@ -153,7 +153,7 @@ void SpeedUpView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
   UpdateLabel();
   UpdateView();
   StartBar(0, 0.0f, 1.0f);
-  TrackBehaviour("show_page_");
+  Boost().trackShow();
   ScreenUtils::SendTrigger(GuideTrigger::OnOpenSpeedUpView);
 }
 
@@ -195,10 +195,17 @@ void SpeedUpView::UpdateView() {
 // ----------------------------------------------------------------------------------
 
 const BoostViewBase::Names& MoneyUpView::Boost() const {
-  static const Names names{WindowID::MoneyUpView,    AdPlaceName::money_up,
-                           "try_show_doublecoins",   "watch_video_doublecoins",
-                           "open_doublecoins_page",  "duoblecoins",
-                           "duoblecoins_remain_time"};
+  static const Names names{WindowID::MoneyUpView,
+                           AdPlaceName::money_up,
+                           "try_show_doublecoins",
+                           "watch_video_doublecoins",
+                           "open_doublecoins_page",
+                           &QeBehaviorEventTracker::TrackShowMoneyUpView,
+                           &QeBehaviorEventTracker::TrackClickAdMoneyUp,
+                           &QeBehaviorEventTracker::TrackMoneyUpVideo,
+                           &QeBehaviorEventTracker::TrackGetRewardMoneyUp,
+                           QeEventName::play_video_duoblecoins,
+                           QeEventName::complete_video_duoblecoins};
   return names;
 }
 
@@ -217,5 +224,5 @@ void MoneyUpView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
   ShowBoost(_ProfitBtn.Get());
   UpdateLabel();
   StartBar(0, 0.0f, 1.0f);
-  TrackBehaviour("show_page_");
+  Boost().trackShow();
 }

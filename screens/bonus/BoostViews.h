@@ -19,6 +19,7 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/ui/widget.h"
+#include "online/events/QeEventEnums.h"
 #include "shell/UIWindowBase.h"
 
 // What the two windows share; each boost fills in its names and its manager.
@@ -46,8 +47,13 @@ class BoostViewBase : public WindowBase {
     const char* tryEvent;    // analytics of the video button
     const char* watchEvent;  // analytics of a rewarded video
     const char* closeEvent;  // analytics of the close button
-    const char* behaviour;   // suffix of the behaviour events: "attackspeed", "duoblecoins"
-    const char* remainKey;   // behaviour member of the minutes left
+    // The boost's behaviour events.
+    void (*trackShow)();
+    void (*trackClickAd)();
+    void (*trackVideo)(QeEventName, const std::string&, const std::string&);
+    void (*trackGetReward)();
+    QeEventName playVideo;
+    QeEventName completeVideo;
   };
   virtual const Names& Boost() const = 0;
   virtual int64_t LeftTime() const = 0;
@@ -65,9 +71,6 @@ class BoostViewBase : public WindowBase {
   void UpdateBar();
   // Runs the bar up from `j` seconds to the time left (`animSpeed` 1: 720 s per fixed step).
   void StartBar(int64_t j, float waitTime, float animSpeed);
-  // The behaviour event `action` + the boost's suffix, with the reward type and minutes left.
-  void TrackBehaviour(const std::string& action,
-                      std::vector<std::pair<std::string, std::string>> extra = {});
 
   bool isTryShowAD = false;
   bool isAnim = false;

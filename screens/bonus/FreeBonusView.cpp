@@ -7,6 +7,7 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/GameTimeManager.h"
 #include "data/tables/TableEnums.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/bonus/BonusVideo.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/AnimCurveUtil.h"
@@ -20,10 +21,6 @@ using Message::MessageName;
 
 constexpr char kBagAnimation[] = "animation";
 constexpr float kReplayInterval = 3.0f;
-
-std::string RewardType() {
-  return GameStateManager::Instance().CurrentFreeBonus().IsProfitType() ? "coins" : "towers";
-}
 
 }  // namespace
 
@@ -49,10 +46,7 @@ void FreeBonusBag::HandleMessage(const Message::MessageBody& body) {
 void FreeBonusBag::OnClick_FreeBonusBtn() {
   ScreenUtils::PlayButton();
   GameStateManager& state = GameStateManager::Instance();
-  const int64_t useTime =
-      GameTimeManager::Instance().CurrentUTCTimeSeconds() - state.ShowFreeBonusItemTime;
-  ScreenUtils::TrackBehaviour("click_freebonus",
-                              {{"use_time", std::to_string(static_cast<int32_t>(useTime))}});
+  QeBehaviorEventTracker::TrackClickFreeBonus();
   // A barrel already on its way out offers nothing.
   if (!state.CurrentFreeBonus().IsValid()) return;
   if (!GameUIUtils::IsShowWindow(WindowID::FreeBonusView)) {
@@ -181,15 +175,14 @@ void FreeBonusView::CloseView() {
 void FreeBonusView::OnClick_ADRewardBtn() {
   ScreenUtils::PlayButton();
   if (rewarded_ || IsClosing()) return;
-  ScreenUtils::TrackBehaviour("click_ad_freebouns", {{"reward_type", RewardType()}});
+  QeBehaviorEventTracker::TrackClickAdFreeBonus();
   BonusVideo::Play(this, AdPlaceName::free_bonus, "", &FreeBonusView::ShowedVideoCallBack,
                    &FreeBonusView::PlayVideoInfo);
 }
 
 void FreeBonusView::PlayVideoInfo(const std::string& network, const std::string& placementId) {
-  ScreenUtils::TrackBehaviour(
-      "play_video_freebouns",
-      {{"ad_platform", network}, {"placement_id", placementId}, {"reward_type", RewardType()}});
+  QeBehaviorEventTracker::TrackFreeBonusVideo(QeEventName::play_video_freebouns, network,
+                                              placementId);
 }
 
 void FreeBonusView::ShowedVideoCallBack(AdResult result, const std::string& network,
@@ -198,9 +191,8 @@ void FreeBonusView::ShowedVideoCallBack(AdResult result, const std::string& netw
   if (result != AdResult::AD_SUCCESS || rewarded_) return;
   ScreenUtils::LogEvent("watch_video_freebouns", "action", isRewardCoin ? "coins" : "turret");
   BonusVideo::LogWatchVideo(AdPlaceName::free_bonus, placeText, placementId);
-  ScreenUtils::TrackBehaviour(
-      "complete_video_freebouns",
-      {{"ad_platform", network}, {"placement_id", placementId}, {"reward_type", RewardType()}});
+  QeBehaviorEventTracker::TrackFreeBonusVideo(QeEventName::complete_video_freebouns, network,
+                                              placementId);
   GetReward();
 }
 

@@ -9,20 +9,13 @@
 #include "data/managers/PendingRewardJournal.h"
 #include "data/managers/RewardWindows.h"
 #include "data/tables/TableEnums.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/OfflineModel.h"
 #include "screens/bonus/BonusVideo.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
 
-namespace {
-
-std::vector<std::pair<std::string, std::string>> OfflineMembers(int64_t coins) {
-  return {{"reward_type", "coins"},
-          {"offline_earings_amount", std::to_string(coins)},
-          {"offline_time", std::to_string(GameStateManager::Instance().OfflineTime)}};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void OfflineView::OnCreatWindow() {
   ScreenUtils::BindClick(_CloseBtn.Get(), [this] { ClickClose(); });
@@ -38,7 +31,7 @@ void OfflineView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& con
       AttributeCardUtils::GetAttributeNumber(static_cast<int>(AttributeCardType::OfflineUp));
   ScreenUtils::SetShown(_TipObj, bonus != 0.0f);
   if (engine::Label* tip = _TipLabelNumber.Get()) tip->SetText(BonusVideo::BonusText(bonus));
-  ScreenUtils::TrackBehaviour("show_page_offline", OfflineMembers(coins));
+  QeBehaviorEventTracker::TrackShowOfflineView(static_cast<int>(coins));
   ScreenUtils::LogEvent("show_offline_page", "action", "times");
 }
 
@@ -52,34 +45,28 @@ void OfflineView::ClickClose() {
 void OfflineView::ClickVideoBtn() {
   ScreenUtils::PlayButton();
   if (paid_ || IsClosing()) return;
-  ScreenUtils::TrackBehaviour("click_ad_offline", OfflineMembers(OfflineCoins()));
+  QeBehaviorEventTracker::TrackClickAdOffline(static_cast<int>(OfflineCoins()));
   BonusVideo::Play(this, AdPlaceName::offline, "click_watch_offline", &OfflineView::HandleAdResult,
                    &OfflineView::PlayVideoInfo);
 }
 
 void OfflineView::PlayVideoInfo(const std::string& network, const std::string& placementId) {
-  auto members = OfflineMembers(OfflineCoins());
-  members.insert(members.begin(), {{"ad_platform", network}, {"placement_id", placementId}});
-  ScreenUtils::TrackBehaviour("play_video_offline", std::move(members));
+  QeBehaviorEventTracker::TrackOfflineVideo(QeEventName::play_video_offline, network, placementId,
+                                            static_cast<int>(OfflineCoins()));
 }
 
 void OfflineView::HandleAdResult(AdResult result, const std::string& network,
                                  const std::string& placeText, const std::string& placementId) {
   if (result != AdResult::AD_SUCCESS || paid_) return;
   const int64_t coins = OfflineCoins();
-  auto members = OfflineMembers(coins);
-  members.insert(members.begin(), {{"ad_platform", network}, {"placement_id", placementId}});
-  ScreenUtils::TrackBehaviour("complete_video_offline", std::move(members));
+  QeBehaviorEventTracker::TrackOfflineVideo(QeEventName::complete_video_offline, network,
+                                            placementId, static_cast<int>(coins));
   // The second half is journaled with the first before any coin flies.
   if (offlineModel && offlineModel->JournalId != 0) {
     PendingRewardJournal::Instance().AddCoinsTo(offlineModel->JournalId, coins);
   }
   ShowCoinsAnim(2 * coins);
-  ScreenUtils::TrackBehaviour(
-      "get_reward_offline",
-      {{"reward_type", "coins"},
-       {"reward_money_amount", std::to_string(2 * coins)},
-       {"offline_time", std::to_string(GameStateManager::Instance().OfflineTime)}});
+  QeBehaviorEventTracker::TrackGetRewardOffline(static_cast<int>(2 * coins));
   ScreenUtils::LogEvent("watch_video_offline", "action", "times");
   BonusVideo::LogWatchVideo(AdPlaceName::offline, placeText, placementId);
   GameUIUtils::CloseWindow(WindowID::OfflineView);

@@ -7,6 +7,7 @@
 #include "data/managers/GameStateManager.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/cards/CardLevelUpAnim.h"
 #include "screens/cards/CardScreenUtils.h"
 #include "screens/common/ScreenUtils.h"
@@ -53,7 +54,7 @@ void AttributeCardView::OnShowWindow(const std::shared_ptr<BaseWindowContextData
   (void)contextData;
   ScreenUtils::BindClick(_CloseBtn.Get(),
                          [] { GameUIUtils::CloseWindow(WindowID::AttributeCardView); });
-  ScreenUtils::TrackBehaviour("open_card_buff_page");
+  QeBehaviorEventTracker::TrackOpenAttributeCardView();
 }
 
 // =================================================================================================

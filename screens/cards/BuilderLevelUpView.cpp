@@ -7,6 +7,7 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/TurretCardDataManager.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/BuilderLevelUpViewModel.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
@@ -23,10 +24,7 @@ void BuilderLevelUpView::OnShowWindow(const std::shared_ptr<BaseWindowContextDat
   if (engine::Label* label = _LevelLabel.Get()) {
     label->SetText("Lv." + std::to_string(model->TargetBuilderLevel));
   }
-  const TurretCardDataManager* cards = InstanceDataManager::Instance().TurretCardDataManager();
-  ScreenUtils::TrackBehaviour(
-      "build_levelup",
-      {{"build_level", std::to_string(cards != nullptr ? cards->BuilderCardLevel() : 0)}});
+  QeBehaviorEventTracker::TrackBuilderLevelUp();
 }
 
 void BuilderLevelUpView::ClickClose() {

@@ -6,7 +6,10 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "engine/ui/collider.h"
+#include "online/events/QeBehaviorEventTracker.h"
+#include "screens/CardLevelUpViewModel.h"
 #include "screens/ShopViewModel.h"
+#include "screens/UnlockViewModels.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
 
@@ -82,11 +85,32 @@ void OpenShopFromCard(bool isCurrency, WindowID closing, bool reportWhenShown) {
     GameUIUtils::ShowWindow(WindowID::ShopView, std::make_shared<ShopViewModel>(isCurrency));
   }
   ScreenUtils::LogEvent("open_shop_from", "action", isCurrency ? "leaves" : "card");
-  ScreenUtils::TrackBehaviour("open_shop", {{"from", isCurrency ? "need_leaves" : "need_card"}});
+  QeBehaviorEventTracker::TrackOpenShop(isCurrency ? "need_leaves" : "need_card");
 }
 
 std::string AttributeSign(int cardID) {
   return cardID == 2005 ? "-" : "+";
+}
+
+void ShowWaitingCardWindows() {
+  GameStateManager& state = GameStateManager::Instance();
+  std::vector<TurretType> cards = std::move(state.WaitToShowCard());
+  state.WaitToShowCard().clear();
+  for (TurretType type : cards) {
+    GameUIUtils::ShowWindow(WindowID::UnlockTurretView,
+                            std::make_shared<UnlockTurretViewModel>(type));
+  }
+  std::vector<int> attributeCards = std::move(state.WaitToShowAttributeCard());
+  state.WaitToShowAttributeCard().clear();
+  for (int id : attributeCards) {
+    GameUIUtils::ShowWindow(WindowID::UnlockAttributeCardView,
+                            std::make_shared<UnlockAttributeCardViewModel>(std::to_string(id)));
+  }
+  if (!state.WaitToShowAttributeCardLevelUp().empty()) {
+    auto levelUps = std::make_shared<CardLevelUpViewModels>();
+    levelUps->CardLevelUpViewModelList = state.WaitToShowAttributeCardLevelUp();
+    GameUIUtils::ShowWindow(WindowID::CardLevelUpView, levelUps);
+  }
 }
 
 }  // namespace CardScreenUtils

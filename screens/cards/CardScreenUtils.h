@@ -49,14 +49,8 @@ void OpenShopFromCard(bool isCurrency, WindowID closing, bool reportWhenShown);
 // The sign of an attribute card's bonus: "-" for the tower price cut (2005), "+" for the others.
 std::string AttributeSign(int cardID);
 
+// Sends the waiting unlock, attribute-card and level-up windows to the pop-up queue, in that order,
+// and empties the waiting lists.
+void ShowWaitingCardWindows();
+
 }  // namespace CardScreenUtils
-
-// The selection when the player last pressed a card's use button (JSON text), read by the
-// replacement events.
-class CardUseStatus : public Utils::Singleton<CardUseStatus> {
- public:
-  std::string UseCardStatusBefore;
-
- protected:
-  CardUseStatus() = default;
-};

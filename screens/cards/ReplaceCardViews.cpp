@@ -10,6 +10,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "data/tables/CSVModelManager.h"
 #include "guides/GuideManager.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
 #include "screens/cards/CardViewModels.h"
@@ -26,11 +27,6 @@ namespace {
 // The ready card's tween (on its object): its flights are set up in code.
 engine::TweenPosition* FlightOf(engine::Component* card) {
   return card != nullptr ? card->Owner().GetComponent<engine::TweenPosition>() : nullptr;
-}
-
-std::vector<std::pair<std::string, std::string>> RetainMembers() {
-  return {{"reward_type", "retain_tower_level"},
-          {"use_card_status_before", CardUseStatus::Instance().UseCardStatusBefore}};
 }
 
 }  // namespace
@@ -214,8 +210,7 @@ void ReplaceConfirmView::OnShowWindow(const std::shared_ptr<BaseWindowContextDat
     return;
   }
   GameStateManager::Instance().IsReplacing = true;
-  auto members = RetainMembers();
-  ScreenUtils::TrackBehaviour("show_page_retain", members);
+  QeBehaviorEventTracker::TrackRetainPage(QeEventName::show_page_retain);
   ScreenUtils::BindClick(_VideoBtn.Get(), [this] { ClickVideo(); });
   ScreenUtils::BindClick(_NormalBtn.Get(), [this] { ClickNormal(); });
 }
@@ -227,12 +222,10 @@ void ReplaceConfirmView::ClickVideo() {
     return;
   }
   isTryShowAD = true;
-  ScreenUtils::TrackBehaviour("click_ad_retain", RetainMembers());
+  QeBehaviorEventTracker::TrackRetainPage(QeEventName::click_ad_retain);
   VideoAdsManager& videos = VideoAdsManager::Instance();
   auto start = [](const std::string& network, const std::string& placementId) {
-    auto members = RetainMembers();
-    members.insert(members.begin(), {{"ad_platform", network}, {"placement_id", placementId}});
-    ScreenUtils::TrackBehaviour("play_video_retain", members);
+    QeBehaviorEventTracker::TrackRetainVideo(QeEventName::play_video_retain, network, placementId);
   };
   engine::Handle<ReplaceConfirmView> self(this);
   auto result = [self](AdResult r, const std::string& network, const std::string& name,
@@ -254,15 +247,14 @@ void ReplaceConfirmView::OnVideoResult(AdResult result, const std::string& netwo
   if (result != AdResult::AD_SUCCESS || IsClosing()) return;
   ScreenUtils::LogEvent("watch_video_retain", "action", "times");
   ScreenUtils::LogEvent("watch_video", "action", "replace_card_" + name + "_" + placementId);
-  auto members = RetainMembers();
-  members.insert(members.begin(), {{"ad_platform", network}, {"placement_id", placementId}});
-  ScreenUtils::TrackBehaviour("complete_video_retain", members);
+  QeBehaviorEventTracker::TrackRetainVideo(QeEventName::complete_video_retain, network,
+                                           placementId);
   SuccessStep();
 }
 
 void ReplaceConfirmView::SuccessStep() {
   GameStateManager::Instance().IsHighReplace = true;
-  ScreenUtils::TrackBehaviour("get_reward_retain", RetainMembers());
+  QeBehaviorEventTracker::TrackGetRewardRetain();
   DeepClose();
 }
 

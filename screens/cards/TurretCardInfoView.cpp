@@ -7,6 +7,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/ui/collider.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
 #include "screens/cards/CardViewModels.h"
@@ -54,8 +55,7 @@ void TurretCardInfoView::OnShowWindow(const std::shared_ptr<BaseWindowContextDat
   if (TurretDataUtils::GetTurretType(model->CardType) == TurretType::Doom_Cannon) {
     ScreenUtils::SendTrigger(GuideTrigger::OnClickItemLevalUpNormalCardBtn);
   }
-  ScreenUtils::TrackBehaviour("clcik_card_info",
-                              {{"card_id", std::to_string(model->CardType)}, {"card_level", "1"}});
+  QeBehaviorEventTracker::TrackClickCardInfo(model->CardType, 1);
 }
 
 void TurretCardInfoView::UpdateView() {
@@ -186,7 +186,7 @@ void TurretCardInfoView::OnPress_ShowRealDataBtn(bool pressed) {
     SetRow(4, "dot damage", "DotATK", dot.ToString(), "");
   }
   ScreenUtils::LogEvent("click_realdate_button", "action", "times");
-  ScreenUtils::TrackBehaviour("click_show_realdate");
+  QeBehaviorEventTracker::TrackShowShowRealdate();
 }
 
 void TurretCardInfoView::LevelUpClick() {

@@ -10,6 +10,8 @@
 #include "engine/engine.h"
 #include "engine/ui/layout.h"
 #include "guides/GuideManager.h"
+#include "online/events/QeBehaviorEventTracker.h"
+#include "online/events/QeEnMethodHelper.h"
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
 #include "screens/cards/CardViewModels.h"
@@ -49,7 +51,7 @@ void TurretCardView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& 
   });
   ScreenUtils::SendTrigger(GuideTrigger::OnOpenCardView);
   StartRoutine(DelayGuideScroll());
-  ScreenUtils::TrackBehaviour("open_card_page");
+  QeBehaviorEventTracker::TrackOpenCardView();
 }
 
 engine::Routine TurretCardView::DelayGuideScroll() {
@@ -359,11 +361,8 @@ void CardItem::OnClickUse() {
 void CardItem::ClickInfoOrUse() {
   if (manager == nullptr) return;
   const std::string status = manager->CardSelectModelListJson();
-  CardUseStatus::Instance().UseCardStatusBefore = status;
-  ScreenUtils::TrackBehaviour("click_card_use",
-                              {{"card_id", std::to_string(static_cast<int>(turretType) + 1000)},
-                               {"card_level", "1"},
-                               {"use_card_status_before", status}});
+  QeEnMethodHelper::Instance().UseCardStatusBefore = status;
+  QeBehaviorEventTracker::TrackClickCardUse(static_cast<int>(turretType) + 1000, 1);
 }
 
 std::vector<MessageName>& CardItem::AddMessage() {

@@ -8,6 +8,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/TurretCardDataManager.h"
 #include "data/tables/CSVModelManager.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/UnlockViewModels.h"
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
@@ -37,7 +38,7 @@ void UnlockTurretView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>
   StartRoutine(DelaySetClose());
   const int turretId = TurretDataUtils::GetTurretID(turretType, TurretRarity::Normal);
   const int level = cards->GetTurretCardLevel(turretType, TurretRarity::Normal);
-  ScreenUtils::TrackBehaviour("unlock_tower", {{"tower_name", std::to_string(turretId)}});
+  QeBehaviorEventTracker::TrackUnlockTower(turretId);
 
   SoundManager::Instance().PlayAudioClip(AudioName::CardLevelUp);
   SetSprite(_CardSprite, "Big/" + ToString(turretType));

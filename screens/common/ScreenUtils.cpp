@@ -6,7 +6,7 @@
 #include "engine/ui/collider.h"
 #include "guides/GuideEventListener.h"
 #include "guides/GuideManager.h"
-#include "online/events/TrackedEvents.h"
+#include "online/events/EventLogger.h"
 #include "shell/ConvertUtil.h"
 #include "shell/SoundManager.h"
 
@@ -53,12 +53,7 @@ bool GuideBlockFinished(GuideBlock block) {
 }
 
 void LogEvent(std::string_view name, std::string_view key, std::string_view value) {
-  TrackedEvents::Instance().Add(
-      {"EventLogger", std::string(name), {{std::string(key), std::string(value)}}});
-}
-
-void TrackBehaviour(std::string_view name, std::vector<std::pair<std::string, std::string>> pairs) {
-  TrackedEvents::Instance().Add({"QeBehaviorEventTracker", std::string(name), std::move(pairs)});
+  EventLogger::LogEvent(name, key, value);
 }
 
 }  // namespace ScreenUtils

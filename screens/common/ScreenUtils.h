@@ -5,9 +5,8 @@
 // Clicks: BindClick puts one click handler on an object's EventListener (replacing the one
 // before, so binding twice never doubles a click). Count texts go through ConvertUtil::Long2String
 // with the units of the current container's tables (none: the plain number).
-// Events: the screens' analytics and behaviour events are recorded in TrackedEvents (the event
-// reporters' recording stand-in) under the sources "EventLogger" and "QeBehaviorEventTracker",
-// with the names and members the game sends; sending them is the event tracker's part.
+// Events: analytics events go to EventLogger; behaviour events are the operations of
+// QeBehaviorEventTracker, called directly.
 
 #include <functional>
 #include <string>
@@ -33,9 +32,7 @@ void SendTrigger(GuideTrigger trigger);
 bool IsGuiding();
 bool GuideBlockFinished(GuideBlock block);
 
-// The screens' events.
+// An analytics event of the screens.
 void LogEvent(std::string_view name, std::string_view key, std::string_view value);
-void TrackBehaviour(std::string_view name,
-                    std::vector<std::pair<std::string, std::string>> pairs = {});
 
 }  // namespace ScreenUtils

@@ -5,6 +5,7 @@
 
 #include "ads/VideoAdsManager.h"
 #include "data/managers/GameStateManager.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 #include "screens/level/LevelWindowModels.h"
 #include "shell/GameUIUtils.h"
@@ -21,7 +22,7 @@ void BossCutView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& con
   ScreenUtils::BindClick(_VideoBtn.Get(), [this] { ClickAdBtn(); });
   ScreenUtils::BindClick(_CloseBtn.Get(), [this] { ClickClose(); });
   ScreenUtils::LogEvent("show_weakboss_page", "action", "times");
-  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "show_page_weakboss"}});
+  QeBehaviorEventTracker::TrackWeakenBoss(QeEventName::show_page_weakboss);
 }
 
 void BossCutView::ClickClose() {
@@ -30,7 +31,7 @@ void BossCutView::ClickClose() {
 }
 
 void BossCutView::ClickAdBtn() {
-  ScreenUtils::TrackBehaviour("weaken_boss", {{"action", "click_ad_weakboss"}});
+  QeBehaviorEventTracker::TrackWeakenBoss(QeEventName::click_ad_weakboss);
   engine::Handle<BossCutView> self = this;
   auto callback = [self](AdResult result, const std::string& network, const std::string& place,
                          const std::string& placementId) {
@@ -55,9 +56,8 @@ void BossCutView::ClickAdBtn() {
 }
 
 void BossCutView::PlayVideoInfo(const std::string& network, const std::string& placementId) {
-  ScreenUtils::TrackBehaviour(
-      "weaken_boss",
-      {{"action", "play_video_weakboss"}, {"network", network}, {"placement_id", placementId}});
+  QeBehaviorEventTracker::TrackWeakenBossVideo(QeEventName::play_video_weakboss, network,
+                                               placementId);
 }
 
 void BossCutView::HandleAdResult(AdResult result, const std::string& network,
@@ -66,11 +66,10 @@ void BossCutView::HandleAdResult(AdResult result, const std::string& network,
   ScreenUtils::LogEvent("watch_video_weakboss", "action", "times");
   ScreenUtils::LogEvent("watch_video", "action",
                         ToString(AdPlaceName::weaken_boss) + "_" + place + "_" + placementId);
-  ScreenUtils::TrackBehaviour(
-      "weaken_boss",
-      {{"action", "complete_video_weakboss"}, {"network", network}, {"placement_id", placementId}});
+  QeBehaviorEventTracker::TrackWeakenBossVideo(QeEventName::complete_video_weakboss, network,
+                                               placementId);
   GameStateManager::Instance().WeakenBoss = true;
   Message::MessageManager::Instance().SendMessage(MessageName::ReShowLevel);
   GameUIUtils::CloseWindow(WindowID::BossCutView);
-  ScreenUtils::TrackBehaviour("get_reward_weakboss");
+  QeBehaviorEventTracker::TrackGetRewardWeakenBoss();
 }

@@ -7,6 +7,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/ShopBoxManager.h"
 #include "engine/engine.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
 #include "shell/SoundManager.h"
@@ -94,7 +95,7 @@ void BottomContent::OnClick_TowerBtn() {
 void BottomContent::OnClick_InvalidBtn4() {
   ScreenUtils::PlayButton();
   GameUIUtils::ShowWindow(WindowID::ShopView);
-  ScreenUtils::TrackBehaviour("open_shop", {{"from", "icon"}});
+  QeBehaviorEventTracker::TrackOpenShop("icon");
   ScreenUtils::LogEvent("open_shop_from", "action", "icon");
 }
 

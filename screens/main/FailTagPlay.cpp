@@ -1,5 +1,6 @@
 #include "screens/main/FailTagPlay.h"
 
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 
 using Message::MessageName;
@@ -17,7 +18,7 @@ std::vector<MessageName>& FailTagPlay::AddMessage() {
 void FailTagPlay::HandleMessage(const Message::MessageBody& body) {
   if (body.name != MessageName::FailInClearance) return;
   OpenTag();
-  ScreenUtils::TrackBehaviour("show_attackup_tip");
+  QeBehaviorEventTracker::TrackShowAttackUpTip();
 }
 
 void FailTagPlay::OpenTag() {

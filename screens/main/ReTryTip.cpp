@@ -1,5 +1,6 @@
 #include "screens/main/ReTryTip.h"
 
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 
 using Message::MessageName;
@@ -17,7 +18,7 @@ void ReTryTip::HandleMessage(const Message::MessageBody& body) {
   if (body.name != MessageName::Vectory3TimesInBoss) return;
   StartRoutine(DelayCloseAnim());
   ScreenUtils::LogEvent("show_tips_attack", "action", "times");
-  ScreenUtils::TrackBehaviour("show_guide_boss");
+  QeBehaviorEventTracker::TrackShowGuideBoss();
 }
 
 engine::Routine ReTryTip::DelayCloseAnim() {

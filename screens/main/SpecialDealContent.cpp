@@ -5,6 +5,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/SpecialDealManager.h"
 #include "engine/engine.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/GameUIUtils.h"
 #include "shell/TimeUtils.h"
@@ -58,5 +59,5 @@ void SpecialDealContent::UpdateCount() {
 void SpecialDealContent::ShowSpecialDealView() {
   ScreenUtils::PlayButton();
   GameUIUtils::ShowWindow(WindowID::ShopView);
-  ScreenUtils::TrackBehaviour("open_shop", {{"from", "special_deal"}});
+  QeBehaviorEventTracker::TrackOpenShop("special_deal");
 }

@@ -11,6 +11,7 @@
 #include "data/managers/PendingRewardJournal.h"
 #include "data/managers/RewardWindows.h"
 #include "data/managers/ShopBoxManager.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/Debugger.h"
 #include "shell/GameUIUtils.h"
@@ -156,13 +157,7 @@ void ShopBrushInfoView::GetReward() {
                      shopBrushModel.RewardNum, 0, true}});
   RewardWindows::Current().ShowCollectCurrency(currency);
   ScreenUtils::LogEvent("buy_cardcurrency", "action", std::to_string(shopBrushModel.Id));
-  std::string status;
-  if (ShopBoxManager* boxes = InstanceDataManager::Instance().ShopBoxManager()) {
-    status = ToString(boxes->CurFreeShopBoxStatus());
-  }
-  ScreenUtils::TrackBehaviour("success_buy_box",
-                              {{"box_type", ToString(static_cast<BoxType>(shopBrushModel.Id - 1))},
-                               {"free_box_status", status}});
+  QeBehaviorEventTracker::TrackSuccessBuyBox(static_cast<BoxType>(shopBrushModel.Id - 1));
 }
 
 void ShopBrushInfoView::ClickCloseBtn() {

@@ -10,6 +10,7 @@
 #include "data/managers/ShopBoxManager.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/engine.h"
+#include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 #include "screens/shop/ShopInfoViews.h"
 #include "shell/ColorUtils.h"
@@ -232,10 +233,10 @@ void FreeShopBoxItem::ClickGameObj() {
   if (boxes != nullptr && boxes->ShowDailyButton()) {
     ScreenUtils::LogEvent("click_free_box", "action", "times");
     boxes->GetFreeBoxReward(FreeBoxIndex::daily_box_index);
-    ScreenUtils::TrackBehaviour("click_free_box", {{"reward_type", "box"}});
+    QeBehaviorEventTracker::TrackClickFreeBox(QeEventName::click_free_box);
   } else if (boxes != nullptr && boxes->ShowVideoButton()) {
     ShowVideo();
-    ScreenUtils::TrackBehaviour("click_ad_box", {{"reward_type", "box"}});
+    QeBehaviorEventTracker::TrackClickFreeBox(QeEventName::click_ad_box);
   }
   UpdateButton();
 }
@@ -272,15 +273,11 @@ void FreeShopBoxItem::HandleAdResult(AdResult result, const std::string& network
   ScreenUtils::LogEvent("watch_video", "action", "shop_box_" + placeName + "_" + placementId);
   if (ShopBoxManager* boxes = Boxes()) boxes->GetFreeBoxReward(FreeBoxIndex::video_box_index);
   UpdateButton();
-  ScreenUtils::TrackBehaviour(
-      "complete_video_box",
-      {{"ad_platform", network}, {"placement_id", placementId}, {"reward_type", "box"}});
+  QeBehaviorEventTracker::TrackBoxVideo(QeEventName::complete_video_box, network, placementId);
 }
 
 void FreeShopBoxItem::PlayVideoInfo(const std::string& network, const std::string& placementId) {
-  ScreenUtils::TrackBehaviour(
-      "play_video_box",
-      {{"ad_platform", network}, {"placement_id", placementId}, {"reward_type", "box"}});
+  QeBehaviorEventTracker::TrackBoxVideo(QeEventName::play_video_box, network, placementId);
 }
 
 void FreeShopBoxItem::Update() {

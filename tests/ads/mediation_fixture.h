@@ -162,6 +162,7 @@ class MediationTest : public ::testing::Test {
     simads::World::Default().Reset();
     VexoAdsMainThreadDispatcher::Clear();
     QeEventTracker::ResetForTests();
+    TrackedEvents::Enable();  // the tests read what the mediation asked to track
   }
   ~MediationTest() override {
     Utils::SingletonRegistry::ResetAll();

@@ -30,6 +30,7 @@
 #include "engine/ui/collider.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
+#include "online/events/TrackedEvents.h"
 #include "screens/main/MainView.h"
 #include "shell/GameStart.h"
 #include "shell/GameUIUtils.h"
@@ -93,7 +94,8 @@ struct World {
 
   // The quick-buy button and the trash can that takes its place while a tower is dragged or
   // the merge grid is full.
-  static constexpr const char* kBuyButtonPath = "HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn";
+  static constexpr const char* kBuyButtonPath =
+      "HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn";
   static constexpr const char* kTrashPath = "HUD/OperationContent/Trash";
 
   void Frames(int n) {
@@ -168,6 +170,7 @@ class BattleTest : public ::testing::Test {
  protected:
   BattleTest() {
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     engine::SetPrefs(engine::MakeMemoryPreferences());
     engine::SetAudio(std::make_unique<engine::NullAudio>());
     std::uint32_t seed = 7;
@@ -184,6 +187,7 @@ class BattleTest : public ::testing::Test {
   void Restart() {
     world.reset();
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     world = std::make_unique<World>();
   }
 

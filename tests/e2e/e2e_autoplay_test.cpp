@@ -1,14 +1,19 @@
 // The game played end to end by the built-in player, from a fresh data folder.
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "battle/Bullets.h"
 #include "battle/EnemyItem.h"
 #include "battle/FuncLabel.h"
 #include "battle/InPlayTowerShooter.h"
 #include "battle/ScreenEffect.h"
+#include "data/managers/BoxRewardModel.h"
 #include "data/managers/GameStateManager.h"
+#include "data/managers/PendingRewardJournal.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/widget.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
 
@@ -52,9 +57,12 @@ TEST_F(EndToEnd, APlayerWhoDoesNothingLosesTheFirstLevel) {
   EXPECT_EQ(GameRun::MaxLevel(), 1);
 }
 
-TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
+TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBossWithABoundedJournal) {
   GameRun run(dir_, true);
+  run.Player().journalSteps = 100;
   run.PlayUntil([&] { return run.results.bossDeaths > 0 && run.results.won >= 10; }, 1500);
+  EXPECT_GT(run.Player().StepCount(), 100u);
+  EXPECT_EQ(run.Player().Steps().size(), 100u);
   EXPECT_GE(run.results.bossDeaths, 1) << run.Player().Journal();
   EXPECT_GE(run.results.won, 10);
   EXPECT_EQ(GameRun::MaxLevel(), 10);
@@ -63,9 +71,20 @@ TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBoss) {
 
 // The boss box opens once the box window is wired to the chapter flow (ChapterWindows, with the
 // box-reward builder); until then a won boss level waits for a box that never shows.
+// The box is shown over the towers the player dragged onto the field (bossbox.png beside the
+// tests): the window lies above them.
 TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   GameRun run(dir_, true);
-  run.PlayUntil([] { return GameRun::MaxLevel() > 10; }, 1500);
+  bool pictured = false;
+  run.PlayUntil(
+      [&] {
+        if (!pictured && GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) {
+          pictured = run.Ui().Screenshot(std::filesystem::current_path() / "bossbox.png");
+        }
+        return GameRun::MaxLevel() > 10;
+      },
+      1500);
+  EXPECT_TRUE(pictured);
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
   EXPECT_GE(run.results.closedBoxes, 1);
   EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
@@ -107,7 +126,17 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   int reached = 0;
   {
     GameRun run(dir_, true);
+    bool pictured = false;              // the chapter map, as map.png beside the tests
+    std::set<std::string> overflowing;  // labels on screen whose text did not fit their box
     auto done = [&] {
+      for (engine::Label* label : engine::Engine::Current().FindObjectsOfType<engine::Label>()) {
+        if (engine::UiSystem::IsOnScreen(label->Owner()) && label->Overflows()) {
+          overflowing.insert(label->Owner().Name() + " \"" + label->Text() + "\"");
+        }
+      }
+      if (!pictured && GameUIUtils::IsShowWindow(WindowID::MapView)) {
+        pictured = run.Ui().Screenshot(std::filesystem::current_path() / "map.png");
+      }
       return GameRun::MaxLevel() > 40 && !GameUIUtils::IsShowWindow(WindowID::MapView) &&
              !GameStateManager::Instance().AutoShowMapView &&
              !GameUIUtils::IsShowWindow(WindowID::BuilderLevelUpView) &&
@@ -115,6 +144,8 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
     };
     run.PlayUntil(done, 2400);
     ASSERT_TRUE(done()) << "level " << GameRun::MaxLevel() << "\n" << run.Player().Journal();
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(overflowing.empty()) << Lines({overflowing.begin(), overflowing.end()});
     EXPECT_GE(run.results.bossDeaths, 4);
     // Four boss boxes and the map box of the new chapter.
     EXPECT_GE(run.results.closedBoxes, 5);
@@ -125,6 +156,56 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   EXPECT_EQ(GameRun::MaxLevel(), reached);
   EXPECT_EQ(CommonDataHanadler::Instance().CurrentChapterId(), 2);
   EXPECT_GE(CommonDataHanadler::Instance().TurretBuilderLevel(), 3);
+}
+
+// Quitting while the first boss box is on screen: the next start pays the box once and goes on
+// at the next level, so the boss is not played (and paid) again.
+TEST_F(EndToEnd, ABossBoxLeftOpenAtQuitPaysOnceAndTheNextStartIsAtTheNextLevel) {
+  int gemsAtQuit = 0;
+  int64_t gemsInBox = 0;
+  {
+    GameRun run(dir_, true);
+    run.PlayUntil([] { return GameUIUtils::IsShowWindow(WindowID::OpenBoxView); }, 1500);
+    ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << run.Player().Journal();
+    ASSERT_EQ(GameRun::MaxLevel(), 10);
+    gemsAtQuit = CommonDataHanadler::Instance().CurrentDiamondCount();
+    for (const PendingRewardEntry& entry : PendingRewardJournal::Instance().Entries()) {
+      for (const PendingReward& r : entry.Rewards) {
+        if (r.RewardType == static_cast<int>(PropType::Currency) &&
+            r.RewardChildType == static_cast<int>(CurrencyType::Diamonds)) {
+          gemsInBox += r.RewardNum;
+        }
+      }
+    }
+  }
+  GameRun again(dir_, true);
+  EXPECT_EQ(GameRun::MaxLevel(), 11);
+  EXPECT_EQ(CommonDataHanadler::Instance().CurrentDiamondCount(), gemsAtQuit + gemsInBox);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
+  again.PlayUntil([] { return GameRun::MaxLevel() >= 12; }, 300);
+  EXPECT_EQ(again.results.bossDeaths, 0) << "the boss of level 10 was fought again";
+  EXPECT_EQ(again.results.closedBoxes, 0);
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+}
+
+// Quitting over the box of a chapter's final boss: the next start enters the new chapter (its
+// map and map box over the battle screen, where the player can close them) and plays on.
+TEST_F(EndToEnd, AChapterBoxLeftOpenAtQuitStartsTheNextChapterPlayable) {
+  {
+    GameRun run(dir_, true);
+    run.PlayUntil(
+        [] {
+          return GameRun::MaxLevel() == 40 && GameUIUtils::IsShowWindow(WindowID::OpenBoxView);
+        },
+        2400);
+    ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << GameRun::MaxLevel();
+  }
+  GameRun again(dir_, true);
+  EXPECT_EQ(GameRun::MaxLevel(), 41);
+  again.PlayUntil([] { return GameRun::MaxLevel() >= 43; }, 400);
+  EXPECT_GE(GameRun::MaxLevel(), 43) << again.Player().Journal();
+  EXPECT_EQ(again.results.lost, 0);
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "data/store/CommonDataHanadler.h"
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
+#include "engine/http.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui_system.h"
@@ -51,17 +52,20 @@ struct Results {
   }
 };
 
-// One run of the game on the data folder `dir`.
+inline constexpr int64_t kRunStartUtcMillis = 1'767'000'000'000;
+
+// One run of the game on the data folder `dir`, its calendar starting at `utcStartMillis`.
 class GameRun {
  public:
-  GameRun(const std::filesystem::path& dir, bool playBattle) {
+  GameRun(const std::filesystem::path& dir, bool playBattle,
+          int64_t utcStartMillis = kRunStartUtcMillis) {
     engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
     EXPECT_TRUE(opened.prefs) << opened.error;
     engine::SetPrefs(std::move(opened.prefs));
     engine::SetAudio(std::make_unique<engine::NullAudio>());
     // Each run is a new process for the game: it starts afresh.
     GameExcution::InitState::IsInit = false;
-    TimeUtils::FollowEngineClock(1'767'000'000'000);
+    TimeUtils::FollowEngineClock(utcStartMillis);
     engine_ = std::make_unique<engine::Engine>();
     ui_ = std::make_unique<engine::UiSystem>(*engine_);
     InstallDataManagerFactories();
@@ -96,6 +100,15 @@ class GameRun {
     for (int s = 0; s < static_cast<int>(maxSeconds) && !done(); ++s) engine_->RunFrames(60);
   }
   void Frames(int n) { engine_->RunFrames(n); }
+  // Frames until `done`, waiting briefly for a real peer (the game server) between them.
+  template <class Done>
+  bool FramesUntil(Done done, int maxFrames = 3000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      engine::Http::Client().Wait(5);
+      engine_->RunFrames(1);
+    }
+    return done();
+  }
   void Play(double seconds) {
     PlayUntil([] { return false; }, seconds);
   }
@@ -105,6 +118,7 @@ class GameRun {
     return c != nullptr ? c->MaxChapterLevel() : 0;
   }
   const AutoPlayer& Player() const { return *player_; }
+  AutoPlayer& Player() { return *player_; }
   engine::UiSystem& Ui() { return *ui_; }
 
   Results results;

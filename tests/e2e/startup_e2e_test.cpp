@@ -137,18 +137,31 @@ TEST_F(HeadlessRun, AnUnreadablePrefsFileIsMovedAsideAndTheGameStartsFresh) {
   EXPECT_EQ(ReadPlayer(data).launchCount, 1);
 }
 
-TEST_F(HeadlessRun, AGarbledEntryReadsAsItsDefaultAndTheRestIsKept) {
+// A garbled entry comes back from the backup of the last clean quit; with no backup it reads as
+// its default, is logged, and is written back so the next start has nothing to say about it.
+TEST_F(HeadlessRun, AGarbledEntryComesFromTheBackupOrReadsAsItsDefaultOnce) {
   ASSERT_EQ(Play(2).status, 0);
   const SavedPlayer first = ReadPlayer(data);
   SetRow(data / "prefs.db", engine::Md5Hex("LaunchCount"), "%%% not a stored value %%%");
+  Outcome run = Play(2);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(Log().find("1 keys restored from the backup, 0 salvaged, 0 lost"), std::string::npos)
+      << Log();
+  EXPECT_EQ(ReadPlayer(data).launchCount, 2);
 
-  const Outcome run = Play(2);
+  SetRow(data / "prefs.db", engine::Md5Hex("LaunchCount"), "%%% not a stored value %%%");
+  std::filesystem::remove(data / "prefs.db.bak");
+  run = Play(2);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_GE(Report()["errors"].get<int>(), 1);
   EXPECT_NE(Log().find("\"LaunchCount\""), std::string::npos) << Log();
   const SavedPlayer again = ReadPlayer(data);
   EXPECT_EQ(again.customerUserId, first.customerUserId);
   EXPECT_EQ(again.launchCount, 1) << "counted again from the default";
+
+  std::filesystem::remove(dir / "xdg-state" / "mergetd" / "game.log");
+  ASSERT_EQ(Play(2).status, 0);
+  EXPECT_EQ(Log().find("\"LaunchCount\""), std::string::npos) << Log();
 }
 
 TEST_F(HeadlessRun, AScreenshotOfTheLastFrameIsWritten) {

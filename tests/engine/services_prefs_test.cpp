@@ -7,6 +7,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "engine/log.h"
 #include "services_temp_dir.h"
@@ -151,9 +152,11 @@ TEST(SqlitePrefs, FailedSaveKeepsWritesForTheNextSave) {
     engine::LogCapture log;
     p.Save();
     EXPECT_TRUE(log.HasError("saving the preferences failed"));
+    EXPECT_FALSE(p.SaveFailure().empty());
     blocker.Exec("ROLLBACK");
   }
   p.Save();
+  EXPECT_EQ(p.SaveFailure(), "");
   EXPECT_EQ(RawDb(dir.Path() / "prefs.db").One("SELECT value FROM prefs WHERE key = 'coins'"),
             "100");
 }
@@ -222,6 +225,61 @@ TEST(SqlitePrefs, UnreadableFileIsMovedAsideNotDeleted) {
     auto reopened = MustOpen(dir.Path());
     EXPECT_EQ(reopened.prefs->GetString("k"), "v");
     EXPECT_TRUE(reopened.notice.empty());
+  }
+}
+
+// A damaged file is set aside and rebuilt from the last backup, overlaid with what can still be
+// read of it; values that fail the caller's check are neither salvaged nor kept.
+TEST(SqlitePrefs, DamagedFileIsRebuiltFromTheBackupAndItsReadableRows) {
+  struct Case {
+    const char* name;
+    int page;  // zeroed: 2 holds the rows, 3 the key index
+    const char* salvage;
+    std::map<std::string, std::string> values;
+  } cases[] = {
+      {"rows lost, keys kept",
+       2,
+       "2 keys restored from the backup, 0 salvaged, 2 lost",
+       {{"a", "1"}, {"b", "2"}}},
+      {"key index lost",
+       3,
+       "0 keys restored from the backup, 3 salvaged, 1 lost",
+       {{"a", "1"}, {"b", "3"}, {"c", "4"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      auto opened = MustOpen(dir.Path());
+      opened.prefs->SetString("a", "1");
+      opened.prefs->SetString("b", "2");
+      opened.prefs->Save();
+      ASSERT_TRUE(opened.prefs->Backup());
+      opened.prefs->SetString("b", "3");
+      opened.prefs->SetString("c", "4");
+      opened.prefs->SetString("bad", "x");  // fails the check below
+      opened.prefs->Save();
+    }
+    {
+      std::fstream file(dir.Path() / "prefs.db", std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp((c.page - 1) * 4096);
+      file.write(std::string(4096, '\0').data(), 4096);
+    }
+    engine::LogCapture log;
+    auto opened = engine::OpenSqlitePreferences(
+        dir.Path(), [](std::string_view, std::string_view value) { return value != "x"; });
+    ASSERT_TRUE(opened.prefs) << opened.error;
+    EXPECT_EQ(opened.salvage, c.salvage);
+    EXPECT_TRUE(log.HasError(c.salvage));
+    for (const char* key : {"a", "b", "c", "bad"}) {
+      auto it = c.values.find(key);
+      EXPECT_EQ(opened.prefs->GetString(key, "-"), it == c.values.end() ? "-" : it->second) << key;
+    }
+    // The rebuilt file already holds them.
+    opened.prefs.reset();
+    auto again = MustOpen(dir.Path());
+    EXPECT_EQ(again.prefs->GetString("a"), "1");
+    EXPECT_EQ(again.salvage, "");
   }
 }
 

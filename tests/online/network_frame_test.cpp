@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "online/online_fixture.h"
+#include "online/peers.h"
 #include "online/server/NetworkBase.h"
 #include "online/server/WireFormat.h"
 #include "screens/settings/DebugManager.h"
@@ -19,54 +14,11 @@
 
 namespace {
 
+using namespace online_test;
 using namespace Network::Base;
 using Network::Manager::ErrorState;
 using Network::Manager::NetworkError;
 using Network::Manager::NetworkManager;
-
-struct SeenRequest {
-  std::string method, path, query, body;
-  httplib::Headers headers;
-};
-
-// Records every request; answers with the status and body set for its path.
-class RecordingPeer {
- public:
-  RecordingPeer() {
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      std::string query;
-      for (const auto& [k, v] : req.params) query += (query.empty() ? "" : "&") + k + "=" + v;
-      seen_.push_back({req.method, req.path, query, req.body, req.headers});
-      res.status = status;
-      if (status != 304) res.set_content(body, "application/json");  // a 304 has no body
-    };
-    http_.set_keep_alive_max_count(1);  // nothing lingers when the peer stops
-    http_.Get(".*", handler);
-    http_.Post(".*", handler);
-    port_ = http_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
-    while (!http_.is_running()) std::this_thread::yield();
-  }
-  ~RecordingPeer() {
-    http_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::vector<SeenRequest> Seen() {
-    std::lock_guard lock(mutex_);
-    return seen_;
-  }
-  int status = 200;
-  std::string body = "{}";
-
- private:
-  httplib::Server http_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::vector<SeenRequest> seen_;
-};
 
 struct PathOperation : RequestOperation {
   std::string path = "/probe";
@@ -97,19 +49,6 @@ std::string Send(Request& request, Outcome& outcome) {
         ++outcome.calls;
         outcome.error = error;
       });
-}
-
-// A loopback port that nothing listens on.
-std::string ClosedPortUrl() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 class NetworkFrame : public online_test::OnlineTest {};

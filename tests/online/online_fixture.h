@@ -45,10 +45,11 @@ class OnlineTest : public ::testing::Test {
   }
 
   // Starts the game server (database `dbPath`, ":memory:" by default) and points the client at it.
-  void StartServer(const std::string& dbPath = ":memory:") {
+  void StartServer(const std::string& dbPath = ":memory:", const std::string& salt = "KTW") {
     server::ServerOptions options;
     options.dbPath = dbPath;
-    options.salt = "KTW";  // the settings resource's value
+    options.salt = salt;  // "KTW" is the settings resource's value
+    options.eventKey = "Tq4wLm7ZpR2sVy8K";  // the settings resource's value
     options.utcMs = [this] { return serverUtcMs.load(); };
     options.log = [](std::string_view) {};
     server_ = std::make_unique<server::GameServer>(options);

@@ -27,6 +27,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "guides/GuideEventListener.h"
+#include "online/events/TrackedEvents.h"
 #include "screens/ScreenComponents.h"
 #include "screens/main/MainView.h"
 #include "shell/GameUIUtils.h"
@@ -76,6 +77,7 @@ class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() {
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     engine::SetPrefs(engine::MakeMemoryPreferences());
     TimeUtils::SetUtcClock([] { return int64_t{1'700'000'000'000}; });
     std::uint32_t seed = 7;

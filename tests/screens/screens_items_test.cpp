@@ -9,6 +9,7 @@
 #include "data/managers/BoostManagers.h"
 #include "data/managers/TurretCardDataManager.h"
 #include "data/store/CommonDataHanadler.h"
+#include "engine/ui/collider.h"
 #include "screens/main/BottomContent.h"
 #include "screens/main/OperationContent.h"
 #include "screens/main/TopContent.h"
@@ -53,6 +54,19 @@ TEST_F(MainViewItems, GmButtonExistsOnlyInADevelopmentBuild) {
     ShowMain();
     engine::GameObject* gm = Main("HUD/TopContent/GMBtn");
     EXPECT_EQ(gm->ActiveSelf(), dev);
+    if (dev) {
+      // It covers nothing else a player taps or reads: not the strip of level nodes, no other
+      // button, shown now or later (the boss-fight button).
+      const engine::ScreenRect mine = gm->GetComponent<engine::Widget>()->ScreenBounds();
+      auto strip = Main("HUD/ChapterContent/Strip")->GetComponent<engine::Panel>()->ScreenClip();
+      ASSERT_TRUE(strip);
+      EXPECT_FALSE(strip->Intersect(mine)) << "the level nodes";
+      for (engine::Collider* c : Main("HUD")->GetComponentsInChildren<engine::Collider>(true)) {
+        const auto* w = c->GetComponent<engine::Widget>();
+        if (&c->Owner() == gm || w == nullptr) continue;
+        EXPECT_FALSE(w->ScreenBounds().Intersect(mine)) << c->Owner().Name();
+      }
+    }
     Main("HUD/TopContent")->GetComponent<TopContent>()->ShowGMView();
     Frames(1);
     EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::GMView), dev);

@@ -43,7 +43,7 @@ class Shop : public ScreenTest {
     Registry().InitGameData(2);
     ShowMain();
   }
-  ~Shop() override { Client::SetTransport(nullptr); }
+  ~Shop() override { Network::Client::SetTransport(nullptr); }
 
   ShopView* ShowShop(std::shared_ptr<BaseWindowContextData> model = nullptr) {
     GameUIUtils::ShowWindow(WindowID::ShopView, std::move(model));
@@ -62,7 +62,7 @@ class Shop : public ScreenTest {
   static float ListY(ShopView* shop) { return shop->_ScrollView->Owner().LocalPosition().y; }
   void SyncClock() {
     auto server = std::make_shared<FakeServer>();
-    Client::SetTransport(server);
+    Network::Client::SetTransport(server);
     CommonDataHanadler::Instance().SetUserID("user-1");
     GameTimeManager::Instance().SyncTime();
     server->AnswerMs(TimeUtils::GetCurrentUTCMilliSeconds());

@@ -18,7 +18,7 @@
 #include "engine/prefs.h"
 #include "engine/ui/ui_system.h"
 #include "online/events/TrackedEvents.h"
-#include "online/server/Client.h"
+#include "online/time_answer.h"
 #include "sdk/CrashReporter.h"
 #include "shell/GameManager.h"
 #include "shell/GameStart.h"
@@ -50,12 +50,13 @@ class CountingPrefs : public engine::Preferences {
 };
 
 // A server clock that answers every time request at once with `utcSeconds`.
-class AnsweringTimeServer : public Client::Transport {
+class AnsweringTimeServer : public Network::Client::Transport {
  public:
   explicit AnsweringTimeServer(int64_t utcSeconds) : utcSeconds_(utcSeconds) {}
-  void SyncTime(Client::SyncTimeSuccess success, Client::Failure) override {
+  void SyncTime(Network::RequestSuccess<Network::SyncTimeOutput> success,
+                Network::RequestFail) override {
     ++requests;
-    success(SyncTimeOutput{utcSeconds_});
+    success(TimeAnswerMs(utcSeconds_ * 1000));
   }
   int requests = 0;
 
@@ -69,6 +70,7 @@ class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     GameExcution::InitState::IsInit = false;
     sdk::CrashReporterStartup::ResetForTests();
     engine::SetPrefs(std::make_unique<CountingPrefs>(&saves));
@@ -77,13 +79,13 @@ class StartupTest : public ::testing::Test {
     facts.deviceId = "abc";
     engine::SetDeviceFacts(facts);
     TimeUtils::FollowEngineClock(kStartUtcMillis);
-    Client::SetTransport(nullptr);
+    Network::Client::SetTransport(nullptr);
     InstallDataManagerFactories();
     engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
   }
 
   ~StartupTest() override {
-    Client::SetTransport(nullptr);
+    Network::Client::SetTransport(nullptr);
     Utils::SingletonRegistry::ResetAll();
     GameExcution::InitState::IsInit = false;
     TimeUtils::SetUtcClock(nullptr);

@@ -231,9 +231,9 @@ TEST_F(StartupTest, AFailedSignInStartsVideoWithoutConfigurationOnly) {
 }
 
 // A time server whose request throws, to see that the later steps of the answer still run.
-class BrokenTimeServer : public Client::Transport {
+class BrokenTimeServer : public Network::Client::Transport {
  public:
-  void SyncTime(Client::SyncTimeSuccess, Client::Failure) override {
+  void SyncTime(Network::RequestSuccess<Network::SyncTimeOutput>, Network::RequestFail) override {
     throw std::runtime_error("time server exploded");
   }
 };
@@ -241,15 +241,17 @@ class BrokenTimeServer : public Client::Transport {
 TEST_F(StartupTest, EachStepOfTheSignInAnswerRunsWhenAnEarlierOneFails) {
   Start();
   RunSeconds(0.1);
-  Client::SetTransport(std::make_shared<BrokenTimeServer>());
+  Network::Client::SetTransport(std::make_shared<BrokenTimeServer>());
   engine::LogCapture log;
   const std::string answer = R"({"remote_config":{"video_config":{"a":1},
       "interstitial_ads_config":{"b":2}},"user":{"user_id":"u-7","country_code":"DE","ut":"n"}})";
-  Manager()->SignUpCallBack(LoginAPIOutput{answer});
+  Network::LoginAPIOutput output;
+  output.output = answer;
+  Manager()->SignUpCallBack(output);
 
   EXPECT_TRUE(log.HasError("time server exploded"));
   EXPECT_EQ(CommonDataHanadler::Instance().UserID(), "u-7");
-  EXPECT_TRUE(QeEventHelper::Instance().Configured());
+  EXPECT_TRUE(QeTrack::QeEventHelper::Instance().Configured());
   EXPECT_EQ(Count("QeBehaviorEventTracker", "app_launch"), 1);
   EXPECT_EQ(TrackedEvents::Instance().All().back().Value("from"), "origin");
   EXPECT_EQ(VideoAdsManager::Instance().StartedConfig(), std::optional<std::string>(R"({"a":1})"));
@@ -388,7 +390,7 @@ TEST_F(StartupTest, PauseForcesTheOfflineLeaveRecordToDiskOnceTheGatesPass) {
   data.SetMaxChapterLevel(5);
   const int64_t serverSeconds = kStartUtcMillis / 1000 - 40;
   auto server = std::make_shared<AnsweringTimeServer>(serverSeconds);
-  Client::SetTransport(server);
+  Network::Client::SetTransport(server);
   Start();
   engine.RunFrames(1);
   ASSERT_TRUE(GameTimeManager::Instance().HasSyncTimeSuccess());
@@ -414,7 +416,7 @@ TEST_F(StartupTest, NoLeaveRecordAtTheFirstLevelOrWithoutAServerClock) {
     data.SetUserID("u-1");
     data.SetCurrentChapterLevel(c.level);
     data.SetMaxChapterLevel(c.level);
-    Client::SetTransport(c.server ? std::make_shared<AnsweringTimeServer>(1000) : nullptr);
+    Network::Client::SetTransport(c.server ? std::make_shared<AnsweringTimeServer>(1000) : nullptr);
     Start();
     engine.RunFrames(1);
     engine.NotifyApplicationPause(true);

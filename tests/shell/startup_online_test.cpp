@@ -13,7 +13,6 @@
 #include "online/events/FacebookLogger.h"
 #include "online/events/QeEventHelper.h"
 #include "online/events/TrackedEvents.h"
-#include "online/server/Client.h"
 #include "online/server/RemoteDataHelper.h"
 #include "shell/MessageManager.h"
 #include "shell/Singleton.h"
@@ -61,13 +60,19 @@ TEST_F(OnlineStandIns, TheSignInAnswerIsAppliedUpToItsFirstErrorAndAlwaysAnnounc
       {"a saved id is kept, an empty name changes nothing, an empty country is saved",
        R"({"remote_config":{},"user":{"user_id":"other","country_code":"","user_name":"","ut":"x"}})",
        "mine", "mine", "", "", std::nullopt, std::nullopt, false, 0, 0, false},
-      {"no remote_config: nothing applied",
-       R"({"user":{"user_id":"u1","country_code":"DE","ut":"m"}})", "", "", "", "", std::nullopt,
-       std::nullopt, false, 0, 0, true},
-      {"no ut: the user fields stay, the weights are not read",
+      {"no remote_config: the account is applied on its own, and the lack is logged",
+       R"({"user":{"user_id":"u1","country_code":"DE","ut":"m"}})", "", "u1", "DE", "",
+       std::nullopt, std::nullopt, true, 0, 0, true},
+      {"no ut: not paying, and the weights are still read",
        R"({"remote_config":{"switchers_config":{"qe_behavior_weight":50}},
            "user":{"user_id":"u1","country_code":"FR","user_name":"Bo"}})",
-       "", "u1", "FR", "Bo", std::nullopt, std::nullopt, false, 0, 0, true},
+       "", "u1", "FR", "Bo", std::nullopt, std::nullopt, false, 50, 0, false},
+      {"a user id that cannot go into a path is not saved",
+       R"({"remote_config":{},"user":{"user_id":"../x","country_code":"FR","ut":"n"}})", "", "",
+       "FR", "", std::nullopt, std::nullopt, false, 0, 0, true},
+      {"a member of the wrong type: nothing of the account is saved",
+       R"({"remote_config":{},"user":{"user_id":"u1","country_code":"FR","coins":"many"}})", "",
+       "", "", "", std::nullopt, std::nullopt, false, 0, 0, true},
       {"a fractional weight is an error",
        R"({"remote_config":{"switchers_config":{"qe_behavior_weight":50.5}}})", "", "", "", "",
        std::nullopt, std::nullopt, false, 0, 0, true},
@@ -144,21 +149,12 @@ TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
 }
 
 TEST_F(OnlineStandIns, EventTrackingIsConfiguredOnlyWithAUserId) {
-  QeEventHelper::InitQETrack();
-  EXPECT_FALSE(QeEventHelper::Instance().Configured());
+  QeTrack::QeEventHelper::InitQETrack();
+  EXPECT_FALSE(QeTrack::QeEventHelper::Instance().Configured());
   CommonDataHanadler::Instance().SetUserID("u1");
-  QeEventHelper::InitQETrack();
-  QeEventHelper::InitQETrack();
-  EXPECT_EQ(QeEventHelper::Instance().Configurations(), 2);
-}
-
-TEST_F(OnlineStandIns, SignInWithoutAnEngineFailsAtOnce) {
-  int failures = 0;
-  int successes = 0;
-  Client::Login(
-      "", [&](const LoginAPIOutput&) { ++successes; }, [&](const NetworkError&) { ++failures; });
-  EXPECT_EQ(failures, 1);
-  EXPECT_EQ(successes, 0);
+  QeTrack::QeEventHelper::InitQETrack();
+  QeTrack::QeEventHelper::InitQETrack();
+  EXPECT_EQ(QeTrack::QeEventHelper::Instance().Configurations(), 2);
 }
 
 }  // namespace

@@ -489,7 +489,8 @@ TEST_F(LevelStatistics, PlayTimeWinsAndLosses) {
   for (const TrackedEvent& event : Events()) {
     if (event.name == "wave_up") useTimes.push_back(event.Value("complete_use_time"));
   }
-  EXPECT_EQ(useTimes, (std::vector<std::string>{"0", "26"}));  // 13.4 + 12.9, cut to seconds
+  // 13.4 + 12.9, cut to seconds; a use time of 0 is not sent at all.
+  EXPECT_EQ(useTimes, (std::vector<std::string>{"", "26"}));
   Restart();
   EXPECT_EQ(Chapter().LevelSaveModelList()[4].CompleteTimes, 1);
   EXPECT_EQ(Chapter().LevelSaveModelList()[4].FailTimes, 1);

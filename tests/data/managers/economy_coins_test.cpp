@@ -100,7 +100,7 @@ TEST_F(GemBalance, AddingZeroStillAnnouncesAndReports) {
   EXPECT_TRUE(*bus_.bodies[0].Get<bool>(0));
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_EQ(Events()[0].name, "obtain_gems");
-  EXPECT_EQ(Events()[0].Value("gems_count_change"), "0");
+  EXPECT_EQ(Events()[0].Value("gems_count_change"), "");  // a change of 0 is not sent
   EXPECT_EQ(Events()[0].Value("change_reason"), "wave_up");
 
   DiamondDataManager::Instance().AddUserDiamond(GemsChangeReason::debug, 25, false);
@@ -151,7 +151,8 @@ TEST_F(GemBalance, Spending) {
     if (paid) {
       ASSERT_EQ(Events().size(), 2u);
       EXPECT_EQ(Events()[0].name, "reduce_gems");
-      EXPECT_EQ(Events()[0].Value("gems_count_change"), std::to_string(-c.cost));
+      // A change of 0 is not sent at all.
+      EXPECT_EQ(Events()[0].Value("gems_count_change"), c.cost == 0 ? "" : std::to_string(-c.cost));
       EXPECT_EQ(Events()[1].name, "use_gems_for");
       EXPECT_EQ(Events()[1].Value("action"), "epic_box");
     } else {

@@ -141,6 +141,7 @@ class EconomyTest : public ::testing::Test {
     for (const auto& [name, text] : DefaultTables()) WriteTable(name, text);
     engine::Resources::SetRoot(root_);
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     engine::SetPrefs(engine::MakeMemoryPreferences());
     TimeUtils::SetUtcClock([this] { return now_ * 1000; });
     windows_ = std::make_shared<WindowRecorder>();
@@ -170,6 +171,7 @@ class EconomyTest : public ::testing::Test {
   // A restart: the saved data stays, every manager and the run state are made afresh.
   void Restart() {
     Utils::SingletonRegistry::ResetAll();  // the preferences are the process's: they stay
+    TrackedEvents::Enable();               // the tests read what was tracked
     bus_.ListenAll();
     MakeManagers();
   }

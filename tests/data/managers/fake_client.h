@@ -5,27 +5,28 @@
 #include <utility>
 #include <vector>
 
-#include "online/server/Client.h"
+#include "online/time_answer.h"
 
-class FakeServer : public Client::Transport {
+class FakeServer : public Network::Client::Transport {
  public:
   struct Pending {
-    Client::SyncTimeSuccess success;
-    Client::Failure failure;
+    Network::RequestSuccess<Network::SyncTimeOutput> success;
+    Network::RequestFail failure;
   };
 
-  void SyncTime(Client::SyncTimeSuccess success, Client::Failure failure) override {
+  void SyncTime(Network::RequestSuccess<Network::SyncTimeOutput> success,
+                Network::RequestFail failure) override {
     pending.push_back({std::move(success), std::move(failure)});
   }
 
   // Answers the oldest request with a server time in milliseconds.
   void AnswerMs(int64_t utcMs) {
     auto p = Take();
-    p.success(SyncTimeOutput{utcMs / 1000});
+    p.success(TimeAnswerMs(utcMs));
   }
   void Fail() {
     auto p = Take();
-    p.failure(NetworkError{"offline"});
+    p.failure(Network::NetworkError{Network::ErrorState::Error, 0, "offline"});
   }
 
   std::vector<Pending> pending;

@@ -19,12 +19,12 @@ class GameTimeTest : public ::testing::Test {
     Utils::SingletonRegistry::ResetAll();
     engine::SetPrefs(nullptr);
     server_ = std::make_shared<FakeServer>();
-    Client::SetTransport(server_);
+    Network::Client::SetTransport(server_);
     TimeUtils::SetUtcClock([this] { return device_ * 1000 + 999; });
   }
   void TearDown() override {
     Utils::SingletonRegistry::ResetAll();
-    Client::SetTransport(nullptr);
+    Network::Client::SetTransport(nullptr);
     TimeUtils::SetUtcClock(nullptr);
     engine::SetPrefs(nullptr);
   }
@@ -95,13 +95,30 @@ TEST_F(GameTimeTest, TimelessFirstAnswerIsNotASuccess) {
   EXPECT_EQ(Clock().CurrentUTCTimeSeconds(), 1700000100);
 }
 
+TEST_F(GameTimeTest, AsksWhileARequestIsInFlightShareItsAnswer) {
+  CommonDataHanadler::Instance().SetUserID("u1");
+  Clock();  // asks once when made
+  std::vector<bool> heard;
+  Clock().SyncTime([&](bool answered) { heard.push_back(answered); });
+  Clock().OnApplicationPause(false);  // a resume, heard by the clock and the offline manager
+  Clock().SyncTime([&](bool answered) { heard.push_back(answered); });
+  ASSERT_EQ(server_->pending.size(), 1u);
+  server_->AnswerMs(1700000000000);
+  EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+  EXPECT_EQ(Clock().LeadTime(), 100);
+  Clock().SyncTime([&](bool answered) { heard.push_back(answered); });
+  ASSERT_EQ(server_->pending.size(), 1u);  // the next ask is a new request
+  server_->Fail();
+  EXPECT_EQ(heard.back(), false);
+}
+
 TEST_F(GameTimeTest, AnswerAfterTheManagerIsGoneIsDropped) {
   CommonDataHanadler::Instance().SetUserID("u1");
   Clock();
   ASSERT_EQ(server_->pending.size(), 1u);
   auto pending = std::move(server_->pending.front());
   Utils::SingletonRegistry::ResetAll();
-  pending.success(SyncTimeOutput{1700000000});  // must not touch the destroyed manager
+  pending.success(TimeAnswerMs(1700000000000));  // must not touch the destroyed manager
   SUCCEED();
 }
 

@@ -21,6 +21,7 @@
 #include "data/managers/SpecialDealManager.h"
 #include "economy_fixture.h"
 #include "fake_client.h"
+#include "online/events/TrackedEvents.h"
 #include "screens/OfflineModel.h"
 #include "screens/OpenBoxModel.h"
 #include "shell/RandomUtil.h"
@@ -115,7 +116,7 @@ class RewardsTest : public economy_test::EconomyTest {
     windows_ = std::make_shared<WindowsRecorder>();
     RewardWindows::Install(windows_);
     server_ = std::make_shared<FakeServer>();
-    Client::SetTransport(server_);
+    Network::Client::SetTransport(server_);
     Seed(1);
     VideoAdsManager::Instance().SetStandIn({true, true, true});
     engine_ = std::make_unique<engine::Engine>();
@@ -128,7 +129,7 @@ class RewardsTest : public economy_test::EconomyTest {
   void TearDown() override {
     engine_.reset();
     RewardWindows::Install(nullptr);
-    Client::SetTransport(nullptr);
+    Network::Client::SetTransport(nullptr);
     RandomUtil::SetSeedSourceForTests(nullptr);
     EconomyTest::TearDown();
   }
@@ -155,6 +156,7 @@ class RewardsTest : public economy_test::EconomyTest {
   // A restart: the saved data stays, the managers and the run state are made afresh.
   void Restart(int level) {
     Utils::SingletonRegistry::ResetAll();
+    TrackedEvents::Enable();  // the tests read what was tracked
     bus_.ListenAll();
     VideoAdsManager::Instance().SetStandIn({true, true, true});
     Start(level);

@@ -32,6 +32,17 @@ class PendingRewards : public RewardsTest {
     Start(level);
   }
 
+  // The same, but the game finds its levels where the store left them.
+  void KillAndResume() {
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(nullptr);
+    Open();
+    bus_.ListenAll();
+    EconomyManagers::InstallFactories();
+    RewardManagers::InstallFactories();
+    Registry().InitGameData(1);
+  }
+
   struct Purse {
     int64_t coins;
     int diamonds;
@@ -109,6 +120,46 @@ TEST_F(PendingRewards, RecordsTheWindowCreditedAreNotCreditedAgain) {
   KillAndStart(3);
   EXPECT_EQ(Journal().CreditPendingAtStart(), 1);
   ExpectBoxCredited(start, Read());
+}
+
+// A boss level's box is written together with the win: however far its window got before the
+// process stopped, the box pays once and the level is passed once.
+TEST_F(PendingRewards, ABossBoxPaysOnceAndPassesItsLevelOnceWhereverTheRunStopped) {
+  enum class Got { Nowhere, LaidOut, Closed };
+  const struct {
+    const char* what;
+    Got got;
+  } cases[] = {{"before the window laid the box out", Got::Nowhere},
+               {"with the box laid out, the window still open", Got::LaidOut},
+               {"once the window closed", Got::Closed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(nullptr);
+    std::filesystem::remove_all(dataDir_);
+    Open();
+    Start(5);
+    const int gems = Diamonds();
+    OpenBoxModel box;
+    box.OpenPassBoxReward = true;
+    box.AddModel(
+        {1, static_cast<int>(PropType::Currency), static_cast<int>(CurrencyType::Diamonds), 17});
+    box.JournalId = Journal().AddBox(box, static_cast<int>(BoxType::wave_box), "box", 5);
+    if (c.got != Got::Nowhere) LayOut(box);
+    if (c.got == Got::Closed) {
+      Journal().CreditEntry(box.JournalId);
+      Chapter().GoToNextLevel();
+      Journal().FinishPass(box.JournalId);
+    }
+    for (int start = 0; start < 2; ++start) {
+      KillAndResume();
+      Journal().CreditPendingAtStart();
+      EXPECT_EQ(Diamonds(), gems + 17) << "start " << start;
+      EXPECT_EQ(Chapter().CurrentLevel(), 6) << "start " << start;
+      EXPECT_EQ(Chapter().MaxChapterLevel(), 6) << "start " << start;
+      EXPECT_TRUE(Journal().Entries().empty());
+    }
+  }
 }
 
 TEST_F(PendingRewards, OfflineAndBonusCoinsWaitForTheirAnimation) {

@@ -94,17 +94,22 @@ TEST_F(StoreTest, BooleanIsTrueOnlyForOne) {
   EXPECT_TRUE(store.ReadyToGetValue<bool>("flag", false));
 }
 
-TEST_F(StoreTest, UnreadableEntryReadsAsDefaultLogsOnceAndIsKept) {
+// An entry that does not decipher is replaced by its default's cipher (written at the next
+// flush); one that deciphers but does not parse is kept for a later version to read.
+TEST_F(StoreTest, UnreadableEntryReadsAsDefaultLogsOnceAndOnlyAnUndecipherableOneIsReplaced) {
   CustomPlayerPrefes store;
   store.Save("words", "not a number");
+  store.Save("fortyTwo", "42");
   const std::string wordsCipher = *StoredValue("words");
+  const std::string defaultCipher = *StoredValue("fortyTwo");
   struct Case {
     const char* key;
     std::string stored;  // the raw preference value
+    std::string after;   // the raw value once read
   } cases[] = {
-      {"notBase64", "%%%%"},
-      {"notBlocks", engine::Base64Encode("short")},
-      {"words", wordsCipher},
+      {"notBase64", "%%%%", defaultCipher},
+      {"notBlocks", engine::Base64Encode("short"), defaultCipher},
+      {"words", wordsCipher, wordsCipher},
   };
   for (const auto& c : cases) {
     engine::Prefs().SetString(engine::Md5Hex(c.key), c.stored);
@@ -113,7 +118,7 @@ TEST_F(StoreTest, UnreadableEntryReadsAsDefaultLogsOnceAndIsKept) {
     EXPECT_EQ(store.ReadyToGetValue<int32_t>(c.key, 42), 42) << c.key;
     EXPECT_EQ(log.Errors().size(), 1u) << c.key;
     EXPECT_TRUE(log.HasError(c.key)) << c.key;
-    EXPECT_EQ(engine::Prefs().GetString(engine::Md5Hex(c.key)), c.stored) << c.key;
+    EXPECT_EQ(engine::Prefs().GetString(engine::Md5Hex(c.key)), c.after) << c.key;
   }
 }
 

@@ -43,13 +43,13 @@ TEST(CSVLoader, LineEndStylesAndBlankLinesLoadAlike) {
 }
 
 TEST(CSVLoader, FieldsSplitAtEveryCommaWithoutQuotingOrTrimming) {
-  CSVTable table = CSVLoader::Parse("a,b,c\nskip\n x ,1;2,\"p\nq,\"r,s\",t\n", "T");
+  CSVTable table = CSVLoader::Parse("a,b,c\nskip\n x ,1;2,\"p\nq,\"r,s\"\n", "T");
   ASSERT_EQ(table.Records.size(), 2u);
   EXPECT_EQ(table.Records[0].GetField("a"), " x ");
   EXPECT_EQ(table.Records[0].GetField("b"), "1;2");
   EXPECT_EQ(table.Records[0].GetField("c"), "\"p");
   EXPECT_EQ(table.Records[1].GetField("b"), "\"r");
-  EXPECT_EQ(table.Records[1].GetField("c"), "s\"");  // the fourth field is dropped
+  EXPECT_EQ(table.Records[1].GetField("c"), "s\"");
   EXPECT_EQ(table.Records[1].GetField("d"), std::nullopt);
 }
 
@@ -75,6 +75,7 @@ TEST(CSVLoader, FailuresNameTableLineAndColumn) {
   const std::vector<Case> cases = {
       {"short line", "a,b,c\nnotes\n1,2,3\n\n4,5\n", 5, "c"},
       {"short line after CRLF blanks", "a,b\r\nn\r\n\r\n\r\n1\r\n", 5, "b"},
+      {"a field too many", "a,b\nnotes\n1,2\n1,2,3\n", 4, "b"},
       {"one line", "a,b\n", 0, ""},
       {"empty", "", 0, ""},
   };

@@ -9,18 +9,30 @@
 
 namespace {
 
+// Every column a shipped chapter table needs; each row ends in kChapterTail's fields.
 constexpr std::string_view kChapterHeader =
-    "ID,theme_ID,chapter_ID,level_ID,buy_tower_cost,if_boss,monster_order0\nnotes\n";
+    "ID,theme_ID,chapter_ID,level_ID,buy_tower_cost,if_boss,monster_order0,unlock_pedestal_ID,"
+    "pass_reward_type,reward_ID,vip_reward_ID,base_tower_level,tower_space_level\nnotes\n";
+constexpr std::string_view kChapterTail = ",0,0,,,1,1";
+
+// A tower attribute table with one level-1 row per tower id.
+std::string QualityTable(int towerId) {
+  return "ID,tower_ID,tower_level,attack_type,tower_atk,tower_atk_units,tower_fpq,tower_rge,"
+         "tower_dot_atk,tower_dot_atk_units,tower_dot_fpq,tower_dot_time,tower_sd,tower_sd_time,"
+         "tower_atk_radius,tower_bo_time,tower_crit_prob,tower_crit_multiple,tower_amplify_dmg,"
+         "tower_amplify_dmg_time\nn\n1," +
+         std::to_string(towerId) + ",1,1,10,0,1,1,0,0,0,0,0,0,0,0,0,0,0,0\n";
+}
 
 }  // namespace
 
 TEST(CSVModelManager, CachedTableIsReadOnceAndShared) {
   TableFolder folder;
-  folder.Write("TowerQuality", "tower_ID,tower_level,tower_atk\nn\n1001,1,10\n");
+  folder.Write("TowerQuality", QualityTable(1001));
   CSVModelManager manager;
   auto first = manager.TurretAttributeModelDic();
   // A change on disk is not seen: the table was parsed once.
-  folder.Write("TowerQuality", "tower_ID,tower_level,tower_atk\nn\n1002,1,10\n");
+  folder.Write("TowerQuality", QualityTable(1002));
   auto second = manager.TurretAttributeModelDic();
   EXPECT_EQ(first.get(), second.get());
   EXPECT_TRUE(second->Contains(1001));
@@ -30,9 +42,11 @@ TEST(CSVModelManager, CachedTableIsReadOnceAndShared) {
 
 TEST(CSVModelManager, ChapterTableIsReadAfreshAndEarlierResultsStay) {
   TableFolder folder;
-  folder.Write("ChapterInfo1",
-               std::string(kChapterHeader) + "1,1,1,1,10,0,101\n2,1,1,2,11,1,101\n");
-  folder.Write("ChapterInfo2", std::string(kChapterHeader) + "1,2,4,3,50,0,401\n");
+  folder.Write("ChapterInfo1", std::string(kChapterHeader) + "1,1,1,1,10,0,101" +
+                                   std::string(kChapterTail) + "\n2,1,1,2,11,1,101" +
+                                   std::string(kChapterTail) + "\n");
+  folder.Write("ChapterInfo2",
+               std::string(kChapterHeader) + "1,2,4,3,50,0,401" + std::string(kChapterTail) + "\n");
   CSVModelManager manager;
   auto theme1 = manager.ChapterConfigDic(1);
   auto theme2 = manager.ChapterConfigDic(2);
@@ -67,8 +81,10 @@ TEST(CSVModelManager, ChapterTableFollowsTheSavedTheme) {
   CommonDataHanadler::Instance().SetCurrentThemeId(1);
   {
     TableFolder folder;
-    folder.Write("ChapterInfo1", std::string(kChapterHeader) + "1,1,1,1,10,0,101\n");
-    folder.Write("ChapterInfo2", std::string(kChapterHeader) + "1,2,4,2,50,0,401\n");
+    folder.Write("ChapterInfo1", std::string(kChapterHeader) + "1,1,1,1,10,0,101" +
+                                     std::string(kChapterTail) + "\n");
+    folder.Write("ChapterInfo2", std::string(kChapterHeader) + "1,2,4,2,50,0,401" +
+                                     std::string(kChapterTail) + "\n");
     CSVModelManager manager;
     auto before = manager.ChapterConfigDic();
     EXPECT_TRUE(before->Contains(1));
