@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_system.h"
 #include "guides/CustomNav.h"
 #include "guides/GuideEventListener.h"
 #include "shell/AnimCurveUtil.h"
@@ -288,14 +289,56 @@ std::vector<engine::GameObject*> GuideGesture::Tagged(const std::string& name) {
   return out;
 }
 
-bool GuideGesture::Tappable(const engine::GameObject& target) {
-  if (auto* own = target.GetComponent<engine::Collider>(); own && own->IsActiveAndEnabled()) {
-    return true;
-  }
-  for (const engine::Collider* c : target.GetComponentsInChildren<engine::Collider>()) {
-    if (c->IsActiveAndEnabled()) return true;
+namespace {
+
+// Whether `hit` is `target` or lies below it in the object tree.
+bool IsSelfOrBelow(const engine::GameObject* hit, const engine::GameObject& target) {
+  for (const engine::GameObject* o = hit; o != nullptr; o = o->Parent()) {
+    if (o == &target) return true;
   }
   return false;
+}
+
+bool HitsAt(const engine::GameObject& target, const engine::GameObject* exclude) {
+  engine::UiSystem* ui = engine::UiSystem::Current();
+  if (ui == nullptr || !target.ActiveInHierarchy()) return false;
+  const engine::Vec3 p = engine::UiSystem::ScreenPointOf(target);
+  return IsSelfOrBelow(ui->HitTest(p.x, p.y, exclude), target);
+}
+
+}  // namespace
+
+bool GuideGesture::Reachable(const engine::GameObject& target) {
+  return HitsAt(target, nullptr);
+}
+
+bool GuideGesture::ReachableBelowGuide(const engine::GameObject& target,
+                                       const engine::GameObject& guide) {
+  return HitsAt(target, &guide);
+}
+
+engine::GameObject* GuideGesture::FirstReachable(
+    const std::vector<engine::GameObject*>& found) const {
+  if (found.empty()) return nullptr;
+  if (const CustomNav* nav = _GuideMask.Get()) {
+    for (engine::GameObject* o : found) {
+      if (ReachableBelowGuide(*o, nav->Owner())) return o;
+    }
+  }
+  return found.front();
+}
+
+engine::Routine GuideGesture::WaitReachable(engine::Handle<engine::GameObject> target,
+                                            bool* reached) {
+  *reached = false;
+  const float until = engine::Engine::Current().UnscaledTime() + kReachSeconds;
+  while (target.Alive() && engine::Engine::Current().UnscaledTime() < until) {
+    if (Reachable(*target)) {
+      *reached = true;
+      co_return;
+    }
+    co_await engine::NextFrame();
+  }
 }
 
 void GuideGesture::HideGesture() {
@@ -355,8 +398,9 @@ void GuideGesture::CloseCircleAnima() {
 
 void BaseClick::UpdateStep() {
   SetpType = GuideSetpType::BaseClick;
-  const auto found = Tagged(m_step.clickObjName);
-  if (!found.empty()) _TargetCenter = found.front();
+  if (engine::GameObject* found = FirstReachable(Tagged(m_step.clickObjName))) {
+    _TargetCenter = found;
+  }
   HideGesture();
 }
 
@@ -387,10 +431,6 @@ engine::Routine BaseClick::StepAnim() {
     SkipStep("no active object tagged GudiePos named \"" + m_step.clickObjName + "\"");
     co_return;
   }
-  if (!Tappable(*target)) {
-    SkipStep("\"" + m_step.clickObjName + "\" takes no taps now");
-    co_return;
-  }
   if (engine::GameObject* hand = _Hand.Get()) {
     hand->SetLocalPosition(InParentSpace(*hand, *target) + _HandOffset);
   }
@@ -399,6 +439,13 @@ engine::Routine BaseClick::StepAnim() {
   }
   if (CustomNav* nav = _GuideMask.Get()) {
     nav->SetGuideMask(target, m_step.maskRadius, target, nullptr, false);
+  }
+  // The hole is open: the step goes on once the player's tap would land on the target.
+  bool reached = false;
+  co_await WaitReachable(_TargetCenter, &reached);
+  if (!reached) {
+    SkipStep("no tap reaches \"" + m_step.clickObjName + "\" (covered, off screen or inert)");
+    co_return;
   }
   co_await GuideClickAnima();
 }
@@ -483,6 +530,13 @@ engine::Routine BaseDrag::StepAnim() {
     const engine::Vec3 span = from - to;
     const float radius = std::sqrt(span.x * span.x + span.y * span.y) * 0.5f + 100.0f;
     nav->SetGuideMask(center != nullptr ? center : start, radius, start, end, false);
+  }
+  // The drag begins with a press on the start object: it must be one a tap reaches.
+  bool reached = false;
+  co_await WaitReachable(_From, &reached);
+  if (!reached) {
+    SkipStep("no tap reaches \"" + m_step.dragStartObjName + "\" (covered, off screen or inert)");
+    co_return;
   }
   co_await GuideClickAnima();
 }

@@ -8,8 +8,12 @@
 // tagged "GudiePos" and taps a hand on it; BaseDrag (kind 2) opens it over two such objects and
 // drags the hand from the first to the second. The player's real tap or drag goes through the
 // holes to the game below, which fires the trigger the block waits for.
-// A click or drag step whose target was never found, or a click target that takes no taps (no
-// running collider), is skipped with a logged warning, so no player is left behind the mask.
+// A target is only pointed at when the player's own tap reaches it: the input router's hit test
+// at its screen point, through the spotlight's hole, lands on it or on an object below it. Among
+// several tagged objects of one name the first one a tap reaches is used. A click or drag step
+// whose target was never found, or that no tap reaches within `kReachSeconds` (covered by another
+// window, off screen, without a collider), is skipped with a logged warning, so no player is left
+// behind the mask.
 // Not here: the step's life order (GuideExpression), the spotlight itself (CustomNav).
 
 #include "engine/ui/animation.h"
@@ -89,6 +93,8 @@ class DragTowerIntroShot final : public engine::Component, public engine::Animat
 // What the click and drag presenters share: the hand, the ring and their tweens.
 class GuideGesture : public GuideExpression {
  public:
+  // How long a step waits for a tap to reach its target (windows still opening or scrolling).
+  static constexpr float kReachSeconds = 3.0f;
   engine::Handle<engine::GameObject> _Hand;
   engine::Vec3 _HandOffset{0.0f, -75.0f, 0.0f};
   engine::Handle<engine::GameObject> _Circle;
@@ -105,10 +111,18 @@ class GuideGesture : public GuideExpression {
   static engine::Vec3 InParentSpace(const engine::GameObject& space, const engine::GameObject& at);
   void HideGesture();
   void AddCircleTweens();
-  // Whether a tap could reach the target: it or an object below it has a running collider.
-  static bool Tappable(const engine::GameObject& target);
+  // Whether a tap at the target's screen point, through every window and the guide's own mask,
+  // reaches the target or an object below it: what the player's tap would do.
+  static bool Reachable(const engine::GameObject& target);
+  // The same, without the guide window: whether the target could be reached once a hole opens.
+  static bool ReachableBelowGuide(const engine::GameObject& target,
+                                  const engine::GameObject& guide);
+  // Waits (unscaled frames) until Reachable(target) or kReachSeconds pass; false when it never was.
+  engine::Routine WaitReachable(engine::Handle<engine::GameObject> target, bool* reached);
   // The active objects tagged "GudiePos" named `name`, in the order found.
   static std::vector<engine::GameObject*> Tagged(const std::string& name);
+  // The first of `found` a tap could reach once the guide's hole opens, else the first one.
+  engine::GameObject* FirstReachable(const std::vector<engine::GameObject*>& found) const;
 
   engine::Handle<engine::TweenAlpha> handAlpha;
   engine::Handle<engine::TweenScale> circleScale;

@@ -1,8 +1,14 @@
 // The tutorial played by the built-in player from a fresh data folder, and a restart in the
 // middle of it.
 
+#include <filesystem>
+#include <map>
+
 #include "data/store/SceneDataHandler.h"
+#include "guides/CustomNav.h"
 #include "guides/GuideManager.h"
+#include "guides/GuidePresenters.h"
+#include "guides/GuideView.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
 
@@ -41,6 +47,79 @@ TEST_F(EndToEnd, QuittingBeforeTheMergeStepResumesThereWithoutAMaskLeftUp) {
   EXPECT_EQ(Step(), "MergeTurret_1");
   again.PlayUntil(FirstGameDone, 120);
   EXPECT_TRUE(FirstGameDone()) << again.Player().Journal();
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+}
+
+// What the first step of a shown block points at: the click target, the drag's start, or
+// "intro"; empty while the step is not ready.
+std::string PointsAt() {
+  GuideView* view = GameUIUtils::GetGameShownWindow<GuideView>(WindowID::GuideView);
+  GuideExpression* step = view != nullptr ? view->CurrentExpression() : nullptr;
+  if (step == nullptr || step->Step().stepName != Step()) return "";
+  if (dynamic_cast<BaseIntro*>(step) != nullptr) return "intro";
+  if (auto* click = dynamic_cast<BaseClick*>(step); click && click->Target()) {
+    return click->Target()->Name();
+  }
+  if (auto* drag = dynamic_cast<BaseDrag*>(step); drag && drag->_From) return drag->_From->Name();
+  return "";
+}
+
+// Chapter one from a fresh install: every block its play reaches enters at its trigger, points
+// at what its layout tags, is played through by the built-in player's taps (no step skipped for
+// want of a target) and is saved finished.
+TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
+  struct Row {
+    GuideBlock block;
+    GuideTrigger enter;
+    const char* pointsAt;
+  };
+  const Row kTable[] = {
+      {GuideBlock::FirstGame, GuideTrigger::EnterGame, "intro"},
+      {GuideBlock::UnlockEmplacement, GuideTrigger::UnlockNewEmplacement, "intro"},
+      {GuideBlock::ShopFreeBox, GuideTrigger::OnBoss3Die, "ShopBtn"},
+      {GuideBlock::BuilderLevelUpIntro, GuideTrigger::OnBuilderAnimFinished, "intro"},
+      {GuideBlock::ChangeSelecetCard, GuideTrigger::On5CardUnlock, "TowerBtn"},
+      {GuideBlock::NewMapIntro, GuideTrigger::OpenMapView, "intro"},
+  };
+  std::map<GuideBlock, std::pair<GuideTrigger, std::string>> seen;  // first step of each block
+  bool pictured = false;  // the first spotlit click step, as guide_spotlight.png beside the tests
+  GameRun run(dir_, true);
+  for (int frame = 0; frame < 60 * 900 && GameRun::MaxLevel() < 43; ++frame) {
+    run.Frames(1);
+    if (!pictured) {
+      GuideView* view = GameUIUtils::GetGameShownWindow<GuideView>(WindowID::GuideView);
+      auto* click = view ? dynamic_cast<BaseClick*>(view->CurrentExpression()) : nullptr;
+      const CustomNav* nav = click ? click->_GuideMask.Get() : nullptr;
+      if (nav != nullptr && click->_Hand->ActiveSelf()) {
+        // The player holds still until the spotlight has narrowed to its radius.
+        const int actEvery = run.Player().actEvery;
+        run.Player().actEvery = 1 << 20;
+        for (int i = 0; i < 300 && !nav->IsZoomDone(); ++i) run.Frames(1);
+        pictured = run.Ui().Screenshot(std::filesystem::current_path() / "guide_spotlight.png");
+        run.Player().actEvery = actEvery;
+      }
+    }
+    BaseGuideBlock* block = GuideManager::Instance().CurrentBlock();
+    if (block == nullptr || seen.count(block->GuideBlock()) != 0) continue;
+    if (const std::string at = PointsAt(); !at.empty()) {
+      seen[block->GuideBlock()] = {block->EnterTrigger(), at};
+    }
+  }
+  ASSERT_GE(GameRun::MaxLevel(), 43) << run.Player().Journal();
+  EXPECT_TRUE(pictured);
+  std::string shown;
+  for (const auto& [block, first] : seen) shown += ToString(block) + " -> " + first.second + "\n";
+  for (const Row& row : kTable) {
+    SCOPED_TRACE(ToString(row.block));
+    ASSERT_EQ(seen.count(row.block), 1u) << shown;
+    EXPECT_EQ(seen[row.block].first, row.enter);
+    EXPECT_EQ(seen[row.block].second, row.pointsAt);
+    EXPECT_TRUE(GuideDataHandler::Instance().IsBlockFinished(row.block));
+  }
+  EXPECT_GE(GuideManager::FinishedBlockCount(), static_cast<int>(std::size(kTable)));
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find("Guide step"), std::string::npos) << line.text;
+  }
   EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
 }
 

@@ -260,19 +260,47 @@ TEST_F(IdleHint, WithoutATowerNothingShowsAndNoRetryComesBeforeATouch) {
 namespace guides_test {
 namespace {
 
-TEST_F(GuideWindow, AClickTargetThatTakesNoTapsEndsItsStep) {
+// A boss button the player's tap cannot reach: the step ends with a warning after its grace
+// time, the block finishes and no mask is left up.
+struct Unreachable {
+  const char* name;
+  void (*make)(engine::GameObject& boss);
+};
+class GuideUnreachableTarget : public GuideWindow,
+                               public ::testing::WithParamInterface<Unreachable> {};
+TEST_P(GuideUnreachableTarget, EndsItsStepWithAWarning) {
   ShowMain();
   InitGuides();
   engine::GameObject* boss = Main("HUD/ChapterContent/BossFightBtn");
   boss->SetActive(true);
-  boss->GetComponent<engine::Collider>()->SetEnabled(false);
+  GetParam().make(*boss);
   Send(G::OnSuccessInClearanceToBoss);
   ASSERT_NE(WaitForStep(), nullptr);
   Send(G::OnClickGuideIntro);
-  Seconds(3);
+  Seconds(1);
+  EXPECT_EQ(CurrentStepName(), "Click_BossFlight");  // waits while windows may still settle
+  Seconds(GuideGesture::kReachSeconds + 1);
   EXPECT_TRUE(Finished(GuideBlock::RetryBoss));
   EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::GuideView));
+  bool warned = false;
+  for (const auto& line : log.Lines()) {
+    warned = warned || (line.level == engine::LogLevel::Warning &&
+                        line.text.find("no tap reaches \"BossFightBtn\"") != std::string::npos);
+  }
+  EXPECT_TRUE(warned);
 }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuideUnreachableTarget,
+    ::testing::Values(Unreachable{"Inert",
+                                  [](engine::GameObject& boss) {
+                                    boss.GetComponent<engine::Collider>()->SetEnabled(false);
+                                  }},
+                      // The card window lies over the battle screen, the button under it.
+                      Unreachable{"CoveredByAWindow",
+                                  [](engine::GameObject&) {
+                                    GameUIUtils::ShowWindow(WindowID::TurretCardView);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace guides_test
