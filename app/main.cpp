@@ -36,6 +36,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/ui/desktop.h"
+#include "online/events/QeEventTest.h"
 #include "online/events/QeEventUpload.h"
 #include "online/server/NetworkConfigLoader.h"
 #include "sdk/ads/SimAds.h"
@@ -94,6 +95,7 @@ struct Options {
   std::string dataDir;
   std::string server;
   bool offline = false;
+  bool eventDemo = false;
 };
 
 // ==== the window's pause and resume =============================================================
@@ -295,6 +297,42 @@ std::unique_ptr<server::GameServer> ChooseServer(const Options& options,
   return bundled;
 }
 
+// `--dev --event-demo`: the event package checked by hand, without the game. Every button of the
+// demo queues its sample event over a tracker with demo values; the run then sends what is left
+// as a trip to the background does and waits until the collector has acknowledged every batch
+// (at most two minutes of engine time: the retry waits included).
+RunEnd RunEventDemo() {
+  RunEnd end;
+  TimeUtils::FollowEngineClock(TimeUtils::GetCurrentUTCMilliSeconds());
+  engine::Engine engine;
+  QeEventSystem::QeEventTest demo;
+  engine.RunFrames(1);
+  for (const QeEventSystem::QeEventTest::Button& button : QeEventSystem::QeEventTest::Buttons()) {
+    demo.Press(button.name);
+    engine.RunFrames(1);
+    const QeEventSystem::QeEventBacklog backlog = QeEventSystem::CurrentEventBacklog();
+    std::cout << "event demo: " << button.name << " (queued " << backlog.queued << ", in flight "
+              << backlog.sending << ")\n";
+  }
+  engine.NotifyApplicationPause(true);
+  const engine::Ticks deadline = engine.GameTicks() + engine::SecondsToTicks(120);
+  while (stopRequested == 0 && engine.GameTicks() < deadline &&
+         !QeEventSystem::CurrentEventBacklog().Empty()) {
+    engine::Http::Client().Wait(5);
+    engine.RunFrames(1);
+  }
+  const QeEventSystem::QeEventBacklog left = QeEventSystem::CurrentEventBacklog();
+  engine.NotifyApplicationQuit();
+  if (!left.Empty()) {
+    std::cout << "event demo: " << left.queued + left.sending
+              << " event(s) not acknowledged by the collector; they stay saved for the next run\n";
+    end.status = 1;
+  } else {
+    std::cout << "event demo: every event acknowledged by the collector\n";
+  }
+  return end;
+}
+
 int RunGame(const Options& options) {
   // From the start on, a stop request ends the run through the normal quit path.
   std::signal(SIGINT, OnStopSignal);
@@ -339,7 +377,7 @@ int RunGame(const Options& options) {
     return 1;
   }
 
-  RunEnd end = Play(options, salvage);
+  RunEnd end = options.eventDemo ? RunEventDemo() : Play(options, salvage);
   // What the objects' destruction hooks wrote; the report counts this save's errors too.
   engine::Prefs().Save();
   if (const std::string failure = engine::Prefs().SaveFailure(); !failure.empty()) {
@@ -390,7 +428,7 @@ int main(int argc, char** argv) {
              ")")
       ->type_name("DIR")
       ->check(NotEmptyCheck());
-  app.add_flag("--dev", options.dev, "Development build: debug tools");
+  auto* devFlag = app.add_flag("--dev", options.dev, "Development build: debug tools");
   auto* serverOption =
       app.add_option("--server", options.server,
                      "Talk to the game server at URL (default: run the bundled one)")
@@ -402,7 +440,12 @@ int main(int argc, char** argv) {
                            : std::string("the server URL must start with http:// or https://");
               },
               "URL");
-  app.add_flag("--offline", options.offline, "Play without a game server")->excludes(serverOption);
+  auto* offlineFlag = app.add_flag("--offline", options.offline, "Play without a game server")
+                          ->excludes(serverOption);
+  app.add_flag("--event-demo", options.eventDemo,
+               "With --dev: queue the event demo's sample events, upload them and exit")
+      ->needs(devFlag)
+      ->excludes(offlineFlag);
   const std::filesystem::path log = engine::LogFilePath();
   app.footer(
       "The log is " +

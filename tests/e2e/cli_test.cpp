@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
+
+#include "engine/json.h"
+#include "server/GameServer.h"
 
 #include "e2e/e2e_support.h"
 
@@ -59,6 +63,8 @@ TEST_F(CommandLine, BadArgumentsPrintTheUsageToStderr) {
       {"--seconds inf", "got 'inf'"},
       {"--seconds 1e999", "got '1e999'"},
       {"--data-dir ''", "--data-dir: expected a folder, got an empty path"},
+      {"--event-demo", "--event-demo requires --dev"},
+      {"--dev --event-demo --offline", "--offline excludes --event-demo"},
   };
   for (const auto& c : cases) {
     const Outcome run = Run(c.args);
@@ -67,6 +73,34 @@ TEST_F(CommandLine, BadArgumentsPrintTheUsageToStderr) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
     EXPECT_NE(run.err.find("--headless"), std::string::npos) << c.args;
     EXPECT_EQ(run.err.find("1.79769"), std::string::npos) << c.args;
+  }
+}
+
+// The event demo's sample events reach the bundled collector, each kind in its own route.
+TEST_F(CommandLine, EventDemoUploadsEverySampleToTheBundledCollector) {
+  const Outcome run = Run("--headless --dev --event-demo");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("every event acknowledged by the collector"), std::string::npos)
+      << run.out;
+  std::ostringstream events;
+  std::string error;
+  ASSERT_TRUE(
+      server::PrintEvents((DataFolder() / "server.db").string(), "", "", "", events, &error))
+      << error;
+  std::string stored;  // "kind:name " for every stored row
+  std::istringstream lines(events.str());
+  for (std::string line; std::getline(lines, line);) {
+    const auto row = engine::ParseJson(line);
+    ASSERT_TRUE(row && row->contains("kind") && row->contains("name")) << line;
+    stored += (*row)["kind"].get<std::string>() + ":" + (*row)["name"].get<std::string>() + " ";
+  }
+  for (const char* expected :
+       {"monetization:first_launch", "monetization:launch", "monetization:ad_imp",
+        "monetization:ad_click", "monetization:video_imp", "monetization:interstitial_imp",
+        "behavior:app_launch", "ad:launch", "ad:request", "ad:fill", "ad:fill_failed",
+        "ad:impression", "ad:click", "ad:mediation_request", "ad:mediation_fill"}) {
+    EXPECT_NE(stored.find(std::string(expected) + " "), std::string::npos) << expected << "\n"
+                                                                           << stored;
   }
 }
 
