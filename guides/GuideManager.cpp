@@ -269,6 +269,8 @@ void BaseGuideBlock::EnterBlock() {
     if (currentStepIndex_ < 0) return;
   }
   hasCurrentStep_ = true;
+  engine::Log::Info("Guide block " + ToString(guideBlock_) + " enters at step " +
+                    steps[static_cast<std::size_t>(currentStepIndex_)].stepName);
   InitCurrentGuideState();
   ShowGuideView();
 }
@@ -307,6 +309,7 @@ void BaseGuideBlock::FinishedBlock() {
   FinishCurrentGuideState();
   hasCurrentStep_ = false;
   SaveFinished();
+  engine::Log::Info("Guide block " + ToString(guideBlock_) + " finished");
   Message::MessageManager::Instance().SendMessage(Message::MessageName::FinishGuideBlock);
   OnFinishedBlock();
   RemoveMessage();

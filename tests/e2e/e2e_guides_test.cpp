@@ -83,29 +83,31 @@ TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
   };
   std::map<GuideBlock, std::pair<GuideTrigger, std::string>> seen;  // first step of each block
   bool pictured = false;  // the first spotlit click step, as guide_spotlight.png beside the tests
-  GameRun run(dir_, true);
-  for (int frame = 0; frame < 60 * 900 && GameRun::MaxLevel() < 43; ++frame) {
-    run.Frames(1);
-    if (!pictured) {
-      GuideView* view = GameUIUtils::GetGameShownWindow<GuideView>(WindowID::GuideView);
-      auto* click = view ? dynamic_cast<BaseClick*>(view->CurrentExpression()) : nullptr;
-      const CustomNav* nav = click ? click->_GuideMask.Get() : nullptr;
-      if (nav != nullptr && click->_Hand->ActiveSelf()) {
-        // The player holds still until the spotlight has narrowed to its radius.
-        const int actEvery = run.Player().actEvery;
-        run.Player().actEvery = 1 << 20;
-        for (int i = 0; i < 300 && !nav->IsZoomDone(); ++i) run.Frames(1);
-        pictured = run.Ui().Screenshot(std::filesystem::current_path() / "guide_spotlight.png");
-        run.Player().actEvery = actEvery;
+  {
+    GameRun run(dir_, true);
+    for (int frame = 0; frame < 60 * 900 && GameRun::MaxLevel() < 43; ++frame) {
+      run.Frames(1);
+      if (!pictured) {
+        GuideView* view = GameUIUtils::GetGameShownWindow<GuideView>(WindowID::GuideView);
+        auto* click = view ? dynamic_cast<BaseClick*>(view->CurrentExpression()) : nullptr;
+        const CustomNav* nav = click ? click->_GuideMask.Get() : nullptr;
+        if (nav != nullptr && click->_Hand->ActiveSelf()) {
+          // The player holds still until the spotlight has narrowed to its radius.
+          const int actEvery = run.Player().actEvery;
+          run.Player().actEvery = 1 << 20;
+          for (int i = 0; i < 300 && !nav->IsZoomDone(); ++i) run.Frames(1);
+          pictured = run.Ui().Screenshot(std::filesystem::current_path() / "guide_spotlight.png");
+          run.Player().actEvery = actEvery;
+        }
+      }
+      BaseGuideBlock* block = GuideManager::Instance().CurrentBlock();
+      if (block == nullptr || seen.count(block->GuideBlock()) != 0) continue;
+      if (const std::string at = PointsAt(); !at.empty()) {
+        seen[block->GuideBlock()] = {block->EnterTrigger(), at};
       }
     }
-    BaseGuideBlock* block = GuideManager::Instance().CurrentBlock();
-    if (block == nullptr || seen.count(block->GuideBlock()) != 0) continue;
-    if (const std::string at = PointsAt(); !at.empty()) {
-      seen[block->GuideBlock()] = {block->EnterTrigger(), at};
-    }
+    ASSERT_GE(GameRun::MaxLevel(), 43) << run.Player().Journal();
   }
-  ASSERT_GE(GameRun::MaxLevel(), 43) << run.Player().Journal();
   EXPECT_TRUE(pictured);
   std::string shown;
   for (const auto& [block, first] : seen) shown += ToString(block) + " -> " + first.second + "\n";
@@ -114,13 +116,19 @@ TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
     ASSERT_EQ(seen.count(row.block), 1u) << shown;
     EXPECT_EQ(seen[row.block].first, row.enter);
     EXPECT_EQ(seen[row.block].second, row.pointsAt);
-    EXPECT_TRUE(GuideDataHandler::Instance().IsBlockFinished(row.block));
   }
-  EXPECT_GE(GuideManager::FinishedBlockCount(), static_cast<int>(std::size(kTable)));
   for (const auto& line : log.Lines()) {
     EXPECT_EQ(line.text.find("Guide step"), std::string::npos) << line.text;
   }
   EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+  // Started again, the store has each of them finished and none is shown.
+  GameRun again(dir_, false);
+  for (const Row& row : kTable) {
+    EXPECT_TRUE(GuideDataHandler::Instance().IsBlockFinished(row.block)) << ToString(row.block);
+  }
+  EXPECT_GE(GuideManager::FinishedBlockCount(), static_cast<int>(std::size(kTable)));
+  again.Frames(120);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::GuideView));
 }
 
 }  // namespace
