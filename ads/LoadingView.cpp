@@ -43,8 +43,15 @@ void LoadingView::ShowAd() {
   StopRoutine(polling_);
   StartRoutine(DelayCloseWindow(0.0f));
   VideoAdsManager& videos = VideoAdsManager::Instance();
-  // The video may have gone since the poll: the window still closes, and nothing is reported.
-  if (!videos.CanShowVideoAd(loadingModel->adPlace, true)) return;
+  // The video may have gone since the poll: the window still closes, and the asking window
+  // hears that no video came, so it does not wait for ever.
+  if (!videos.CanShowVideoAd(loadingModel->adPlace, true)) {
+    if (loadingModel->adCallback) {
+      loadingModel->adCallback(AdResult::AD_FAILED, VexoMonetizationAdsPlatform::count,
+                               ToString(loadingModel->adPlace), "");
+    }
+    return;
+  }
   LogAvailability(AdState::FILL);
   videos.ShowVideo(loadingModel->adCallback, loadingModel->adPlace, loadingModel->videoStartAction);
 }

@@ -5,6 +5,7 @@
 // It shows a spinning indicator and asks every frame, from 0.5 s on, whether a video is ready.
 // When one is, it closes at the end of that frame and plays the video for the window that asked
 // (AdLoadingModel: its callback, place and start action); the result reaches that callback.
+// Should the video be gone by then, the callback hears AD_FAILED.
 // After about 0.5 s + waiting_time seconds without one it shows its no-video notice and closes 2 s
 // later; the asking window is told nothing. Shown without a payload it warns and waits for the
 // place `loading`, and a video then plays with no callback (nobody is rewarded).
@@ -42,6 +43,8 @@ class LoadingView : public WindowBase {
   engine::Handle<engine::GameObject> _LoadingCircle;
 
   void CloseWindow();
+  // The poll saw a video: closes at the end of the frame and plays it for the asking window.
+  void ShowAd();
   // Opens the ad-wait window for `place` unless it is already open.
   static void ShowFor(VideoAdsManager::AdCallback callback, AdPlaceName place,
                       VideoAdsManager::StartAction startAction = {});
@@ -53,7 +56,6 @@ class LoadingView : public WindowBase {
  private:
   engine::Routine StartLoading(int waitingTime);
   engine::Routine DelayCloseWindow(float delay);
-  void ShowAd();
   void ShowNoAdView();
   void LogAvailability(const char* state) const;
 

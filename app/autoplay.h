@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_cards.h"
+#include "app/autoplay_shop.h"
+#include "app/autoplay_windows.h"
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/TowerItem.h"
@@ -40,6 +43,9 @@ class AutoPlayer : public engine::Component {
   int actEvery = 12;
   // When false it only closes pop-ups (the player who does nothing).
   bool playBattle = true;
+  // Whether it levels its cards on the cards screen (app/autoplay_cards.h) and takes the free
+  // box and buys boxes with its gems in the shop (app/autoplay_shop.h).
+  bool visitScreens = true;
 
   // How many of the latest steps the journal keeps.
   std::size_t journalSteps = 2000;
@@ -49,6 +55,8 @@ class AutoPlayer : public engine::Component {
   std::size_t StepCount() const { return stepCount_; }
   int Buys() const { return buys_; }
   int Merges() const { return merges_; }
+  int CardLevelUps() const { return cards_.LevelUps(); }
+  int BoxesBought() const { return shop_.BoxesBought(); }
   // The journal as text, for a failing test to print.
   std::string Journal() const {
     std::string out;
@@ -64,6 +72,7 @@ class AutoPlayer : public engine::Component {
     if (++frame_ % actEvery != 0) return;
     if (engine::UiSystem::Current() == nullptr) return;
     if (playBattle && FollowGuide()) return;
+    if (visitScreens && (LevelCards() || Shop())) return;
     if (ClosePopUp()) return;
     if (!playBattle) return;
     if (StartBossFight()) return;
@@ -130,30 +139,42 @@ class AutoPlayer : public engine::Component {
     return true;
   }
 
+  // --- the cards screen (app/autoplay_cards.h) ------------------------------------------------
+  bool LevelCards() {
+    const CardVisit::Step step = cards_.Next();
+    if (step.tap != nullptr) {
+      Click(*step.tap);
+    } else if (step.scroll != 0.0f) {
+      constexpr float x = engine::kScreenWidth / 2.0f, y = engine::kScreenHeight / 2.0f;
+      engine::UiSystem::Current()->Input().InjectScroll(x, y, step.scroll);
+      Record("scroll " + Num(x) + " " + Num(y) + " " + Num(step.scroll));
+    }
+    return static_cast<bool>(step);
+  }
+
+  bool Shop() {
+    engine::GameObject* tap = shop_.Next();
+    if (tap != nullptr) Click(*tap);
+    return tap != nullptr;
+  }
+
   // --- pop-ups --------------------------------------------------------------------------------
   bool ClosePopUp() {
-    engine::Engine& engine = engine::Engine::Current();
-    for (const char* root :
-         {"UIRoot/UIPopUpWindowRoot", "UIRoot/UINormalWindowRoot", "UIRoot/UIFixedWidowRoot"}) {
-      engine::GameObject* layer = engine.Find(root);
-      if (layer == nullptr) continue;
-      for (engine::GameObject* window : layer->Children()) {
-        if (!window->ActiveInHierarchy() || window->Name() == "MainView") continue;
-        if (window->GetComponent<UIWindowBase>() == nullptr) continue;
-        engine::GameObject* best = nullptr;
-        int bestRank = 99;
-        for (engine::Button* b : window->GetComponentsInChildren<engine::Button>()) {
-          if (!b->isEnabled || !b->IsActiveAndEnabled()) continue;
-          const int rank = Rank(b->Owner().Name());
-          if (rank < bestRank) {
-            bestRank = rank;
-            best = &b->Owner();
-          }
+    for (engine::GameObject* window : autoplay::OpenWindows()) {
+      if (window->GetComponent<UIWindowBase>() == nullptr) continue;
+      engine::GameObject* best = nullptr;
+      int bestRank = 99;
+      for (engine::Button* b : window->GetComponentsInChildren<engine::Button>()) {
+        if (!b->isEnabled || !b->IsActiveAndEnabled() || !autoplay::Reaches(b->Owner())) continue;
+        const int rank = Rank(b->Owner().Name());
+        if (rank < bestRank) {
+          bestRank = rank;
+          best = &b->Owner();
         }
-        if (best != nullptr) {
-          Click(*best);
-          return true;
-        }
+      }
+      if (best != nullptr) {
+        Click(*best);
+        return true;
       }
     }
     return false;
@@ -332,6 +353,8 @@ class AutoPlayer : public engine::Component {
     return true;
   }
 
+  CardVisit cards_;
+  ShopVisit shop_;
   int frame_ = 0;
   int buys_ = 0;
   int merges_ = 0;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/demo/TestAds.h"
 #include "app/autoplay.h"
 #include "data/store/CustomPlayerPrefes.h"
 #include "data/tables/CSVLoader.h"
@@ -89,6 +90,7 @@ struct Options {
   bool headless = false;
   bool autoplay = false;
   bool dev = false;
+  bool adTest = false;
   double seconds = 0;
   std::string report;
   std::string screenshot;
@@ -211,8 +213,15 @@ RunEnd Play(const Options& options, const std::string& salvage) {
   }
 
   InstallDataManagerFactories();
-  engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
-  engine.LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
+  if (options.adTest) {
+    // The ad test scene in place of the game (development builds only).
+    engine.RegisterScene(std::string(VexoAdsDemo::kAdsTestSceneName),
+                         VexoAdsDemo::BuildAdsTestScene);
+    engine.LoadScene(VexoAdsDemo::kAdsTestSceneName);
+  } else {
+    engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
+    engine.LoadScene(SceneLevelManager::MAIN_SCENE_NAME);
+  }
   RunReport report;
   report.Begin();
   engine::GameObject* saveWatch = engine.CreateObject("SaveWatch");
@@ -429,6 +438,9 @@ int main(int argc, char** argv) {
       ->type_name("DIR")
       ->check(NotEmptyCheck());
   auto* devFlag = app.add_flag("--dev", options.dev, "Development build: debug tools");
+  app.add_flag("--ad-test", options.adTest,
+               "Open the ad test scene instead of the game (with --dev)")
+      ->needs(devFlag);
   auto* serverOption =
       app.add_option("--server", options.server,
                      "Talk to the game server at URL (default: run the bundled one)")

@@ -341,6 +341,8 @@ void EnemyItem::HitDamage(const TurretAttributeModel& row, const TurretDataModel
   enemyController.AttackDamge(row, tower);
   isHiting = true;
   hittedColorTimer = 0.0f;
+  // A squash on each hit.
+  if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) body->Kick({1.12f, 0.86f}, 0.18f);
 }
 
 void EnemyItem::ShowFuncLabel(const std::string& text, TurretType type, FuncLabelType labelType) {

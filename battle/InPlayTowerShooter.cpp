@@ -249,6 +249,13 @@ void InPlayTowerShooter::OnAnimationEvent(const engine::AnimationEvent& event) {
 }
 
 void InPlayTowerShooter::NowShoot() {
+  // The tower's body recoils and lights up with each shot.
+  if (engine::GameObject* body = Owner().FindChild("Body")) {
+    if (auto* sprite = body->GetComponent<engine::Sprite>()) {
+      sprite->Kick({0.86f, 0.86f}, 0.16f);
+      sprite->Flash(0.14f);
+    }
+  }
   if (engine::SpriteAnimation* flash = _ShootSprAnim.Get()) {
     flash->Owner().SetActive(true);
     flash->ResetToBeginning();

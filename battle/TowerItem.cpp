@@ -293,6 +293,18 @@ engine::Routine TowerItem::AfterMerge() {
   }
   UpdateInPlay(false);
   ScalePulse();
+  // The merged tower pops in.
+  engine::Sprite* looks[] = {_IdleSprite.Get(), nullptr};
+  if (InPlayTower* tower = inPlayTower_.Get()) {
+    if (engine::GameObject* body = tower->Owner().FindChild("Body")) {
+      looks[1] = body->GetComponent<engine::Sprite>();
+    }
+  }
+  for (engine::Sprite* look : looks) {
+    if (look == nullptr) continue;
+    look->Kick({1.4f, 1.4f}, 0.35f);
+    look->Flash(0.3f);
+  }
   co_await engine::WaitSeconds(1.5f);
   if (engine::GameObject* sparks = _MergeSpriteAnim.Get()) sparks->SetActive(false);
 }

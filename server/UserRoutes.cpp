@@ -25,7 +25,10 @@ constexpr const char* kSchema =
     " signed_in_ms INTEGER NOT NULL)";
 
 // The remote configuration every sign-in answers with: the two ad formats over the simulated
-// networks, and the sampling weights of the event package.
+// networks (sdk/ads/SimAds.h; how each behaves is resources/Config/SimAds.json), and the
+// sampling weights of the event package. Video asks the networks in this order: AdMob,
+// IronSource (loads by itself), AppLovin, Vungle, the engine vendor's network (loads by itself)
+// and the Audience Network.
 const char* kRemoteConfig = R"({
   "video_config": {
     "management_config": {"platform_cache_count": 2, "cap_reset_interval": 3600},
@@ -33,11 +36,25 @@ const char* kRemoteConfig = R"({
       "admob": {"app_id": "sim-admob-app", "api_key": "", "id_failure_retry_interval": 30,
                 "id_max_failure_count": 10, "id_max_continous_failure_count": 3,
                 "max_concurrent_placement_number": 2},
-      "applovin": {"app_id": "sim-applovin-app", "api_key": "sim-applovin-key",
+      "ironsource": {"app_id": "sim-ironsource-key", "api_key": "", "id_failure_retry_interval": 30,
+                     "id_max_failure_count": 10, "id_max_continous_failure_count": 3,
+                     "max_concurrent_placement_number": 1},
+      "applovin": {"app_id": "sim-applovin-key", "api_key": "",
                    "id_failure_retry_interval": 30, "id_max_failure_count": 10,
-                   "id_max_continous_failure_count": 3, "max_concurrent_placement_number": 1}
+                   "id_max_continous_failure_count": 3, "max_concurrent_placement_number": 1},
+      "vungle": {"app_id": "sim-vungle-app", "api_key": "", "id_failure_retry_interval": 30,
+                 "id_max_failure_count": 10, "id_max_continous_failure_count": 3,
+                 "max_concurrent_placement_number": 1},
+      "enginenet": {"app_id": "sim-enginenet-game", "api_key": "", "id_failure_retry_interval": 30,
+                    "id_max_failure_count": 10, "id_max_continous_failure_count": 3,
+                    "max_concurrent_placement_number": 1},
+      "facebook": {"app_id": "", "api_key": "", "id_failure_retry_interval": 30,
+                   "id_max_failure_count": 10, "id_max_continous_failure_count": 3,
+                   "max_concurrent_placement_number": 1}
     },
-    "placement_config": {"global": ["admob#sim-video-1#20", "applovin#sim-video-2#20"],
+    "placement_config": {"global": ["admob#sim-video-1#20", "ironsource#sim-is-video-1#20",
+                                    "applovin#sim-video-2#20", "vungle#sim-vungle-video-1#20",
+                                    "enginenet#rewardedVideo#20", "facebook#sim-fb-video-1#20"],
                          "negative": []}
   },
   "interstitial_ads_config": {
@@ -45,9 +62,14 @@ const char* kRemoteConfig = R"({
     "sdk_config": {
       "admob": {"app_id": "sim-admob-app", "api_key": "", "id_failure_retry_interval": 30,
                 "id_max_failure_count": 10, "id_max_continous_failure_count": 3,
-                "max_concurrent_placement_number": 1}
+                "max_concurrent_placement_number": 1},
+      "ironsource": {"app_id": "sim-ironsource-key", "api_key": "", "id_failure_retry_interval": 30,
+                     "id_max_failure_count": 10, "id_max_continous_failure_count": 3,
+                     "max_concurrent_placement_number": 1}
     },
-    "placement_config": {"global": ["admob#sim-interstitial-1#10"], "negative": []}
+    "placement_config": {"global": ["admob#sim-interstitial-1#10",
+                                    "ironsource#sim-is-interstitial-1#10"],
+                         "negative": []}
   },
   "switchers_config": {"qe_behavior_weight": 100, "ads_sdk_track_weight": 100}
 })";

@@ -1,5 +1,6 @@
 #include "shell/GameStart.h"
 
+#include "ads/adapters/VexoAdServedTurks.h"
 #include "battle/BattlePlaySetup.h"
 #include "battle/BattleSetup.h"
 #include "battle/ScreenEffect.h"
@@ -16,6 +17,7 @@ void InstallDataManagerFactories() {
   EconomyManagers::InstallFactories();
   BattleSetup::InstallFactories();
   RewardManagers::InstallFactories();
+  VexoAdServedTurks::Register();
 }
 
 void RegisterGameComponents() {

@@ -1,5 +1,6 @@
 #include "shell/RunReport.h"
 
+#include "ads/VideoAdsManager.h"
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/GameTimeManager.h"
@@ -79,5 +80,7 @@ nlohmann::ordered_json RunReport::Json() const {
   json["errors"] = engine::Log::ErrorCount();
   json["online"] = counter_->signedIn && GameTimeManager::Instance().HasSyncTimeSuccess();
   json["user_id"] = data.UserID();
+  json["videos_watched"] = VideoAdsManager::Instance().VideosWatched();
+  json["video_rewards"] = VideoAdsManager::Instance().VideoRewards();
   return json;
 }

@@ -6,8 +6,10 @@
 // (results of this run, from the level statistics), "current_level" and "max_level", "coins" and
 // "gems" (balances at exit), "towers_bought" and "merges" (of this run), "guides_finished"
 // (tutorial blocks saved finished) and "errors" (error lines logged since the process started),
-// "online" (signed in during this run and the server clock synchronised) and "user_id" (the saved
-// one, "" before the first sign-in). A manager that does not exist reads as the saved value or 0.
+// "online" (signed in during this run and the server clock synchronised), "user_id" (the saved
+// one, "" before the first sign-in), "videos_watched" (rewarded videos that closed in this run)
+// and "video_rewards" (of them, those whose reward reached a window). A manager that does not
+// exist reads as the saved value or 0.
 // Main thread only.
 
 #include <cstdint>

@@ -37,7 +37,7 @@ struct ArtLayer {
   Color fill;                  // Shape, Text and Path: the colour (top of a gradient)
   std::optional<Color> fill2;  // bottom of a vertical gradient
   std::optional<Color> border;
-  float borderWidth = 0.06f;  // fraction of the box's shorter side (Path: of the box height)
+  float borderWidth = 0.06f;  // fraction of the box's shorter side (Path: of the box width)
   float radius = -1.0f;       // corner radius, fraction of the shorter side; < 0: the shape's own
   float scale = 1.0f;         // size against the box
   float rotation = 0.0f;      // degrees, clockwise (Emoji and Text)

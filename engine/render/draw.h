@@ -61,6 +61,7 @@ struct DrawItem {
   PlaceholderShape shape = PlaceholderShape::Rect;
   std::shared_ptr<const ArtPicture> picture;  // Picture only
   float fill = 1.0f;                          // horizontal fill amount of a sprite or picture, 0..1
+  float flash = 0.0f;                         // Picture only: white added on top, 0..1
   // Text only: the text with its colour tags, the font size in screen units, whether it wraps at
   // the rectangle's width (otherwise only at its own line breaks).
   std::string text;

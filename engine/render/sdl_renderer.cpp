@@ -156,8 +156,9 @@ class GlyphLibrary {
   std::map<std::pair<bool, std::string>, GlyphImage> images_;
 };
 
-// The size a picture is rasterised at: within 1/8 above the asked size, so a growing or
-// bobbing sprite reuses a few textures instead of making one a frame.
+// The size a picture is rasterised at once it has been asked at many sizes (it grows, pops or
+// squashes): within 1/8 above the asked size, so it reuses a few textures instead of making one
+// a frame.
 int PictureSize(float units) {
   const int v = std::clamp(static_cast<int>(std::ceil(units)), 1, 4096);
   if (v <= 16) return v;
@@ -179,7 +180,32 @@ class PictureCache {
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
-  SDL_Texture* Get(const PicturePtr& picture, int w, int h) {
+  // The texture of `picture` for a box of `pw` x `ph` pixels; `w`, `h` get its own size: the
+  // box's size itself for a picture seen at a few sizes (copied without scaling), else a bucket.
+  SDL_Texture* Get(const PicturePtr& picture, float pw, float ph, int* w, int* h) {
+    *w = std::clamp(static_cast<int>(std::lround(pw)), 1, 4096);
+    *h = std::clamp(static_cast<int>(std::lround(ph)), 1, 4096);
+    auto exact = cache_.find(Key{picture.get(), *w, *h});
+    if (exact != cache_.end()) return exact->second.texture;
+    if (sizes_[picture.get()] >= kExactSizes) {
+      *w = PictureSize(pw);
+      *h = PictureSize(ph);
+    }
+    return Make(picture, *w, *h);
+  }
+
+  void Clear() {
+    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    cache_.clear();
+    sizes_.clear();
+    pixels_ = 0;
+  }
+  std::size_t Size() const { return cache_.size(); }
+
+ private:
+  static constexpr int kExactSizes = 4;
+
+  SDL_Texture* Make(const PicturePtr& picture, int w, int h) {
     Key key{picture.get(), w, h};
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second.texture;
@@ -194,17 +220,12 @@ class PictureCache {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // The entry keeps its picture alive, so the key's address stays its own.
     cache_.emplace(key, Entry{texture, picture});
+    ++sizes_[picture.get()];
     pixels_ += static_cast<std::size_t>(w) * h;
     return texture;
   }
 
-  void Clear() {
-    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
-    cache_.clear();
-    pixels_ = 0;
-  }
-  std::size_t Size() const { return cache_.size(); }
-
+ public:
   // The dim layer of a spotlight, w x h pixels: white outside the circle (tinted per draw), clear
   // inside it with a one-pixel soft edge. One texture, drawn again only when the circle or the
   // size changes (while a spotlight zooms, and when it moves to the next target).
@@ -238,6 +259,7 @@ class PictureCache {
   };
   SDL_Texture* spot_ = nullptr;
   SpotKey spotKey_;
+
   static constexpr std::size_t kMaxPixels = 48u << 20;
   struct Key {
     const ArtPicture* picture;
@@ -253,6 +275,7 @@ class PictureCache {
   SDL_Renderer* renderer_;
   GlyphLibrary& glyphs_;
   std::map<Key, Entry> cache_;
+  std::map<const ArtPicture*, int> sizes_;  // textures made per picture
   std::size_t pixels_ = 0;
 };
 
@@ -292,16 +315,28 @@ void DrawPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& 
   if (item.rect.w <= 0.0f || item.rect.h <= 0.0f || fill <= 0.0f) return;
   const SDL_Color col = ToSdl(item.color);
   if (col.a == 0) return;
-  const int w = PictureSize(item.rect.w * f.pixelScale);
-  const int h = PictureSize(item.rect.h * f.pixelScale);
-  SDL_Texture* t = f.pictures.Get(picture, w, h);
+  int w = 0, h = 0;
+  SDL_Texture* t =
+      f.pictures.Get(picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale, &w, &h);
   if (!t) return;
   SDL_SetTextureColorMod(t, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(t, col.a);
   const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill))),
                      h};
-  const SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
+  SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
+  if (f.pixelScale == 1.0f && std::lround(item.rect.w) == w && std::lround(item.rect.h) == h) {
+    // On whole pixels at the texture's own size the software renderer copies without scaling.
+    dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w), static_cast<float>(h)};
+  }
   SDL_RenderCopyF(f.renderer, t, fill < 1.0f ? &src : nullptr, &dst);
+  if (item.flash > 0.0f) {
+    // The flash: the picture once more, added in white, so only its own pixels light up.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, ToSdl({1, 1, 1, std::min(1.0f, item.flash) * item.color.a}).a);
+    SDL_RenderCopyF(f.renderer, t, fill < 1.0f ? &src : nullptr, &dst);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  }
 }
 
 // Drawn at half the target's pixels: the dim layer is smooth, and a zoom redraws it often.

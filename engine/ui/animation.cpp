@@ -586,7 +586,16 @@ void SkeletonAnimation::Animate(double dt, double) {
 void SkeletonAnimation::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
   const std::string& name = data_ ? data_->name : skeletonDataAsset;
   const PicturePtr look = name.empty() ? nullptr : ArtTable::Shared().Get("", name);
-  FillPicture(list, ScreenBounds(), color, alpha, 1.0f, look, clip);
+  // The stand-in's life: a looping animation bobs the figure, one hop a pass.
+  float lift = 0.0f;
+  auto it = tracks_.find(0);
+  if (it != tracks_.end() && it->second.current && it->second.current->loop &&
+      it->second.current->duration > 0.0f) {
+    const TrackEntry& e = *it->second.current;
+    const double phase = std::fmod(e.trackTime / e.duration, 1.0);
+    lift = static_cast<float>(std::sin(phase * 3.14159265358979)) * ScreenBounds().h * 0.05f;
+  }
+  FillPicture(list, alpha, 1.0f, look, clip, lift);
 }
 
 }  // namespace engine

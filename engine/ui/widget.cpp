@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/render/text.h"
 #include "engine/ui/screen.h"
 
@@ -136,18 +137,48 @@ void Widget::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& 
   list.items.push_back(std::move(item));
 }
 
-void FillPicture(DrawList& list, const ScreenRect& rect, Color color, float alpha, float fill,
-                 const PicturePtr& picture, const std::optional<ScreenRect>& clip) {
+void Widget::Kick(Vec2 scale, float seconds) {
+  kickScale_ = scale;
+  kickStart_ = Engine::Current().GameTime();
+  kickSeconds_ = std::max(0.0f, seconds);
+}
+
+void Widget::Flash(float seconds, float strength) {
+  flashStart_ = Engine::Current().GameTime();
+  flashSeconds_ = std::max(0.0f, seconds);
+  flashStrength_ = std::clamp(strength, 0.0f, 1.0f);
+}
+
+void Widget::FillPicture(DrawList& list, float alpha, float fill, const PicturePtr& picture,
+                         const std::optional<ScreenRect>& clip, float lift) const {
   DrawItem item;
-  item.rect = rect;
+  item.rect = ScreenBounds();
+  item.rect.y -= lift;
+  const float now = Engine::Current().GameTime();
+  // Eased out: the kick and the flash are strongest at once and settle smoothly.
+  auto remaining = [now](float start, float seconds) {
+    if (seconds <= 0.0f || now < start || now >= start + seconds) return 0.0f;
+    const float left = 1.0f - (now - start) / seconds;
+    return left * left;
+  };
+  if (const float k = remaining(kickStart_, kickSeconds_); k > 0.0f) {
+    const float sx = 1.0f + (kickScale_.x - 1.0f) * k, sy = 1.0f + (kickScale_.y - 1.0f) * k;
+    // Scaled about the bottom centre, so a squashed figure stays on the ground.
+    item.rect.x += item.rect.w * (1.0f - sx) / 2;
+    item.rect.y += item.rect.h * (1.0f - sy);
+    item.rect.w *= sx;
+    item.rect.h *= sy;
+  }
+  item.flash = flashStrength_ * remaining(flashStart_, flashSeconds_);
   item.fill = fill;
   item.clip = clip;
+  Color tint = color;
   if (picture) {
     item.kind = DrawItem::Kind::Picture;
-    if (!picture->tinted) color = Color{};
+    if (!picture->tinted) tint = Color{};
     item.picture = picture;
   }
-  item.color = color;
+  item.color = tint;
   item.color.a = alpha;
   list.items.push_back(std::move(item));
 }
@@ -155,7 +186,7 @@ void FillPicture(DrawList& list, const ScreenRect& rect, Color color, float alph
 void Sprite::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
   PicturePtr look = picture;
   if (!look && !spriteName.empty()) look = ArtTable::Shared().Get(atlas, spriteName);
-  FillPicture(list, ScreenBounds(), color, alpha, fillAmount, look, clip);
+  FillPicture(list, alpha, fillAmount, look, clip);
 }
 
 void Texture::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
@@ -175,7 +206,7 @@ void Texture::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>&
     return;
   }
   const PicturePtr look = textureName.empty() ? nullptr : ArtTable::Shared().Get("", textureName);
-  FillPicture(list, ScreenBounds(), color, alpha, 1.0f, look, clip);
+  FillPicture(list, alpha, 1.0f, look, clip);
 }
 
 // ---------------------------------------------------------------------------------------------

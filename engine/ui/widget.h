@@ -119,6 +119,25 @@ class Widget : public Component {
 
   // Adds this widget's draw items; `alpha` is the final alpha, `clip` the panel clip.
   virtual void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip);
+
+  // Life in the drawing, on game time: a kick draws the widget scaled by `scale` about its
+  // bottom centre at once, easing back to its own size over `seconds` (a squash on a hit, a pop on
+  // a merge, a recoil on a shot); a flash adds white that fades out over `seconds`. Neither moves
+  // the widget, its children or its hit area.
+  void Kick(Vec2 scale, float seconds);
+  void Flash(float seconds, float strength = 0.7f);
+
+ protected:
+  // Adds one item: `picture` in the widget's (kicked) screen rectangle, lifted by `lift` screen
+  // units, tinted by the widget's colour when the picture takes tints; a plain rectangle in the
+  // colour when there is no picture.
+  void FillPicture(DrawList& list, float alpha, float fill, const PicturePtr& picture,
+                   const std::optional<ScreenRect>& clip, float lift = 0.0f) const;
+
+ private:
+  Vec2 kickScale_{1.0f, 1.0f};
+  float kickStart_ = 0.0f, kickSeconds_ = 0.0f;
+  float flashStart_ = 0.0f, flashSeconds_ = 0.0f, flashStrength_ = 0.0f;
 };
 
 // Draws the picture of (atlas, spriteName) from the art table; an empty name is a plain
@@ -132,11 +151,6 @@ class Sprite : public Widget {
   PicturePtr picture;
   void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
 };
-
-// Adds one item: `picture` in `rect` (tinted by `color` when the picture takes tints), or a plain
-// rectangle in `color` when there is no picture.
-void FillPicture(DrawList& list, const ScreenRect& rect, Color color, float alpha, float fill,
-                 const PicturePtr& picture, const std::optional<ScreenRect>& clip);
 
 class Texture : public Widget {
  public:

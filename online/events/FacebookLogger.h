@@ -21,6 +21,10 @@ class FacebookLogger : public Utils::Singleton<FacebookLogger> {
   const std::string& Channel() const { return channel_; }
 
   static void Launch(std::string_view description);
+  // Counts a rewarded video in the saved AdViewNumber; from the 26th on it records
+  // "fb_mobile_content_view" with the description.
+  static void WatchVideo(std::string_view description);
+  static constexpr int AdverisementViewLimit = 25;
 
  protected:
   FacebookLogger() = default;

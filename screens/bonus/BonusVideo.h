@@ -35,11 +35,11 @@ template <class W>
 void Play(W* window, AdPlaceName place, std::string_view buttonEvent, ResultHandler<W> onResult,
           StartHandler<W> onStart) {
   engine::Handle<W> self = window;
-  auto callback = [self, onResult](AdResult result, const std::string& network,
+  auto callback = [self, onResult](AdResult result, VexoMonetizationAdsPlatform network,
                                    const std::string& placeText, const std::string& placementId) {
     W* view = self.Get();
     if (view != nullptr && !view->IsClosing()) {
-      (view->*onResult)(result, network, placeText, placementId);
+      (view->*onResult)(result, ToString(network), placeText, placementId);
     }
   };
   auto start = [self, onStart](const std::string& network, const std::string& placementId) {

@@ -34,11 +34,19 @@ void OpenBoxAnim::OpenBox() {
 engine::Routine OpenBoxAnim::OpenBoxAnima() {
   if (auto* top = _BoxEffectTop.Get()) top->spriteName = BoxSpriteName(BOX_TOP, boxId);
   if (auto* body = _BoxEffectBody.Get()) body->spriteName = BoxSpriteName(BOX_BODY, boxId);
-  if (auto* box = _BoxSprite.Get()) box->spriteName = BoxSpriteName(BOX_CLOSE, boxId);
+  if (auto* box = _BoxSprite.Get()) {
+    box->spriteName = BoxSpriteName(BOX_CLOSE, boxId);
+    box->SetEnabled(true);
+  }
   co_await engine::NextFrame();
   if (auto* box = _BoxSprite.Get()) box->spriteName = BoxSpriteName(BOX_OPENING, boxId);
   co_await engine::NextFrame();
-  if (auto* box = _BoxSprite.Get()) box->spriteName.clear();
+  // The opened box is its glow and halves alone: the box's own sprite draws nothing (a sprite
+  // without a name would draw a plain rectangle).
+  if (auto* box = _BoxSprite.Get()) {
+    box->spriteName.clear();
+    box->SetEnabled(false);
+  }
   ScreenUtils::SetShown(_OpenedObj, true);
   ScreenUtils::SetShown(_OpenedEffect, true);
 }

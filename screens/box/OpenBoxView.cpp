@@ -119,6 +119,7 @@ void OpenBoxView::InitView() {
   const int openingBoxId = GameStateManager::Instance().CurOpeningBoxId;
   if (engine::Sprite* box = _BoxSprite.Get()) {
     box->spriteName = OpenBoxAnim::BoxSpriteName(OpenBoxAnim::BOX_CLOSE, openingBoxId + 1);
+    box->SetEnabled(true);
   }
   if (engine::Label* label = _CardNumLabel.Get()) label->SetText(std::to_string(curRewardCardNum));
   SoundManager::Instance().PlayAudioClip(AudioName::OpenBox);

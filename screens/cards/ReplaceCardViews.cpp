@@ -228,9 +228,10 @@ void ReplaceConfirmView::ClickVideo() {
     QeBehaviorEventTracker::TrackRetainVideo(QeEventName::play_video_retain, network, placementId);
   };
   engine::Handle<ReplaceConfirmView> self(this);
-  auto result = [self](AdResult r, const std::string& network, const std::string& name,
+  auto result = [self](AdResult r, VexoMonetizationAdsPlatform network, const std::string& name,
                        const std::string& placementId) {
-    if (ReplaceConfirmView* view = self.Get()) view->OnVideoResult(r, network, name, placementId);
+    if (ReplaceConfirmView* view = self.Get())
+      view->OnVideoResult(r, ToString(network), name, placementId);
   };
   if (videos.CanShowVideoAd(AdPlaceName::replace_card, true)) {
     ScreenUtils::LogEvent("click_watch_retain", "action", "fill");

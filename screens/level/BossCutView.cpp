@@ -33,12 +33,12 @@ void BossCutView::ClickClose() {
 void BossCutView::ClickAdBtn() {
   QeBehaviorEventTracker::TrackWeakenBoss(QeEventName::click_ad_weakboss);
   engine::Handle<BossCutView> self = this;
-  auto callback = [self](AdResult result, const std::string& network, const std::string& place,
-                         const std::string& placementId) {
+  auto callback = [self](AdResult result, VexoMonetizationAdsPlatform network,
+                         const std::string& place, const std::string& placementId) {
     // A result for a window that closed meanwhile (or is fading out) changes nothing.
     BossCutView* view = self.Get();
     if (view != nullptr && !view->IsClosing()) {
-      view->HandleAdResult(result, network, place, placementId);
+      view->HandleAdResult(result, ToString(network), place, placementId);
     }
   };
   auto start = [self](const std::string& network, const std::string& placementId) {

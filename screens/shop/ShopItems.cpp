@@ -244,10 +244,10 @@ void FreeShopBoxItem::ClickGameObj() {
 void FreeShopBoxItem::ShowVideo() {
   ScreenUtils::PlayButton();
   engine::Handle<FreeShopBoxItem> self = this;
-  auto callback = [self](AdResult result, const std::string& network, const std::string& place,
-                         const std::string& placementId) {
+  auto callback = [self](AdResult result, VexoMonetizationAdsPlatform network,
+                         const std::string& place, const std::string& placementId) {
     if (FreeShopBoxItem* item = self.Get()) {
-      item->HandleAdResult(result, network, place, placementId);
+      item->HandleAdResult(result, ToString(network), place, placementId);
     } else if (result == AdResult::AD_SUCCESS) {
       // The shop closed while the video played: the box is the player's all the same.
       if (ShopBoxManager* boxes = Boxes()) boxes->GetFreeBoxReward(FreeBoxIndex::video_box_index);

@@ -162,6 +162,35 @@ void Network::Click() {
   }
 }
 
+void Network::SetConsent(bool consent) {
+  std::lock_guard lock(mutex_);
+  settings_.consent = consent;
+}
+void Network::SetTestMode(bool testMode) {
+  std::lock_guard lock(mutex_);
+  settings_.testMode = testMode;
+}
+void Network::AddTestDevice(const std::string& deviceId) {
+  std::lock_guard lock(mutex_);
+  settings_.testDevices.push_back(deviceId);
+}
+void Network::SetChildDirected(bool childDirected) {
+  std::lock_guard lock(mutex_);
+  settings_.childDirected = childDirected;
+}
+void Network::SetMetadata(const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  settings_.metadata[key] = value;
+}
+void Network::OnApplicationPause(bool paused) {
+  std::lock_guard lock(mutex_);
+  settings_.appPauses.push_back(paused);
+}
+SdkSettings Network::SdkState() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
 bool Network::IsShowing() const {
   std::lock_guard lock(mutex_);
   return showing_.has_value();
@@ -176,8 +205,8 @@ Counters Network::GetCounters() const {
 
 void Network::Queue(engine::Ticks at, Event event, AdKind kind, std::string id, int code,
                     std::string message, std::uint64_t serial) {
-  const bool toListener =
-      event != Event::ViewerEnd && event != Event::ViewerClick && event != Event::Init;
+  const bool toListener = event != Event::ViewerEnd && event != Event::ViewerClick &&
+                          event != Event::Init && event != Event::Resume;
   const int copies = toListener ? 1 + std::max(0, script_.duplicates) : 1;
   for (int copy = 0; copy < copies; ++copy) {
     world_.Enqueue({at, 0, this, event, kind, id, code, message, serial, copy > 0});
@@ -218,12 +247,16 @@ void Network::EndShowLocked(bool watchedToEnd) {
   showing_.reset();
   const engine::Ticks now = world_.Now();
   const bool rewarded = show.kind == AdKind::Rewarded && watchedToEnd;
+  const engine::Ticks closeAt =
+      now + engine::SecondsToTicks(std::max(0.0, script_.lateCloseSeconds));
+  if (closeAt > now) Queue(now, Event::Resume, show.kind, show.placementId, 0, {}, show.serial);
   if (rewarded && script_.reward == RewardTiming::BeforeClose) {
-    Queue(now, Event::Rewarded, show.kind, show.placementId, 0, {}, show.serial);
+    Queue(closeAt, Event::Rewarded, show.kind, show.placementId, 0, {}, show.serial);
   }
-  Queue(now, Event::Closed, show.kind, show.placementId, 0, {}, show.serial);
+  // The code of a closed callback says whether the ad was watched to its end.
+  Queue(closeAt, Event::Closed, show.kind, show.placementId, watchedToEnd ? 1 : 0, {}, show.serial);
   if (rewarded && script_.reward == RewardTiming::AfterClose) {
-    Queue(now + kLateReward, Event::Rewarded, show.kind, show.placementId, 0, {}, show.serial);
+    Queue(closeAt + kLateReward, Event::Rewarded, show.kind, show.placementId, 0, {}, show.serial);
   }
   AutoLoadLocked(show.kind);
 }
@@ -249,6 +282,7 @@ void Network::ResetLocked() {
   showing_.reset();
   pausedSerial_ = 0;
   counters_ = Counters{};
+  settings_ = SdkSettings{};
 }
 
 void Network::Deliver(Event event, AdKind kind, const std::string& id, int code,
@@ -272,6 +306,13 @@ void Network::Deliver(Event event, AdKind kind, const std::string& id, int code,
       });
       return;
     }
+    case Event::Resume:
+      if (pausedSerial_ != 0 && pausedSerial_ == serial) {
+        pausedSerial_ = 0;
+        lock.unlock();
+        world_.NotifyPause(false);
+      }
+      return;
     case Event::ViewerEnd:
       if (showing_ && showing_->serial == serial) EndShowLocked(code == 1);
       return;
@@ -352,6 +393,7 @@ void Network::Deliver(Event event, AdKind kind, const std::string& id, int code,
           listener->OnAdClicked(kind, id);
           break;
         case Event::Closed:
+          listener->OnAdShowEnded(kind, id, code == 1);
           listener->OnAdClosed(kind, id);
           break;
         case Event::ShowFailed:
@@ -551,6 +593,7 @@ ScriptResult ParseScript(std::string_view json) {
   flag("neverCloses", s.neverCloses);
   flag("clicks", s.clicks);
   flag("pausesApp", s.pausesApp);
+  number("lateCloseSeconds", s.lateCloseSeconds);
   integer("duplicates", s.duplicates);
   flag("offThread", s.offThread);
   integer("seed", s.seed);

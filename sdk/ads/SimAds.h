@@ -94,6 +94,9 @@ struct Script {
   bool neverCloses = false;         // the viewer never closes the ad (no presenter)
   bool clicks = false;              // the viewer clicks the ad once it opened
   bool pausesApp = false;           // the app gets its pause notice on open and resume on close
+  // The closed callback (and a late reward) comes this long after the show ended, while the
+  // app's resume notice comes at once: an SDK whose finish event lags the return to the app.
+  double lateCloseSeconds = 0.0;
   // Delivery.
   int duplicates = 0;     // every callback is delivered 1 + duplicates times
   bool offThread = true;  // callbacks come on the SDK's thread (false: on the pumping thread)
@@ -118,6 +121,9 @@ class Listener {
   virtual void OnAdRewarded(AdKind, const std::string&) {}
   virtual void OnAdClicked(AdKind, const std::string&) {}
   virtual void OnAdClosed(AdKind, const std::string&) {}
+  // Right before OnAdClosed: whether the viewer watched the ad to its end (SDKs whose finish
+  // event carries a "completed view" flag need it).
+  virtual void OnAdShowEnded(AdKind, const std::string&, bool /*watchedToEnd*/) {}
   virtual void OnAdFailedToShow(AdKind, const std::string&, int /*code*/,
                                 const std::string& /*message*/) {}
 };
@@ -130,6 +136,17 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
   virtual void BeginShow(Network& network, AdKind kind, const std::string& placementId) = 0;
+};
+
+// What the app told the SDK besides loads and shows: consent, test mode and devices, the
+// child-directed tag of its requests, metadata and the application's pause notices.
+struct SdkSettings {
+  std::optional<bool> consent;
+  bool testMode = false;
+  std::vector<std::string> testDevices;
+  std::optional<bool> childDirected;
+  std::map<std::string, std::string> metadata;
+  std::vector<bool> appPauses;  // every pause (true) and resume (false) forwarded, in order
 };
 
 // What a network did, for tests and the debug view.
@@ -162,6 +179,14 @@ class Network {
   void Show(AdKind kind, const std::string& placementId);
   // Banners: takes a shown banner off the screen (closed callback).
   void Hide(AdKind kind, const std::string& placementId);
+  // What the app tells the SDK; recorded, read back by SdkState.
+  void SetConsent(bool consent);
+  void SetTestMode(bool testMode);
+  void AddTestDevice(const std::string& deviceId);
+  void SetChildDirected(bool childDirected);
+  void SetMetadata(const std::string& key, const std::string& value);
+  void OnApplicationPause(bool paused);
+  SdkSettings SdkState() const;
 
   // ---- the script and the presenter side ----
   void SetScript(Script script);
@@ -197,6 +222,7 @@ class Network {
     ViewerEnd,
     ViewerClick,
     AutoReload,
+    Resume,  // the app's resume notice of a show whose close comes late
   };
 
   // Queues one callback (and its duplicates) for `at`; called under mutex_.
@@ -231,6 +257,7 @@ class Network {
   std::uint64_t showSerial_ = 0;
   std::uint64_t pausedSerial_ = 0;  // the show that paused the app, 0: none
   Counters counters_;
+  SdkSettings settings_;
 };
 
 class World {

@@ -64,6 +64,7 @@ TEST_F(CommandLine, BadArgumentsPrintTheUsageToStderr) {
       {"--seconds 1e999", "got '1e999'"},
       {"--data-dir ''", "--data-dir: expected a folder, got an empty path"},
       {"--event-demo", "--event-demo requires --dev"},
+      {"--ad-test", "--ad-test requires --dev"},
       {"--dev --event-demo --offline", "--offline excludes --event-demo"},
   };
   for (const auto& c : cases) {
@@ -74,6 +75,13 @@ TEST_F(CommandLine, BadArgumentsPrintTheUsageToStderr) {
     EXPECT_NE(run.err.find("--headless"), std::string::npos) << c.args;
     EXPECT_EQ(run.err.find("1.79769"), std::string::npos) << c.args;
   }
+}
+
+// The ad test scene opens in place of the game in a development build.
+TEST_F(CommandLine, AdTestSceneOpensInADevelopmentBuild) {
+  const Outcome run = Run("--headless --dev --ad-test --offline --seconds 2");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.err.find("ad test scene:"), std::string::npos) << run.err;
 }
 
 // The event demo's sample events reach the bundled collector, each kind in its own route.

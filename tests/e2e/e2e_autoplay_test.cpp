@@ -71,26 +71,22 @@ TEST_F(EndToEnd, TheAutoplayerBeatsTheFirstBossWithABoundedJournal) {
 
 // The boss box opens once the box window is wired to the chapter flow (ChapterWindows, with the
 // box-reward builder); until then a won boss level waits for a box that never shows.
-// The box is shown over the towers the player dragged onto the field (bossbox.png beside the
-// tests): the window lies above them.
+// The box is shown over the towers the player dragged onto the field (bossbox.png in the build
+// folder): the window lies above them.
 TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   GameRun run(dir_, true);
-  bool pictured = false;
-  run.PlayUntil(
-      [&] {
-        if (!pictured && GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) {
-          pictured = run.Ui().Screenshot(std::filesystem::current_path() / "bossbox.png");
-        }
-        return GameRun::MaxLevel() > 10;
-      },
-      1500);
-  EXPECT_TRUE(pictured);
+  // Pictured once the window has opened.
+  run.PlayUntil([] { return GameUIUtils::IsShowWindow(WindowID::OpenBoxView); }, 1500);
+  ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView)) << run.Player().Journal();
+  run.Play(2);
+  EXPECT_TRUE(run.Ui().Screenshot(Shot("bossbox.png")));
+  run.PlayUntil([] { return GameRun::MaxLevel() > 10; }, 1500);
   EXPECT_GT(GameRun::MaxLevel(), 10) << run.Player().Journal();
   EXPECT_GE(run.results.closedBoxes, 1);
   EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
 }
 
-// A frame in the middle of a busy wave, written as a PNG beside the tests (midwave.png): the
+// A frame in the middle of a busy wave, written as a PNG in the build folder (midwave.png): the
 // towers on their battle positions, enemies on their tracks, bullets in flight and floating
 // numbers are all on screen when it is taken.
 TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
@@ -103,9 +99,35 @@ TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
   };
   run.PlayUntil(busy, 600);
   ASSERT_TRUE(busy()) << run.Player().Journal();
-  const std::filesystem::path png = std::filesystem::current_path() / "midwave.png";
+  const std::filesystem::path png = Shot("midwave.png");
   ASSERT_TRUE(run.Ui().Screenshot(png));
   EXPECT_GT(std::filesystem::file_size(png), 10'000u);
+  EXPECT_TRUE(engine::ArtTable::Shared().Misses().empty()) << Lines(
+      {engine::ArtTable::Shared().Misses().begin(), engine::ArtTable::Shared().Misses().end()});
+}
+
+// The shop, the tower card list and the chapter map, pictured in the build folder (shop.png,
+// cards.png, mapview.png) after a few levels; every sprite they show has its picture.
+TEST_F(EndToEnd, TheMainWindowsArePicturedWithEverySpriteDrawn) {
+  GameRun run(dir_, true);
+  run.PlayUntil([] { return GameRun::MaxLevel() >= 3; }, 600);
+  // The player would close what opens; it rests while the windows are pictured.
+  engine::Engine::Current().Find("AutoPlayer")->SetActive(false);
+  for (const auto& [window, file] :
+       {std::pair{WindowID::ShopView, "shop.png"}, std::pair{WindowID::TurretCardView, "cards.png"},
+        std::pair{WindowID::MapView, "mapview.png"}}) {
+    GameUIUtils::ShowWindow(window, nullptr, true);
+    run.Frames(90);
+    // The battle goes on behind: a wave's or a level's toast passes before the picture.
+    for (int i = 0; i < 1200 && GameUIUtils::IsHasPopUpWindow(); ++i) run.Frames(1);
+    EXPECT_FALSE(GameUIUtils::IsHasPopUpWindow()) << file;
+    EXPECT_TRUE(GameUIUtils::IsShowWindow(window)) << file;
+    EXPECT_TRUE(run.Ui().Screenshot(Shot(file)));
+    GameUIUtils::CloseWindow(window);
+    run.Frames(30);
+  }
+  EXPECT_TRUE(engine::ArtTable::Shared().Misses().empty()) << Lines(
+      {engine::ArtTable::Shared().Misses().begin(), engine::ArtTable::Shared().Misses().end()});
 }
 
 // The battle's screen shakes move the whole picture through the scene's camera and settle.
@@ -126,7 +148,7 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   int reached = 0;
   {
     GameRun run(dir_, true);
-    bool pictured = false;              // the chapter map, as map.png beside the tests
+    bool pictured = false;              // the chapter map, as map.png in the build folder
     std::set<std::string> overflowing;  // labels on screen whose text did not fit their box
     auto done = [&] {
       for (engine::Label* label : engine::Engine::Current().FindObjectsOfType<engine::Label>()) {
@@ -135,7 +157,7 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
         }
       }
       if (!pictured && GameUIUtils::IsShowWindow(WindowID::MapView)) {
-        pictured = run.Ui().Screenshot(std::filesystem::current_path() / "map.png");
+        pictured = run.Ui().Screenshot(Shot("map.png"));
       }
       return GameRun::MaxLevel() > 40 && !GameUIUtils::IsShowWindow(WindowID::MapView) &&
              !GameStateManager::Instance().AutoShowMapView &&

@@ -17,7 +17,9 @@
 
 #include "app/autoplay.h"
 #include "battle/BattlePlaySetup.h"
+#include "data/managers/BoxRewardModel.h"
 #include "data/managers/ChapterDataManager.h"
+#include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
 #include "engine/audio/audio.h"
@@ -48,7 +50,11 @@ struct Results {
     if (body.name == MessageName::CompleteThisLevel) ++won;
     if (body.name == MessageName::FailThisLevel) ++lost;
     if (body.name == MessageName::BossDie) ++bossDeaths;
-    if (body.name == MessageName::CloseOpenBoxView) ++closedBoxes;
+    // The boxes of won levels; the shop's boxes the player buys are not counted.
+    if (body.name == MessageName::CloseOpenBoxView &&
+        GameStateManager::Instance().CurOpeningBoxId >= static_cast<int>(BoxType::wave_box)) {
+      ++closedBoxes;
+    }
   }
 };
 
@@ -145,6 +151,11 @@ class EndToEnd : public ::testing::Test {
 
   // Every error line of the run: a whole game runs without one.
   std::vector<std::string> UnexpectedErrors() const { return log.Errors(); }
+  // Where a screenshot of the run goes: the build folder (beside the game's binary), whatever
+  // folder the tests were started from.
+  static std::filesystem::path Shot(const std::string& file) {
+    return std::filesystem::path(MERGETD_BINARY).parent_path() / file;
+  }
   static std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\n";

@@ -115,12 +115,12 @@ TEST(SdlRenderer, PicturesAreRasterisedOncePerSizeAndEmojiKeepTheirColours) {
   renderer->Present(list);
   renderer->Present(list);
   EXPECT_EQ(renderer->CachedPictures(), 3u);
-  // A sprite that bobs by a few units reuses its texture.
-  for (int i = 0; i < 6; ++i) {
+  // A sprite that grows frame by frame gets a few textures, not one per size.
+  for (int i = 0; i < 20; ++i) {
     list.items[0].rect.w = 300.0f + static_cast<float>(i);
     renderer->Present(list);
   }
-  EXPECT_LE(renderer->CachedPictures(), 4u);
+  EXPECT_LE(renderer->CachedPictures(), 8u);
   const auto file = TempPng("pictures");
   ASSERT_TRUE(renderer->SaveScreenshot(file));
   const std::uint32_t flame = PixelAt(file, 250, 300);

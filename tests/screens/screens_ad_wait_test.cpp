@@ -4,6 +4,7 @@
 #include "ads/LoadingView.h"
 #include "ads/VideoAdsManager.h"
 #include "online/events/TrackedEvents.h"
+#include "tests/ads/video_fixture.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace screens_test {
@@ -12,15 +13,18 @@ namespace {
 class AdWait : public ScreenTest {
  protected:
   void Open(AdPlaceName place = AdPlaceName::shop_box) {
-    LoadingView::ShowFor([this](AdResult r, const std::string&, const std::string& p,
+    LoadingView::ShowFor([this](AdResult r, VexoMonetizationAdsPlatform, const std::string& p,
                                 const std::string&) { results.push_back(ToString(r) + " " + p); },
                          place, [this](const std::string&, const std::string&) { ++starts; });
     Frames(1);
   }
-  static void VideoReady(bool ready) {
-    VideoAdsManager::StandIn standIn;
-    standIn.ready = ready;
-    VideoAdsManager::Instance().SetStandIn(standIn);
+  // The network's videos load in `loadSeconds`; the video format is configured at once.
+  void StartVideos(double loadSeconds = 0.0) {
+    NoVideos();
+    simads::Script script = ads_test::VideoNetwork::Quick();
+    script.loadSeconds = loadSeconds;
+    videos_ = std::make_unique<ads_test::VideoNetwork>(script);
+    videos_->Start();
   }
   static bool Shown() { return GameUIUtils::IsShowWindow(WindowID::LoadingView); }
   bool NoVideoShown() {
@@ -41,7 +45,7 @@ TEST_F(AdWait, AReadyVideoStillWaitsHalfASecondThenPlaysForTheAskingWindow) {
   } cases[] = {{AdPlaceName::shop_box, "click_watch_box"},
                {AdPlaceName::replace_card, "click_watch_retain"},
                {AdPlaceName::offline, ""}};
-  VideoReady(true);
+  StartVideos();
   for (const auto& c : cases) {
     SCOPED_TRACE(ToString(c.place));
     results.clear();
@@ -69,19 +73,18 @@ TEST_F(AdWait, AReadyVideoStillWaitsHalfASecondThenPlaysForTheAskingWindow) {
 }
 
 TEST_F(AdWait, AVideoThatComesDuringTheWaitPlaysThen) {
-  VideoReady(false);
+  StartVideos(3.0);  // the first video loads 3 s after the start
   Open(AdPlaceName::weaken_boss);
-  Seconds(3.0);
+  Seconds(2.9);
   EXPECT_TRUE(results.empty());
-  VideoReady(true);
-  Seconds(0.1);
+  Seconds(0.2);
   EXPECT_EQ(results, (std::vector<std::string>{"AD_SUCCESS weaken_boss"}));
   Seconds(0.2);
   EXPECT_FALSE(Shown());
 }
 
 TEST_F(AdWait, WithoutAVideoItGivesUpAfterFiveAndAHalfSecondsAndClosesTwoSecondsLater) {
-  VideoReady(false);
+  StartVideos(60.0);  // configured, but nothing loads in time
   Open();
   Seconds(5.3);
   EXPECT_FALSE(NoVideoShown());
@@ -102,8 +105,20 @@ TEST_F(AdWait, WithoutAVideoItGivesUpAfterFiveAndAHalfSecondsAndClosesTwoSeconds
   EXPECT_EQ(nofill, 1);
 }
 
+TEST_F(AdWait, AVideoGoneBetweenThePollAndThePlayIsReportedAsFailed) {
+  StartVideos(60.0);
+  Open(AdPlaceName::offline);
+  auto* view = GameUIUtils::GetGameShownWindow<LoadingView>(WindowID::LoadingView);
+  ASSERT_NE(view, nullptr);
+  view->ShowAd();  // as if the poll had seen a video that went before the play
+  EXPECT_EQ(results, (std::vector<std::string>{"AD_FAILED offline"}));
+  Frames(1);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(starts, 0);
+}
+
 TEST_F(AdWait, WithoutAPayloadItWarnsAndAVideoRewardsNobody) {
-  VideoReady(true);
+  StartVideos();
   GameUIUtils::ShowWindow(WindowID::LoadingView);
   Seconds(1.0);
   EXPECT_FALSE(Shown());

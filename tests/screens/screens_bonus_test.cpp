@@ -144,7 +144,7 @@ TEST_P(BoostWindows, AVideoNearTheCapFillsTheBarToSixteenHoursAndTheWindowStays)
   EXPECT_EQ(Last(GetParam().tryEvent), "fill");
   EXPECT_EQ(Last(GetParam().watchEvent), "times");
   EXPECT_EQ(Last("watch_video"),
-            std::string(GetParam().place) + "_" + GetParam().place + "_stand_in_placement_id");
+            std::string(GetParam().place) + "_" + GetParam().place + "_editor_test_placement_id");
   Click(*view->_ClsoeBtn);
   EXPECT_FALSE(GameUIUtils::IsShowWindow(GetParam().id));
   EXPECT_EQ(Last(GetParam().closeEvent), "ad");
@@ -153,20 +153,24 @@ TEST_P(BoostWindows, AVideoNearTheCapFillsTheBarToSixteenHoursAndTheWindowStays)
 TEST_P(BoostWindows, AVideoThatFailsOrIsNotReadyChangesNothing) {
   struct Case {
     const char* name;
-    VideoAdsManager::StandIn standIn;
+    bool ready;
     const char* tryAction;
   };
-  for (const Case& c : {Case{"failed", {true, true, false}, "fill"},
-                        Case{"not ready", {false, true, true}, "nofill"}}) {
+  for (const Case& c : {Case{"not ready", false, "nofill"}, Case{"failed", true, "fill"}}) {
     SCOPED_TRACE(c.name);
-    VideoAdsManager::Instance().SetStandIn(c.standIn);
+    if (c.ready) {
+      Videos(ads_test::VideoNetwork::Viewer::Skips);
+    } else {
+      NoVideos();
+    }
     BoostViewBase* view = OpenBoost();
     ASSERT_NE(view, nullptr);
     const int64_t before = Left();
     Click(*view->Owner().FindChild(GetParam().videoPath));
+    Frames(3);
     EXPECT_EQ(Left(), before);
     EXPECT_TRUE(GameUIUtils::IsShowWindow(GetParam().id));
-    EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::LoadingView), !c.standIn.ready);
+    EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::LoadingView), !c.ready);
     EXPECT_EQ(Last(GetParam().tryEvent), c.tryAction);
     EXPECT_EQ(Last(GetParam().watchEvent), "<none>");
     Click(*view->_ClsoeBtn);
@@ -259,14 +263,12 @@ TEST_F(OfflineWindow, EachButtonPaysItsAmountAsTheCoinsLand) {
   struct Case {
     const char* name;
     const char* button;
-    VideoAdsManager::StandIn standIn;
     int64_t paid;
   };
   for (const Case& c :
-       {Case{"claim", "Panel/ClaimBtn", {}, 150}, Case{"video", "Panel/VideoBtn", {}, 300}}) {
+       {Case{"claim", "Panel/ClaimBtn", 150}, Case{"video", "Panel/VideoBtn", 300}}) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(ShowMain(), nullptr);
-    VideoAdsManager::Instance().SetStandIn(c.standIn);
     OfflineView* view = OpenOffline(150);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->_CoinsLabel->Text(), "150");
@@ -283,15 +285,16 @@ TEST_F(OfflineWindow, EachButtonPaysItsAmountAsTheCoinsLand) {
   }
   EXPECT_EQ(Last("watch_video_offline"), "times");
   EXPECT_EQ(Last("get_reward_offline", "reward_money_amount"), "300");
-  EXPECT_EQ(Last("watch_video"), "offline_offline_stand_in_placement_id");
+  EXPECT_EQ(Last("watch_video"), "offline_offline_editor_test_placement_id");
 }
 
 TEST_F(OfflineWindow, AFailedVideoKeepsTheWindowAndTheClaimStillPays) {
   ASSERT_NE(ShowMain(), nullptr);
-  VideoAdsManager::Instance().SetStandIn({true, true, false});
+  Videos(ads_test::VideoNetwork::Viewer::Skips);
   OfflineView* view = OpenOffline(40);
   const int64_t before = Coins().CurrentUserCoins();
   Click(*view->_VideoBtn);
+  Frames(3);
   EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::OfflineView));
   EXPECT_EQ(Journaled(journalId), 40);
   Click(*view->_CloseBtn);
@@ -364,7 +367,7 @@ TEST_F(FreeBonus, TheMoneyBarrelPopsInAndItsVideoPaysTenTowerPrices) {
   EXPECT_EQ(recorder.Count("msg:RewardFreeBonus"), 1);
   EXPECT_FALSE(GameStateManager::Instance().CurrentFreeBonus().IsValid());
   EXPECT_EQ(Last("watch_video_freebouns"), "coins");
-  EXPECT_EQ(Last("watch_video"), "free_bonus_free_bonus_stand_in_placement_id");
+  EXPECT_EQ(Last("watch_video"), "free_bonus_free_bonus_editor_test_placement_id");
   Seconds(0.2);  // the barrel leaves within 0.15 s
   EXPECT_FALSE(Bag("FreebonusBtn")->ActiveSelf());
   Seconds(4.0);

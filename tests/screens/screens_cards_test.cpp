@@ -148,6 +148,50 @@ TEST_F(CardScreens, TheBuiltInPlayerTapsThroughTheQueuedCardNotices) {
   EXPECT_FALSE(GameStateManager::Instance().IsPauseGame());
 }
 
+// The built-in player spends what it owns on the cards screen, as far as it goes and no further:
+// it levels a card whose bar is full while it can pay, and never taps its way into the shop.
+struct CardSpend {
+  const char* name;
+  int towerCards;
+  int builderCards;
+  int currency;
+  int towerLevel;    // Doom Cannon's card level after the visit
+  int builderLevel;  // the builder card's level after it
+};
+class AutoPlayerCards : public CardScreens, public testing::WithParamInterface<CardSpend> {};
+
+TEST_P(AutoPlayerCards, LevelsTheCardsItCanPayFor) {
+  const CardSpend& c = GetParam();
+  TurretCardDataManager& cards = Cards();
+  const int start = cards.CurrencyCount();
+  cards.AddCurrency(c.currency, false);
+  cards.AddCard(TurretType::Doom_Cannon, TurretRarity::Normal, c.towerCards);
+  cards.AddTurretBuilderCard(c.builderCards);
+  AutoPlayer* player = engine.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+  player->playBattle = false;
+  Seconds(30);
+  EXPECT_EQ(cards.GetTurretCardLevel(1001), c.towerLevel) << player->Journal();
+  EXPECT_EQ(cards.BuilderCardLevel(), c.builderLevel) << player->Journal();
+  EXPECT_EQ(player->CardLevelUps(), c.towerLevel - 1 + c.builderLevel - 1);
+  EXPECT_GE(cards.CurrencyCount(), start);
+  for (WindowID id : {WindowID::TurretCardView, WindowID::TurretCardInfoView,
+                      WindowID::FuncCardInfoView, WindowID::ShopView}) {
+    EXPECT_FALSE(GameUIUtils::IsShowWindow(id)) << ToString(id) << "\n" << player->Journal();
+  }
+}
+
+// Levels 2, 3 and 4 of a tower card cost 2, 4 and 8 cards and 20, 36 and 65 card currency;
+// builder level 2 costs 3 cards and 50.
+INSTANTIATE_TEST_SUITE_P(Spends, AutoPlayerCards,
+                         testing::Values(CardSpend{"TwoLevels", 7, 0, 1000, 3, 1},
+                                         CardSpend{"CurrencyForOneOfTwo", 7, 0, 30, 2, 1},
+                                         CardSpend{"BuilderFirstThenTower", 2, 3, 70, 2, 2},
+                                         CardSpend{"NoCurrency", 7, 3, 0, 1, 1},
+                                         CardSpend{"NoCards", 0, 0, 1000, 1, 1}),
+                         [](const testing::TestParamInfo<CardSpend>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(CardScreens, UnlockNoticesIgnoreClosingTapsForTwoSeconds) {
   auto* tower = Show<UnlockTurretView>(
       WindowID::UnlockTurretView, std::make_shared<UnlockTurretViewModel>(TurretType::Doom_Cannon));

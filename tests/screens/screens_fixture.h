@@ -37,6 +37,7 @@
 #include "shell/Singleton.h"
 #include "shell/TimeUtils.h"
 #include "shell/UIPopWindowsDefine.h"
+#include "tests/ads/video_fixture.h"
 
 namespace screens_test {
 
@@ -90,6 +91,8 @@ class ScreenTest : public ::testing::Test {
     BattlePlaySetup::RegisterComponents();
     InstanceDataManager::Instance().InitGameData(1);
     recorder.Listen();
+    // Every video is ready and rewarded at once until a test asks for real ones.
+    VideoAdsManager::Instance().SetDesktopEditor(true);
   }
 
   ~ScreenTest() override {
@@ -132,6 +135,20 @@ class ScreenTest : public ::testing::Test {
     return label != nullptr ? label->Text() : "<none>";
   }
 
+  // No video is ready: the video format is not configured.
+  void NoVideos() { VideoAdsManager::Instance().SetDesktopEditor(false); }
+  // Real videos from now on: the mediation over one simulated network whose viewer does
+  // `viewer`; the first call configures the format and lets a video load.
+  ads_test::VideoNetwork& Videos(ads_test::VideoNetwork::Viewer viewer) {
+    NoVideos();
+    if (!videos_) {
+      videos_ = std::make_unique<ads_test::VideoNetwork>();
+      videos_->Start();
+    }
+    videos_->viewer = viewer;
+    return *videos_;
+  }
+
   InstanceDataManager& Registry() { return InstanceDataManager::Instance(); }
   CoinsDataManager& Coins() { return *Registry().CoinsDataManager(); }
   ChapterDataManager& Chapter() { return *Registry().ChapterDataManager(); }
@@ -140,6 +157,7 @@ class ScreenTest : public ::testing::Test {
   engine::UiSystem ui{engine};
   engine::LogCapture log;
   Recorder recorder;
+  std::unique_ptr<ads_test::VideoNetwork> videos_;
 };
 
 }  // namespace screens_test

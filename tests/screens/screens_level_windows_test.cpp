@@ -228,40 +228,47 @@ TEST_F(BossCut, ClosingLosesTheLevelOnceAndShowsNoVideo) {
   EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::BossCutView));
   EXPECT_EQ(recorder.Count("msg:FailThisLevel"), 1);
   EXPECT_EQ(recorder.Count("msg:ReShowLevel"), 0);
-  EXPECT_FALSE(VideoAdsManager::Instance().IsPlaying());
+  EXPECT_FALSE(VideoAdsManager::Instance().HoldsCallback());
   EXPECT_FALSE(GameStateManager::Instance().WeakenBoss);
 }
 
 TEST_F(BossCut, VideoOutcomes) {
+  using Viewer = ads_test::VideoNetwork::Viewer;
   struct Case {
     const char* name;
-    VideoAdsManager::StandIn standIn;
+    bool ready;
+    Viewer viewer;
     bool weakened;
     bool stillOpen;
     const char* action;  // of click_watch_weakboss
   };
   const Case cases[] = {
-      {"rewarded", {true, true, true}, true, false, "fill"},
-      {"failed", {true, true, false}, false, true, "fill"},
-      {"no video ready", {false, true, true}, false, true, "nofill"},
+      {"no video ready", false, Viewer::Watches, false, true, "nofill"},
+      {"rewarded", true, Viewer::Watches, true, false, "fill"},
+      {"failed", true, Viewer::Skips, false, true, "fill"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameStateManager::Instance().WeakenBoss = false;
     TrackedEvents::Instance().Clear();
-    VideoAdsManager::Instance().SetStandIn(c.standIn);
+    if (c.ready) {
+      Videos(c.viewer);
+      Frames(30);  // the next video loads
+    } else {
+      NoVideos();
+    }
     BossCutView* view = Open();
     ASSERT_NE(view, nullptr);
     recorder.Clear();
     Click(*view->_VideoBtn);
-    Frames(1);
+    Frames(3);
     EXPECT_EQ(GameStateManager::Instance().WeakenBoss, c.weakened);
     EXPECT_EQ(recorder.Count("msg:ReShowLevel"), c.weakened ? 1 : 0);
     EXPECT_EQ(recorder.Count("msg:FailThisLevel"), 0);
     EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::BossCutView), c.stillOpen);
     EXPECT_TRUE(Logged("click_watch_weakboss", c.action));
     EXPECT_EQ(Logged("watch_video_weakboss", "times"), c.weakened);
-    EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::LoadingView), !c.standIn.ready);
+    EXPECT_EQ(GameUIUtils::IsShowWindow(WindowID::LoadingView), !c.ready);
     GameUIUtils::CloseWindow(WindowID::BossCutView);
     GameUIUtils::CloseWindow(WindowID::LoadingView);
     Frames(2);
@@ -269,13 +276,16 @@ TEST_F(BossCut, VideoOutcomes) {
 }
 
 TEST_F(BossCut, AVideoThatEndsAfterTheWindowClosedChangesNothing) {
-  VideoAdsManager::Instance().SetStandIn({true, false, true});  // plays until finished
+  ads_test::VideoNetwork& videos = Videos(ads_test::VideoNetwork::Viewer::Holds);
   BossCutView* view = Open();
   Click(*view->_VideoBtn);
+  Frames(2);
+  ASSERT_TRUE(videos.Holding());
   GameUIUtils::CloseWindow(WindowID::BossCutView);
   Frames(2);
   recorder.Clear();
-  VideoAdsManager::Instance().FinishVideo(true);
+  videos.Finish(true);
+  Frames(2);
   EXPECT_FALSE(GameStateManager::Instance().WeakenBoss);
   EXPECT_EQ(recorder.Count("msg:ReShowLevel"), 0);
 }

@@ -217,13 +217,16 @@ TEST_F(Shop, TheFreeBoxGoesFromDailyToVideoToACountdownAndAFailedVideoGrantsNoth
   GameUIUtils::CloseWindow(WindowID::OpenBoxView);
   Seconds(0.5);
 
-  VideoAdsManager::Instance().SetStandIn({true, true, false});
+  Videos(ads_test::VideoNetwork::Viewer::Skips);
   Click(*free->_BoxCollider);
+  Frames(3);
   EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView));
   EXPECT_TRUE(Shown(free->_VideoLabelObj)) << "a failed video leaves the video box offered";
 
-  VideoAdsManager::Instance().SetStandIn({true, true, true});
+  Videos(ads_test::VideoNetwork::Viewer::Watches);
+  Seconds(0.5);  // the next video loads
   Click(*free->_BoxCollider);
+  Frames(3);
   EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView));
   EXPECT_EQ(EventValues("complete_video_box", "reward_type").size(), 1u);
   EXPECT_FALSE(Shown(free->_VideoLabelObj));

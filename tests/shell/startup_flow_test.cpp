@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/VideoAdsManager.h"
+#include "ads/mediation/VexoMonetizationAdsManager.h"
+#include "ads/mediation/VexoVideoAdsConfig.h"
 #include "battle/PositionManager.h"
 #include "battle/TurretDataManager.h"
 #include "data/managers/AttributeCardManager.h"
@@ -220,13 +222,27 @@ TEST_F(StartupTest, APlayerAlreadyCompensatedIsNotCompensatedAgain) {
 // ==== sign-in
 // ==========================================================================================
 
+// A received ad configuration of one AdMob id.
+constexpr const char* kAdsConfig =
+    R"({"management_config":{"cap_reset_interval":0},"sdk_config":{"admob":{"app_id":"a"}},)"
+    R"("placement_config":{"global":["admob#id-1#3"]}})";
+
+const VexoMonetizationAdsInitializationModel* AdsConfigured(VexoMonetizationAdsFormat format) {
+  return VexoMonetizationAdsManager::Instance().GetMonetizationInitializationConfig(format);
+}
+
 TEST_F(StartupTest, AFailedSignInStartsVideoWithoutConfigurationOnly) {
+  // An earlier run saved a video configuration: starting video without one falls back to it.
+  auto saved =
+      VexoVideoAdConfigConvert::toInitializationModel(*VexoVideoAdsConfig::FromJson(kAdsConfig));
+  engine::Prefs().SetString(std::string("video_") + VexoMonetizationAdsManager::kSavedConfigKey,
+                            saved.ToJsonText());
   Start();
-  EXPECT_FALSE(VideoAdsManager::Instance().IsStarted()) << "the answer comes on a later turn";
+  EXPECT_EQ(AdsConfigured(VexoMonetizationAdsFormat::video), nullptr)
+      << "the answer comes on a later turn";
   RunSeconds(0.1);
-  EXPECT_TRUE(VideoAdsManager::Instance().IsStarted());
-  EXPECT_FALSE(VideoAdsManager::Instance().StartedConfig().has_value());
-  EXPECT_FALSE(InterstitialAdManager::Instance().Started());
+  EXPECT_NE(AdsConfigured(VexoMonetizationAdsFormat::video), nullptr);
+  EXPECT_EQ(AdsConfigured(VexoMonetizationAdsFormat::interstitials), nullptr);
   EXPECT_TRUE(Events("QeBehaviorEventTracker").empty());
 }
 
@@ -243,8 +259,9 @@ TEST_F(StartupTest, EachStepOfTheSignInAnswerRunsWhenAnEarlierOneFails) {
   RunSeconds(0.1);
   Network::Client::SetTransport(std::make_shared<BrokenTimeServer>());
   engine::LogCapture log;
-  const std::string answer = R"({"remote_config":{"video_config":{"a":1},
-      "interstitial_ads_config":{"b":2}},"user":{"user_id":"u-7","country_code":"DE","ut":"n"}})";
+  const std::string answer = std::string(R"({"remote_config":{"video_config":)") + kAdsConfig +
+                             R"(,"interstitial_ads_config":)" + kAdsConfig +
+                             R"(},"user":{"user_id":"u-7","country_code":"DE","ut":"n"}})";
   Network::LoginAPIOutput output;
   output.output = answer;
   Manager()->SignUpCallBack(output);
@@ -254,8 +271,8 @@ TEST_F(StartupTest, EachStepOfTheSignInAnswerRunsWhenAnEarlierOneFails) {
   EXPECT_TRUE(QeTrack::QeEventHelper::Instance().Configured());
   EXPECT_EQ(Count("QeBehaviorEventTracker", "app_launch"), 1);
   EXPECT_EQ(TrackedEvents::Instance().All().back().Value("from"), "origin");
-  EXPECT_EQ(VideoAdsManager::Instance().StartedConfig(), std::optional<std::string>(R"({"a":1})"));
-  EXPECT_TRUE(InterstitialAdManager::Instance().Started());
+  EXPECT_NE(AdsConfigured(VexoMonetizationAdsFormat::video), nullptr);
+  EXPECT_NE(AdsConfigured(VexoMonetizationAdsFormat::interstitials), nullptr);
 }
 
 // ==== timed work

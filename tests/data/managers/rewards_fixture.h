@@ -118,7 +118,7 @@ class RewardsTest : public economy_test::EconomyTest {
     server_ = std::make_shared<FakeServer>();
     Network::Client::SetTransport(server_);
     Seed(1);
-    VideoAdsManager::Instance().SetStandIn({true, true, true});
+    VideoAdsManager::Instance().SetDesktopEditor(true);
     engine_ = std::make_unique<engine::Engine>();
     // As the game manager does each frame.
     engine_->AddSystem(engine::SystemPhase::Input, "clock",
@@ -158,7 +158,7 @@ class RewardsTest : public economy_test::EconomyTest {
     Utils::SingletonRegistry::ResetAll();
     TrackedEvents::Enable();  // the tests read what was tracked
     bus_.ListenAll();
-    VideoAdsManager::Instance().SetStandIn({true, true, true});
+    VideoAdsManager::Instance().SetDesktopEditor(true);
     Start(level);
   }
 

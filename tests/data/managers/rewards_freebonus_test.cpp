@@ -85,13 +85,12 @@ TEST_F(FreeBonus, TimelineOfBags) {
 TEST_F(FreeBonus, NoReadyVideoNoBag) {
   Start(5);
   SyncClock();
-  VideoAdsManager::Instance().SetStandIn({false, true, true});
+  VideoAdsManager::Instance().SetDesktopEditor(false);  // no video format configured
   MakeContent();
   Until(40.1);
   EXPECT_FALSE(bag_->IsBagVisible());
   EXPECT_EQ(Events("try_show_freebouns", "nofill"), 4);
-  EXPECT_EQ(VideoAdsManager::Instance().LoggedAsks(AdPlaceName::free_bonus), 4);
-  VideoAdsManager::Instance().SetStandIn({true, true, true});
+  VideoAdsManager::Instance().SetDesktopEditor(true);
   Until(50.1);
   EXPECT_TRUE(bag_->IsBagVisible());
 }

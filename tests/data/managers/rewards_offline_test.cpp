@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "data/managers/OfflineManager.h"
 #include "rewards_fixture.h"
+#include "tests/ads/video_fixture.h"
 
 namespace rewards_test {
 namespace {
@@ -111,11 +113,20 @@ TEST_F(Offline, PaymentPathsOnResume) {
     SyncClock();
     Seconds(1.2);  // the start-up check: nothing recorded
 
-    VideoAdsManager::Instance().SetStandIn({true, false, true});
-    if (c.leftForVideo) VideoAdsManager::Instance().ShowVideo(nullptr, AdPlaceName::offline);
+    std::unique_ptr<ads_test::VideoNetwork> videos;
+    if (c.leftForVideo) {
+      VideoAdsManager::Instance().SetDesktopEditor(false);
+      videos = std::make_unique<ads_test::VideoNetwork>();
+      videos->viewer = ads_test::VideoNetwork::Viewer::Holds;
+      videos->Start();
+      VideoAdsManager::Instance().ShowVideo(nullptr, AdPlaceName::offline);
+      videos->Settle();
+      ASSERT_TRUE(videos->Holding());
+      EXPECT_TRUE(GameStateManager::Instance().IsInAdPlayTime);
+    }
     Pause();
     // The video's result arrives before the app is back.
-    if (c.leftForVideo) VideoAdsManager::Instance().FinishVideo(true);
+    if (c.leftForVideo) videos->Finish(true);
     EXPECT_FALSE(GameStateManager::Instance().IsInAdPlayTime);
     if (c.offlineWindowShown) windows_->shown.insert(WindowID::OfflineView);
     AwayFor(c.away);
