@@ -7,6 +7,7 @@
 #include "battle/EmplacementContent.h"
 #include "battle/TowerItem.h"
 #include "battle/TurretDataManager.h"
+#include "data/managers/TurretCardDataManager.h"
 #include "guides/CustomNav.h"
 #include "guides/WeakGuides.h"
 #include "tests/guides/guides_fixture.h"
@@ -333,6 +334,61 @@ TEST_F(GuideWindow, TheSpotlightIsDrawnAsADimLayerWithACircleAroundTheTarget) {
   ASSERT_TRUE(ui.Screenshot(png));
   EXPECT_GT(std::filesystem::file_size(png), 10'000u);
 }
+
+}  // namespace
+}  // namespace guides_test
+
+namespace guides_test {
+namespace {
+
+// The card blocks, led through the real card windows: at each step the spotlit target is the
+// tagged card button the step names, and a real tap on it (through the hole) moves the block on
+// until it is saved finished.
+struct CardBlock {
+  const char* name;
+  GuideBlock block;
+  GuideTrigger enter;
+  std::vector<TurretType> owned;  // cards added to the fresh player's Doom_Cannon
+  std::vector<std::string> targets;
+};
+class GuideCardBlocks : public GuideWindow, public ::testing::WithParamInterface<CardBlock> {};
+TEST_P(GuideCardBlocks, TapTheTaggedCardButtonsToTheirEnd) {
+  TurretCardDataManager& cards = *Registry().TurretCardDataManager();
+  cards.AddCard(TurretType::Doom_Cannon, TurretRarity::Normal, 50);
+  cards.AddCurrency(100000, false);
+  for (TurretType t : GetParam().owned) cards.AddCard(t, TurretRarity::Normal, 1);
+  ShowMain();
+  InitGuides();
+  Send(GetParam().enter);
+  for (const std::string& expected : GetParam().targets) {
+    auto* click = dynamic_cast<BaseClick*>(WaitForStep(5));
+    ASSERT_NE(click, nullptr) << expected;
+    ASSERT_NE(click->Target(), nullptr) << expected;
+    EXPECT_EQ(click->Target()->Name(), expected);
+    const std::string step = CurrentStepName();
+    Click(*click->Target());
+    // The window's answer may come after an animation (a card flying to its slot).
+    for (int i = 0; i < 180 && CurrentStepName() == step; ++i) Frames(1);
+  }
+  EXPECT_TRUE(Finished(GetParam().block));
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find("Guide step"), std::string::npos) << line.text;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, GuideCardBlocks,
+    ::testing::Values(CardBlock{"LevelUpCard",
+                                GuideBlock::LevelUpCard,
+                                GuideTrigger::OnCardCanLevelUp,
+                                {},
+                                {"TowerBtn", "Doom_Cannon", "UpgradeBtn", "LevelUpBtn"}},
+                      CardBlock{"ChangeSelecetCard",
+                                GuideBlock::ChangeSelecetCard,
+                                GuideTrigger::On5CardUnlock,
+                                {TurretType::Poison_Bottle, TurretType::Ice_Pot,
+                                 TurretType::Arcane_Jewelry, TurretType::Magnet_Sunflower},
+                                {"TowerBtn", "NewCard", "UseBtn", "Btn", "ReplaceBtn"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace guides_test
