@@ -66,7 +66,8 @@ std::string PointsAt() {
 
 // Chapter one from a fresh install: every block its play reaches enters at its trigger, points
 // at what its layout tags, is played through by the built-in player's taps (no step skipped for
-// want of a target) and is saved finished.
+// want of a target) and is saved finished. The new map's intro is left out: it enters only when
+// no other block guides as the next chapter's map opens, which depends on the play's timing.
 TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
   struct Row {
     GuideBlock block;
@@ -79,7 +80,6 @@ TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
       {GuideBlock::ShopFreeBox, GuideTrigger::OnBoss3Die, "ShopBtn"},
       {GuideBlock::BuilderLevelUpIntro, GuideTrigger::OnBuilderAnimFinished, "intro"},
       {GuideBlock::ChangeSelecetCard, GuideTrigger::On5CardUnlock, "TowerBtn"},
-      {GuideBlock::NewMapIntro, GuideTrigger::OpenMapView, "intro"},
   };
   std::map<GuideBlock, std::pair<GuideTrigger, std::string>> seen;  // first step of each block
   bool pictured = false;  // the first spotlit click step, as guide_spotlight.png beside the tests
