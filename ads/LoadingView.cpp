@@ -66,9 +66,9 @@ void LoadingView::ShowNoAdView() {
 
 void LoadingView::LogAvailability(const char* state) const {
   if (loadingModel->adPlace == AdPlaceName::shop_box) {
-    ScreenUtils::LogEvent("click_watch_box", "action", state);
+    ScreenUtils::LogEvent(EventNameConst::click_watch_box, "action", state);
   } else if (loadingModel->adPlace == AdPlaceName::replace_card) {
-    ScreenUtils::LogEvent("click_watch_retain", "action", state);
+    ScreenUtils::LogEvent(EventNameConst::click_watch_retain, "action", state);
   }
 }
 

@@ -107,7 +107,7 @@ void VideoAdsManager::LogEvent(const StartAction& startAction) {
   auto& data = CommonDataHanadler::Instance();
   data.SetWatchVideoTotal(data.WatchVideoTotal() + 1);
   const std::string network = ToString(top->platform);
-  EventLogger::LogEvent("video_imp", "action", network + "_" + top->placementId);
+  EventLogger::LogEvent(EventNameConst::video_imp, "action", network + "_" + top->placementId);
   if (startAction) startAction(network, top->placementId);
 }
 

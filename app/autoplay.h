@@ -7,10 +7,13 @@
 // merge slot is free, merges two equal towers by dragging one onto the other (also onto its
 // equal in battle), fills the battle positions with its best towers (and swaps a better tower in
 // for a weaker one), trashes its weakest tower when the merge area is full of towers that merge
-// with nothing (onto the can that shows in the buy button's place), and starts a waiting boss
-// fight. It acts at most once every `actEvery` frames, so
-// animations settle between steps. Every step is journaled as a replayable line ("click x y", "drag
-// x y -> x y"); the journal keeps the last `journalSteps` steps, so a long run's memory stays flat.
+// with nothing (onto the can that shows in the buy button's place), and, after a lost boss
+// fight, farms the level below it (buying, merging and trashing) for a while before it starts
+// the boss fight again. Between steps it visits the cards screen and the shop
+// (app/autoplay_cards.h, app/autoplay_shop.h). It taps only what a tap reaches. It acts at most
+// once every `actEvery` frames, so animations settle between steps. Every step is journaled as a
+// replayable line ("click x y", "drag x y -> x y"); the journal keeps the last `journalSteps`
+// steps, so a long run's memory stays flat.
 // While a tutorial step is shown it does only what the step points at: it taps an intro once it
 // can be tapped, taps the spotlit object of a click step and drags between the two spotlit objects
 // of a drag step, each once the step's hand shows.
@@ -29,6 +32,8 @@
 #include "battle/Emplacement.h"
 #include "battle/EmplacementContent.h"
 #include "battle/TowerItem.h"
+#include "data/managers/ChapterDataManager.h"
+#include "data/managers/InstanceDataManager.h"
 #include "engine/engine.h"
 #include "engine/ui/collider.h"
 #include "engine/ui/ui_system.h"
@@ -57,6 +62,15 @@ class AutoPlayer : public engine::Component {
   int Merges() const { return merges_; }
   int CardLevelUps() const { return cards_.LevelUps(); }
   int BoxesBought() const { return shop_.BoxesBought(); }
+  // Taps `o` (journaled as a click).
+  void Tap(const engine::GameObject& o) { Click(o); }
+  // Taps a text field and types `text` into it, as a person at the keyboard would; journaled as
+  // the click and "type <text>".
+  void Type(const engine::GameObject& field, const std::string& text) {
+    Click(field);
+    engine::UiSystem::Current()->Input().InjectText(text);
+    Record("type " + text);
+  }
   // The journal as text, for a failing test to print.
   std::string Journal() const {
     std::string out;
@@ -75,10 +89,10 @@ class AutoPlayer : public engine::Component {
     if (visitScreens && (LevelCards() || Shop())) return;
     if (ClosePopUp()) return;
     if (!playBattle) return;
-    if (StartBossFight()) return;
     if (Merge()) return;
     if (FillBattle()) return;
     if (Buy()) return;
+    if (StartBossFight()) return;
     Trash();
   }
 
@@ -297,9 +311,10 @@ class AutoPlayer : public engine::Component {
     return true;
   }
 
-  // The merge area is full of towers that merge with nothing and a tower could be bought: the
-  // weakest one goes to the trash (the can takes the buy button's place while a tower is
-  // dragged), unless it is stronger than the towers the builder makes.
+  // The merge area is full of towers that merge with nothing: the weakest one goes to the trash
+  // (the can takes the buy button's place while a tower is dragged), whatever its level, so that
+  // a bought tower always finds a place; kept, a full area of towers above the builder's level
+  // would wait for ever for a partner no purchase can bring.
   bool Trash() {
     // A full merge area shows the trash can in the buy button's place.
     engine::GameObject* can = engine::Engine::Current().Find("MainView/HUD/OperationContent/Trash");
@@ -313,7 +328,6 @@ class AutoPlayer : public engine::Component {
     auto weakest = std::min_element(merge.begin(), merge.end(), [](const Shown& a, const Shown& b) {
       return a.level < b.level;
     });
-    if (weakest->level > BuilderLevel()) return false;
     Drag(*weakest->drag, *target);
     ++trashed_;
     return true;
@@ -328,19 +342,6 @@ class AutoPlayer : public engine::Component {
     }
     return buy;
   }
-  // The builder level as the buy button shows it (as last seen while the trash can hides it).
-  int BuilderLevel() {
-    engine::GameObject* label = engine::Engine::Current().Find(
-        "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Level");
-    const engine::Label* text = label ? label->GetComponent<engine::Label>() : nullptr;
-    if (text == nullptr) return builderLevel_;
-    const std::string& shown = text->Text();
-    const auto digit =
-        std::find_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; });
-    builderLevel_ = digit == shown.end() ? 1 : std::atoi(&*digit);
-    return builderLevel_;
-  }
-
   bool StartBossFight() {
     engine::GameObject* btn =
         engine::Engine::Current().Find("MainView/HUD/ChapterContent/BossFightBtn");
@@ -349,8 +350,25 @@ class AutoPlayer : public engine::Component {
     for (const Shown& s : Towers(true)) {
       if (s.drag == nullptr) return false;
     }
+    if (!FarmedEnough()) return false;
     Click(*btn);
+    ++bossTries_;
+    buysAtTry_ = buys_;
     return true;
+  }
+  // The boss fight waits after a lost one (its button shows only then) until the player has
+  // bought kFarmBuys towers since, twice as many after each further loss to the same boss (up
+  // to 16 times), so that it comes back stronger instead of losing the same way again.
+  static constexpr int kFarmBuys = 20;
+  bool FarmedEnough() {
+    ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager();
+    const int boss = chapters != nullptr ? chapters->MaxChapterLevel() : 0;
+    if (boss != bossLevel_) {
+      bossLevel_ = boss;
+      bossTries_ = 0;
+      buysAtTry_ = buys_;
+    }
+    return buys_ - buysAtTry_ >= (kFarmBuys << std::min(bossTries_, 4));
   }
 
   CardVisit cards_;
@@ -359,7 +377,9 @@ class AutoPlayer : public engine::Component {
   int buys_ = 0;
   int merges_ = 0;
   int trashed_ = 0;
-  int builderLevel_ = 1 << 30;  // not seen yet: no tower is kept for being above it
+  int bossLevel_ = 0;  // the boss the farming counts for
+  int bossTries_ = 0;  // boss fights started again since it was first lost
+  int buysAtTry_ = 0;
   std::deque<std::string> steps_;
   std::size_t stepCount_ = 0;
 };

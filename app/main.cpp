@@ -41,6 +41,7 @@
 #include "online/events/QeEventUpload.h"
 #include "online/server/NetworkConfigLoader.h"
 #include "sdk/ads/SimAds.h"
+#include "sdk/analytics/AppsFlyer.h"
 #include "server/GameServer.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/GameStart.h"
@@ -374,6 +375,12 @@ int RunGame(const Options& options) {
     for (const std::string& error : simads::World::Default().SetScripts(*scripts)) {
       engine::Log::Error(error);
     }
+  }
+  // What the simulated attribution SDK reports as the install's conversion data: a setting too.
+  if (auto script = engine::Resources::LoadJson("Config/SimAttribution")) {
+    std::string error;
+    sdk::AppsFlyer::SetScript(sdk::AppsFlyerScript::FromJson(*script, &error));
+    if (!error.empty()) engine::Log::Error("Config/SimAttribution: " + error);
   }
 
   std::unique_ptr<server::GameServer> gameServer;

@@ -1,5 +1,6 @@
 #include "engine/device.h"
 
+#include <SDL.h>
 #include <openssl/rand.h>
 #include <sys/utsname.h>
 
@@ -150,6 +151,30 @@ void RequestAdvertisingId(const AdvertisingIdCallback& callback) {
   if (!callback) return;
   const DeviceFacts& facts = Device();
   callback(facts.advertisingId, facts.advertisingTrackingEnabled, "");
+}
+
+namespace {
+UrlOpener& CurrentUrlOpener() {
+  static UrlOpener opener;
+  return opener;
+}
+}  // namespace
+
+void OpenUrl(const std::string& url) {
+  if (const UrlOpener& opener = CurrentUrlOpener()) {
+    opener(url);
+    return;
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    Log::Info("no window to open a link from: " + url);
+    return;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0)
+    Log::Warning("cannot open a link: " + std::string(SDL_GetError()));
+}
+
+void SetUrlOpener(UrlOpener opener) {
+  CurrentUrlOpener() = std::move(opener);
 }
 
 }  // namespace engine

@@ -63,4 +63,11 @@ using AdvertisingIdCallback =
     std::function<void(const std::string& id, bool trackingEnabled, const std::string& error)>;
 void RequestAdvertisingId(const AdvertisingIdCallback& callback);
 
+// Opens a link with the system's URL opener (SDL's, while a window exists; otherwise the link is
+// only logged). Tests and headless runs put an opener of their own in its place (null: the
+// system's again). Callers check the link first: this opens what it is given.
+using UrlOpener = std::function<void(const std::string& url)>;
+void OpenUrl(const std::string& url);
+void SetUrlOpener(UrlOpener opener);
+
 }  // namespace engine

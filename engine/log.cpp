@@ -27,9 +27,18 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Debug(std::string_view text) {
+  Write(LogLevel::Debug, text);
+}
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
@@ -40,9 +49,18 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(s.mutex);
   if (s.file) {
     switch (level) {
-      case LogLevel::Info: s.file->info(line.text); break;
-      case LogLevel::Warning: s.file->warn(line.text); break;
-      case LogLevel::Error: s.file->error(line.text); break;
+      case LogLevel::Debug:
+        s.file->debug(line.text);
+        break;
+      case LogLevel::Info:
+        s.file->info(line.text);
+        break;
+      case LogLevel::Warning:
+        s.file->warn(line.text);
+        break;
+      case LogLevel::Error:
+        s.file->error(line.text);
+        break;
     }
   }
   if (level == LogLevel::Error && s.errorsToStderr) {
@@ -67,8 +85,12 @@ void Log::RemoveSink(int id) {
   std::erase_if(s.sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-std::size_t Log::ErrorCount() { return State().errors.load(std::memory_order_relaxed); }
-void Log::ResetErrorCount() { State().errors.store(0, std::memory_order_relaxed); }
+std::size_t Log::ErrorCount() {
+  return State().errors.load(std::memory_order_relaxed);
+}
+void Log::ResetErrorCount() {
+  State().errors.store(0, std::memory_order_relaxed);
+}
 
 bool Log::OpenFile(const std::string& path, bool errorsToStderr) {
   LogState& s = State();
@@ -78,6 +100,7 @@ bool Log::OpenFile(const std::string& path, bool errorsToStderr) {
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, 1024 * 1024, 3);
     logger = std::make_shared<spdlog::logger>("mergetd", sink);
     logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::warn);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "warning: cannot open log file %s: %s\n", path.c_str(), e.what());

@@ -1,11 +1,11 @@
 #pragma once
 // engine/log.h — the one log of the process.
 //
-// Offers: Info / Warning / Error lines, replaceable sinks (tests read them through LogCapture),
-// an optional rotating log file, and a count of error lines for `--report`.
-// Thread-safe: lines may come from any thread; sinks are called under the log's lock, so a sink
-// must not log itself.
-// Not here: formatting helpers (callers build their text), the game's `Debugger` facade (shell/).
+// Offers: Debug / Info / Warning / Error lines (debug lines go to the file and the sinks only),
+// replaceable sinks (tests read them through LogCapture), an optional rotating log file, and a
+// count of error lines for `--report`. Thread-safe: lines may come from any thread; sinks are
+// called under the log's lock, so a sink must not log itself. Not here: formatting helpers (callers
+// build their text), the game's `Debugger` facade (shell/).
 
 #include <cstddef>
 #include <functional>
@@ -16,7 +16,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
   LogLevel level;
@@ -27,6 +27,7 @@ class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
 
+  static void Debug(std::string_view text);
   static void Info(std::string_view text);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);

@@ -1,6 +1,7 @@
 #include "engine/prefs.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -8,12 +9,18 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -94,30 +101,163 @@ using sqlite::ErrorText;
 using sqlite::Exec;
 using sqlite::Statement;
 
+// Changed keys with their new values (none: deleted), in key order.
+using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+// The one thread that writes a database once it is open: commits the batches handed over, in
+// order, each in one transaction through statements prepared once, and copies the file to its
+// backup when asked. A batch that fails is kept (under any newer values of its keys) and tried
+// again with the next one. The connection is used by the main thread only while the writer is
+// idle (after Flush).
+class PrefsWriter {
+ public:
+  PrefsWriter(sqlite3* db, std::filesystem::path backup)
+      : db_(db), backup_(std::move(backup)), thread_([this] { Run(); }) {}
+  ~PrefsWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();  // what was handed over is committed first
+  }
+
+  // An empty batch still sends what a failed commit left behind. `backup`: copy the file to the
+  // backup once this commit has gone through.
+  void Submit(Batch batch, bool backup = false) {
+    {
+      std::lock_guard lock(mutex_);
+      if (batch.empty() && queued_.empty() && !backup) return;
+      // Newer values win over those still waiting.
+      for (auto& [key, value] : batch) queued_.insert_or_assign(key, std::move(value));
+      backupQueued_ = backupQueued_ || backup;
+      ++submitted_;
+    }
+    wake_.notify_one();
+  }
+
+  // Waits for everything handed over so far.
+  void Flush() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = submitted_;
+    done_.wait(lock, [&] { return finished_ >= target; });
+  }
+
+  // Why the latest commit failed; empty once one succeeds.
+  std::string Failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+  // Copies what is committed to the backup; false (logged) on failure. The writer's own call, or
+  // the main thread's while the writer is idle.
+  bool WriteBackupLogged();
+
+ private:
+  void Run() {
+    // The stop signals are the main thread's: its loop saves and quits on them.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return stop_ || finished_ < submitted_; });
+      if (finished_ >= submitted_) return;  // stopping, nothing left
+      Batch batch;
+      batch.swap(queued_);
+      const bool backup = std::exchange(backupQueued_, false);
+      const std::uint64_t upTo = submitted_;
+      std::string failure = failure_;
+      lock.unlock();
+      if (!batch.empty()) {
+        std::string error;
+        if (Commit(batch, &error)) {
+          failure.clear();
+          batch.clear();
+        } else {
+          Exec(db_, "ROLLBACK", nullptr);
+          failure = error;
+          Log::Error("saving the preferences failed (kept in memory, retried on the next save): " +
+                     error);
+        }
+      }
+      // The file may be behind memory after a failure: the older copy stays.
+      if (backup && failure.empty()) WriteBackupLogged();
+      lock.lock();
+      for (auto& [key, value] : batch) queued_.try_emplace(key, std::move(value));
+      failure_ = failure;
+      finished_ = upTo;
+      done_.notify_all();
+    }
+  }
+
+  bool Commit(const Batch& batch, std::string* error) {
+    if ((upsert_.stmt == nullptr &&
+         !sqlite::Prepare(db_,
+                          "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                          upsert_, error)) ||
+        (erase_.stmt == nullptr &&
+         !sqlite::Prepare(db_, "DELETE FROM prefs WHERE key = ?1", erase_, error))) {
+      return false;
+    }
+    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+    for (const auto& [key, value] : batch) {
+      sqlite3_stmt* stmt = value ? upsert_.stmt : erase_.stmt;
+      BindText(stmt, 1, key);
+      if (value) BindText(stmt, 2, *value);
+      const int rc = sqlite3_step(stmt);
+      if (rc != SQLITE_DONE) *error = ErrorText(db_);
+      // Reset at once: a statement left running would hold the transaction open.
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+      if (rc != SQLITE_DONE) return false;
+    }
+    return Exec(db_, "COMMIT", error);
+  }
+
+  sqlite3* db_;
+  std::filesystem::path backup_;
+  Statement upsert_;
+  Statement erase_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  Batch queued_;
+  bool backupQueued_ = false;
+  std::uint64_t submitted_ = 0;
+  std::uint64_t finished_ = 0;
+  std::string failure_;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once everything above exists
+};
+
 class SqlitePreferences final : public MapPreferences {
  public:
   SqlitePreferences(sqlite3* db, int lockFd, ValueMap values, std::filesystem::path backup)
-      : MapPreferences(std::move(values)), db_(db), lockFd_(lockFd), backup_(std::move(backup)) {}
+      : MapPreferences(std::move(values)),
+        db_(db),
+        lockFd_(lockFd),
+        writer_(std::make_unique<PrefsWriter>(db, std::move(backup))) {}
   ~SqlitePreferences() override {
+    writer_.reset();  // commits what was handed over, then stops
     sqlite3_close_v2(db_);
     close(lockFd_);  // releases the instance lock
   }
 
   void Save() override {
-    if (pending_.empty()) return;
-    std::string error;
-    if (WritePending(&error)) {
-      pending_.clear();
-      failure_.clear();
-      return;
-    }
-    Exec(db_, "ROLLBACK", nullptr);
-    failure_ = error;
-    Log::Error("saving the preferences failed (kept in memory, retried on the next save): " +
-               error);
+    writer_->Submit(TakePending());
+    writer_->Flush();  // a failure is logged by the writer and retried with the next batch
   }
-  std::string SaveFailure() const override { return failure_; }
-  bool Backup() override;
+  void SaveInBackground() override { writer_->Submit(TakePending()); }
+  std::string SaveFailure() const override { return writer_->Failure(); }
+  bool Backup() override {
+    writer_->Flush();
+    if (!writer_->Failure().empty()) return false;  // the file may be behind memory
+    return writer_->WriteBackupLogged();
+  }
+  void BackupInBackground() override { writer_->Submit({}, true); }
 
   // Marks `keys` as changed, so the next Save writes them (the rows of a recovered file).
   void MarkPending(const ValueMap& keys) {
@@ -128,37 +268,21 @@ class SqlitePreferences final : public MapPreferences {
   void Changed(std::string_view key) override { pending_.emplace(key); }
 
  private:
-  bool WritePending(std::string* error) {
-    Statement upsert, erase;
-    auto prepare = [&](const char* sql, Statement& out) {
-      return sqlite::Prepare(db_, sql, out, error);
-    };
-    if (!prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                 upsert) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", erase)) {
-      return false;
-    }
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+  // The changed keys with their values now; nothing is pending afterwards.
+  Batch TakePending() {
+    Batch batch;
     for (const std::string& key : pending_) {
       auto it = Values().find(key);
-      sqlite3_stmt* stmt = it == Values().end() ? erase.stmt : upsert.stmt;
-      sqlite3_reset(stmt);
-      BindText(stmt, 1, key);
-      if (it != Values().end()) BindText(stmt, 2, it->second);
-      if (sqlite3_step(stmt) != SQLITE_DONE) {
-        *error = ErrorText(db_);
-        return false;
-      }
+      batch.emplace(key, it == Values().end() ? std::nullopt : std::optional(it->second));
     }
-    return Exec(db_, "COMMIT", error);
+    pending_.clear();
+    return batch;
   }
 
   sqlite3* db_;
   int lockFd_;
   std::set<std::string, std::less<>> pending_;
-  std::string failure_;
-  std::filesystem::path backup_;
+  std::unique_ptr<PrefsWriter> writer_;
 };
 
 enum class OpenStatus { Ok, Unreadable, Failed };
@@ -454,8 +578,7 @@ std::unique_ptr<Preferences>& Current() {
   return current;
 }
 
-bool SqlitePreferences::Backup() {
-  if (!failure_.empty()) return false;  // the file may be behind memory; keep the older copy
+bool PrefsWriter::WriteBackupLogged() {
   std::string error;
   if (WriteBackup(db_, backup_, &error)) return true;
   Log::Error("writing the backup " + backup_.string() + " failed: " + error);

@@ -6,13 +6,15 @@
 // prefs(key TEXT PRIMARY KEY, value TEXT), WAL journal, synchronous FULL.
 // Values live in memory; reads and writes never touch the disk. Save() writes the keys changed
 // since the last Save in one transaction, so a crash loses at most what was not yet saved and
-// never the file. Nothing is saved on destruction: the game saves explicitly (on its timer, on
+// never the file. The SQLite backend commits on a writer thread of its own (statements prepared
+// once): SaveInBackground hands the changes over and returns, Save waits for every commit handed
+// over so far. Nothing is saved on destruction: the game saves explicitly (on its timer, on
 // pause, focus loss, quit and signals).
 // Ints are stored as their decimal text; GetInt on a value that is not an int gives the default.
 // A folder is used by one process at a time (a lock file); a file that is not a readable database
 // is renamed aside (prefs.db.corrupt-<UTC time>), never deleted, and a fresh one is made from the
 // last good copy (prefs.db.bak, written by Backup()) and what can still be read of the old one.
-// Main thread only.
+// Main thread only (the writer thread is the backend's own).
 
 #include <filesystem>
 #include <functional>
@@ -32,14 +34,20 @@ class Preferences {
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
-  // Pending writes to disk in one transaction. On failure the error is logged and the writes stay
-  // pending for the next Save.
+  // Pending writes to disk in one transaction; returns once they are on disk (or failed). On
+  // failure the error is logged and the writes stay pending for the next Save.
   virtual void Save() = 0;
+  // The same commit without waiting for it (the SQLite backend's writer thread takes it); the next
+  // Save waits for it too. SaveFailure tells its outcome once it is done.
+  virtual void SaveInBackground() { Save(); }
   // Why the latest Save failed ("disk full", SQLite's reason); empty once a Save succeeds.
   virtual std::string SaveFailure() const { return {}; }
   // Copies what is saved on disk (not the pending writes) to the last good copy; false when that
   // failed (logged). The memory backend keeps no copy.
   virtual bool Backup() { return true; }
+  // The same copy on the writer thread, after the commits handed over before it; returns at once
+  // (a failure is logged).
+  virtual void BackupInBackground() { Backup(); }
 };
 
 // The process's current preferences.

@@ -178,7 +178,7 @@ void GameManager::CompensateOldUser() {
 void GameManager::Start() {
   GameUIUtils::ShowWindow(WindowID::SplashView);
   GameUIUtils::ShowWindow(WindowID::MainView);
-  FeedbackManager::Init();
+  FeedbackManager::Instance().Init();
   FacebookLogger::Launch("launch");
   AppsFlyerLogger::TrackLaunchEvent();
   StartRoutine(TrackUlvekStatus());

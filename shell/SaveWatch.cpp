@@ -18,7 +18,7 @@ void SaveWatch::Update() {
   const double now = engine::Engine::Current().EngineTime();
   if (now >= nextBackup_) {
     nextBackup_ = now + BACKUP_EVERY_SECONDS;
-    engine::Prefs().Backup();
+    engine::Prefs().BackupInBackground();
   }
   if (engine::Prefs().SaveFailure().empty()) {
     told_ = false;

@@ -3,6 +3,7 @@
 
 #include "ads/mediation/AdSDKInitializtionCoordinator.h"
 #include "ads/mediation/VexoAdDebug.h"
+#include "ads/mediation/VexoAdsMainThreadDispatcher.h"
 #include "shell/DevelopmentBuild.h"
 #include "shell/MonoSingleton.h"
 
@@ -17,6 +18,7 @@ bool Has(const std::string& text, const char* marker) {
 
 VexoAdApplovinTurk::VexoAdApplovinTurk() : VexoAdSimTurk(ToString(Platform::applovin)) {}
 
+// The event sender is the network's listener and goes before the base lets go of it.
 VexoAdApplovinTurk::~VexoAdApplovinTurk() {
   Sdk().SetListener(nullptr);
 }
@@ -45,11 +47,13 @@ void VexoAdApplovinTurk::mInitSDK(const std::string& sdkKey) {
   Sdk().SetMetadata("verbose_logging", dev ? "true" : "false");
   Sdk().SetConsent(AdsConsent());
   Sdk().Initialize(sdkKey, InitDoneToBase());
-  // The SDK sends its event texts to the coordinator's scene object.
-  texts_.SetReceiver(Utils::detail::TypeName<AdSDKInitializtionCoordinator>(),
-                     [](const std::string& text) {
-                       AdSDKInitializtionCoordinator::Instance().onAppLovinEventReceived(text);
-                     });
+  // The SDK sends its event texts to the coordinator's scene object (its thread-safe entry is
+  // reached from the main thread: the coordinator is looked up there).
+  texts_.SetReceiver(
+      Utils::detail::TypeName<AdSDKInitializtionCoordinator>(), [](const std::string& text) {
+        VexoAdsMainThreadDispatcher::Enqueue(
+            [text] { AdSDKInitializtionCoordinator::Instance().onAppLovinEventReceived(text); });
+      });
   Sdk().SetListener(&texts_);
   Sdk().SetTestMode(dev);
   auto& coordinator = AdSDKInitializtionCoordinator::Instance();

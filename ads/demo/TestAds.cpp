@@ -31,6 +31,23 @@ namespace {
 constexpr const char* kSimulatedNetworks[] = {"admob",     "fb_an",    "ironsource",
                                               "enginenet", "applovin", "vungle"};
 
+// The network button of each network.
+constexpr std::pair<const char*, Platform> kSwitchButtons[] = {
+    {"toggleFb", Platform::fb_an},
+    {"toggleAdmob", Platform::admob},
+    {"toggleApplovin", Platform::applovin},
+    {"toggleIronsource", Platform::ironsource},
+    {"toggleVungle", Platform::vungle},
+    {"toggleFyber", Platform::fyber},
+    {"toggleEnginenet", Platform::enginenet},
+    {"toggleChartboost", Platform::chartboost},
+    {"toggleBytedanceUnion", Platform::bytedance_union},
+    {"toggleTapjoy", Platform::tapjoy},
+    {"toggleAdcolony", Platform::adcolony},
+    {"toggleSen", Platform::sen},
+    {"toggleMintegral", Platform::mintegral},
+};
+
 void SetLabel(const engine::Handle<engine::GameObject>& object, const std::string& text) {
   if (engine::GameObject* o = object.Get()) {
     if (auto* label = o->GetComponent<engine::Label>()) label->SetText(text);
@@ -154,11 +171,30 @@ void AdsTestDemoOptions::toggleBanner() {
 void AdsTestDemoOptions::udpateStausText() {
   SetLabel(platformStatus,
            "Platforms: " + TestDemoDebugOptionManager::Instance().availablePlatformsString());
+  ShowSwitches();
+}
+
+// A button that is on is drawn green, one that is off in the scene's blue or purple.
+void AdsTestDemoOptions::ShowSwitches() {
+  const auto& options = TestDemoDebugOptionManager::Instance();
+  auto paint = [this](const char* button, bool on, engine::Color off) {
+    engine::GameObject* object = Owner().FindChild(button);
+    auto* sprite = object != nullptr ? object->GetComponent<engine::Sprite>() : nullptr;
+    if (sprite != nullptr) sprite->color = on ? engine::Color{0.18f, 0.54f, 0.35f, 1.0f} : off;
+  };
+  const engine::Color blue{0.20f, 0.27f, 0.42f, 1.0f}, purple{0.29f, 0.20f, 0.40f, 1.0f};
+  for (const auto& [button, platform] : kSwitchButtons) {
+    paint(button, options.isPlatformAvailable(ToString(platform)), blue);
+  }
+  paint("toggleVideo", options.isAdsFormatOn(Format::video), purple);
+  paint("toggleIntersAds", options.isAdsFormatOn(Format::interstitials), purple);
+  paint("toggleBanner", options.isAdsFormatOn(Format::banner), purple);
 }
 
 void AdsTestDemoOptions::udpateTypesText() {
   SetLabel(typeStatus,
            "AdsFormat: " + TestDemoDebugOptionManager::Instance().availableTypesString());
+  ShowSwitches();
 }
 
 // ==== the test screen ===========================================================================

@@ -49,6 +49,7 @@ class AdsTestDemoOptions : public engine::Component {
 
  private:
   void Toggle(VexoMonetizationAdsPlatform platform);
+  void ShowSwitches();
 };
 
 // The test screen: start the formats, play their ads, open the log, pick a network behaviour.

@@ -155,7 +155,12 @@ std::string CustomPlayerPrefes::Parse(std::string_view, const std::string& text,
 void CustomPlayerPrefes::SaveToDisk(bool forceSave) {
   const double now = EngineSeconds();
   if (!forceSave && now - lastSaveTime_ <= AUTO_SAVE_TO_DISK_INTERVAL) return;
-  engine::Prefs().Save();
+  // The timer's commit runs off the frame; a forced one is on disk before this returns.
+  if (forceSave) {
+    engine::Prefs().Save();
+  } else {
+    engine::Prefs().SaveInBackground();
+  }
   lastSaveTime_ = now;
 }
 

@@ -49,7 +49,8 @@ class CustomPlayerPrefes {
   void Save(std::string_view key, std::string_view value);
   std::string GetValue(std::string_view key, std::string_view defaultValue);
 
-  // Writes the preferences to disk: at once when forced, else only once the interval has passed.
+  // Writes the preferences to disk: at once when forced (on disk when it returns), else only once
+  // the interval has passed, in the background.
   void SaveToDisk(bool forceSave);
 
   // Whether a raw preference entry is sound: a store entry (its key 32 hex digits) deciphers;

@@ -120,6 +120,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
       .Field("hideInactive", &Table::hideInactive);
   r.Register<TextInput>("TextInput")
       .Field("label", &TextInput::label)
+      .Field("caret", &TextInput::caret)
       .Field("characterLimit", &TextInput::characterLimit)
       .Setter("value", &TextInput::SetValue);
   r.Register<PopupList>("PopupList")

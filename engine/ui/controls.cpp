@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/render/text.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
 
@@ -144,6 +146,23 @@ void ScrollView::ResetPosition() {
   RestrictWithinBounds();
 }
 
+void ScrollView::SetDragAmount(float x, float y) {
+  const Panel* panel = GetComponent<Panel>();
+  if (panel == nullptr) return;
+  const Widget::LocalRect content = ContentBounds();
+  const float cx = panel->clipCenter.x + panel->clipOffset.x;
+  const float cy = panel->clipCenter.y + panel->clipOffset.y;
+  if (movement == Movement::Horizontal) {
+    const float left = cx - panel->clipSize.x / 2;
+    const float overflow = std::max(0.0f, content.right - content.left - panel->clipSize.x);
+    MoveBy(left - overflow * std::clamp(x, 0.0f, 1.0f) - content.left, 0.0f);
+  } else {
+    const float top = cy + panel->clipSize.y / 2;
+    const float overflow = std::max(0.0f, content.top - content.bottom - panel->clipSize.y);
+    MoveBy(0.0f, top + overflow * std::clamp(y, 0.0f, 1.0f) - content.top);
+  }
+}
+
 ScrollView* DragScrollView::View() const {
   if (ScrollView* v = scrollView.Get()) return v;
   return Owner().GetComponentInParent<ScrollView>();
@@ -224,32 +243,115 @@ void Table::Reposition() {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-std::size_t CodePoints(const std::string& s) {
-  return static_cast<std::size_t>(std::count_if(
-      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
+
+std::size_t CodePoints(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !IsContinuation(c); }));
+}
+
+// Bytes of the first `points` code points of `s` (all of it when shorter).
+std::size_t PrefixBytes(std::string_view s, std::size_t points) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!IsContinuation(s[i]) && seen++ == points) return i;
+  }
+  return s.size();
+}
+
+// Length of the valid UTF-8 sequence at `i`, 0 when the bytes there are not one.
+std::size_t SequenceAt(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  std::size_t n = 0;
+  std::uint32_t cp = 0;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if (!IsContinuation(s[i + k])) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not text.
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return 0;
+  }
+  return n;
+}
+
 }  // namespace
 
-void TextInput::SetValue(std::string value) {
-  if (characterLimit > 0) {
-    // Cut at a code point boundary.
-    std::size_t points = 0, i = 0;
-    for (; i < value.size(); ++i) {
-      if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80 &&
-          ++points > static_cast<std::size_t>(characterLimit)) {
-        break;
-      }
+std::string TextInput::CleanText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = SequenceAt(text, i);
+    if (n == 0) {
+      ++i;  // a stray byte
+      continue;
     }
-    value.resize(i);
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (n == 1 && (c == '\n' || c == '\r' || c == '\t')) {
+      out += ' ';
+    } else if (n == 1 && (c < 0x20 || c == 0x7F)) {
+      // other control characters are dropped
+    } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      // C1 control characters too
+    } else {
+      out.append(text.substr(i, n));
+    }
+    i += n;
   }
-  if (value == value_) return;
+  return out;
+}
+
+void TextInput::SetValue(std::string value) {
+  value = CleanText(value);
+  if (characterLimit > 0)
+    value.resize(PrefixBytes(value, static_cast<std::size_t>(characterLimit)));
+  const std::size_t end = value.size();
+  Change(std::move(value), end);
+}
+
+void TextInput::Change(std::string value, std::size_t caret) {
+  caret_ = std::min(caret, value.size());
+  const bool changed = value != value_;
   value_ = std::move(value);
   Refresh();
-  if (onChange) onChange(value_);
+  if (changed && onChange) onChange(value_);
 }
 
 void TextInput::Refresh() {
-  if (Label* l = label.Get()) l->SetText(value_);
+  Label* l = label.Get();
+  if (l != nullptr && l->Text() != value_) l->SetText(value_);
+  Widget* c = caret.Get();
+  if (c == nullptr) return;
+  c->Owner().SetActive(selected_);
+  if (l == nullptr || &c->Owner() == &l->Owner()) return;
+  // The caret's x follows the text before it, as the label lays the line out.
+  FontLibrary& fonts = FontLibrary::Shared();
+  const int size = l->FittedFontSize();
+  const float before = static_cast<float>(fonts.MeasureWidth(value_.substr(0, caret_), size));
+  const float all = static_cast<float>(fonts.MeasureWidth(value_, size));
+  const Widget::LocalRect r = l->Rect();
+  float start = r.left;
+  if (l->alignment == TextAlign::Center) start = (r.left + r.right - all) / 2;
+  if (l->alignment == TextAlign::Right) start = r.right - all;
+  const Vec3 labelPos = l->Owner().LocalPosition();
+  const Vec3 p = c->Owner().LocalPosition();
+  c->Owner().SetLocalPosition({labelPos.x + start + before, p.y, p.z});
 }
 
 void TextInput::Submit() {
@@ -259,22 +361,58 @@ void TextInput::Submit() {
 void TextInput::OnFocus(bool focused) {
   selected_ = focused;
   if (focused && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StartTextInput();
+  if (!focused && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StopTextInput();
+  Refresh();
 }
 
 void TextInput::OnTextInput(const std::string& text) {
-  if (characterLimit > 0 && CodePoints(value_) >= static_cast<std::size_t>(characterLimit)) return;
-  SetValue(value_ + text);
+  std::string clean = CleanText(text);
+  if (characterLimit > 0) {
+    const std::size_t have = CodePoints(value_);
+    const std::size_t room =
+        have >= static_cast<std::size_t>(characterLimit) ? 0 : characterLimit - have;
+    clean.resize(PrefixBytes(clean, room));
+  }
+  if (clean.empty()) return;
+  std::string v = value_;
+  v.insert(caret_, clean);
+  Change(std::move(v), caret_ + clean.size());
 }
 
 void TextInput::OnKey(Key key) {
-  if (key == Key::Return) {
-    Submit();
-  } else if (key == Key::Backspace && !value_.empty()) {
-    std::string v = value_;
-    std::size_t cut = v.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(v[cut]) & 0xC0) == 0x80) --cut;
-    v.resize(cut);
-    SetValue(std::move(v));
+  // The code point boundaries either side of the caret.
+  std::size_t back = caret_;
+  while (back > 0 && IsContinuation(value_[--back])) {
+  }
+  std::size_t ahead = caret_;
+  if (ahead < value_.size()) {
+    ++ahead;
+    while (ahead < value_.size() && IsContinuation(value_[ahead])) ++ahead;
+  }
+  switch (key) {
+    case Key::Return:
+      Submit();
+      break;
+    case Key::Backspace:
+      if (back < caret_) Change(value_.substr(0, back) + value_.substr(caret_), back);
+      break;
+    case Key::Delete:
+      if (ahead > caret_) Change(value_.substr(0, caret_) + value_.substr(ahead), caret_);
+      break;
+    case Key::Left:
+      Change(value_, back);
+      break;
+    case Key::Right:
+      Change(value_, ahead);
+      break;
+    case Key::Home:
+      Change(value_, 0);
+      break;
+    case Key::End:
+      Change(value_, value_.size());
+      break;
+    default:
+      break;
   }
 }
 

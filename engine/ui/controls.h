@@ -6,7 +6,8 @@
 // arrangers, its children). Change events are plain callbacks, called after the value changed.
 // Scroll views move their object by the drag and shift their panel's clip region back, so the
 // window stays put while the content slides; on drag end the content springs inside its bounds.
-// Not here: momentum scrolling, keyboard navigation, rich text editing (one line, no caret moves).
+// Not here: momentum scrolling, keyboard navigation, rich text editing (the text input is one
+// line with a caret, no selection).
 
 #include <functional>
 #include <string>
@@ -50,6 +51,9 @@ class ScrollView : public Component {
   void RestrictWithinBounds();
   // Content back to its start: top (vertical) or left (horizontal) edge at the region's edge.
   void ResetPosition();
+  // Scrolls to a share of the content's overflow along the movement axis: 0 the top (left)
+  // edge in view, 1 the bottom (right) edge; content shorter than the region stays at its start.
+  void SetDragAmount(float x, float y);
   // Local bounds of the active widgets under the view: left, bottom, right, top.
   Widget::LocalRect ContentBounds() const;
 
@@ -98,25 +102,42 @@ class Table : public Component {
   void Start() override { Reposition(); }
 };
 
+// One line of UTF-8 text with a caret. Typed and pasted text goes in at the caret: invalid UTF-8
+// and control characters are dropped (line breaks and tabs become blanks) and the text is cut
+// to what the limit leaves room for. Backspace and Delete take out the code point before and
+// after the caret; Left, Right, Home and End move it. The label shows the value; the caret
+// widget (optional) stands after the caret's text while the input has focus.
 class TextInput : public Component, public PointerHandler, public TextReceiver {
  public:
   Handle<Label> label;     // shows the value
+  Handle<Widget> caret;    // shown at the caret while focused; may be empty
   int characterLimit = 0;  // code points; 0: none
   std::function<void(const std::string&)> onChange;
   std::function<void(const std::string&)> onSubmit;
 
   const std::string& Value() const { return value_; }
+  // Cut to the limit at a code point boundary; the caret goes to the end.
   void SetValue(std::string value);
   bool Selected() const { return selected_; }
+  // The caret's place: bytes of the value before it (always a code point boundary).
+  std::size_t Caret() const { return caret_; }
   void Submit();
 
   void OnFocus(bool focused) override;
   void OnTextInput(const std::string& text) override;
   void OnKey(Key key) override;
 
+  // `text` as valid UTF-8 without control characters (line breaks and tabs become blanks).
+  static std::string CleanText(std::string_view text);
+
+ protected:
+  void Start() override { Refresh(); }
+
  private:
+  void Change(std::string value, std::size_t caret);
   void Refresh();
   std::string value_;
+  std::size_t caret_ = 0;
   bool selected_ = false;
 };
 

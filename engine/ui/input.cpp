@@ -99,24 +99,56 @@ void InputRouter::FeedSdlEvent(const SDL_Event& e, const SdlRenderer* renderer) 
       Inject({type, x, y, static_cast<int>(e.tfinger.fingerId % 1000) + 1, true});
       return;
     }
-    case SDL_KEYDOWN:
-      if (e.key.repeat) return;
-      switch (e.key.keysym.sym) {
+    case SDL_KEYDOWN: {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      if ((ctrl && sym == SDLK_v) || (shift && sym == SDLK_INSERT)) {
+        if (!e.key.repeat && SDL_HasClipboardText() == SDL_TRUE) {
+          char* clip = SDL_GetClipboardText();
+          if (clip != nullptr) InjectText(clip);
+          SDL_free(clip);
+        }
+        return;
+      }
+      Key key = Key::Other;
+      bool repeats = true;  // editing keys repeat while held
+      switch (sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-          InjectKey(Key::Return);
+          key = Key::Return;
+          repeats = false;
           break;
         case SDLK_BACKSPACE:
-          InjectKey(Key::Backspace);
+          key = Key::Backspace;
+          break;
+        case SDLK_DELETE:
+          key = Key::Delete;
+          break;
+        case SDLK_LEFT:
+          key = Key::Left;
+          break;
+        case SDLK_RIGHT:
+          key = Key::Right;
+          break;
+        case SDLK_HOME:
+          key = Key::Home;
+          break;
+        case SDLK_END:
+          key = Key::End;
           break;
         case SDLK_ESCAPE:
-          InjectKey(Key::Escape);
+          key = Key::Escape;
+          repeats = false;
           break;
         default:
-          InjectKey(Key::Other);
+          repeats = false;
           break;
       }
+      if (e.key.repeat && !repeats) return;
+      InjectKey(key);
       return;
+    }
     case SDL_TEXTINPUT:
       InjectText(e.text.text);
       return;

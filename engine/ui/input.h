@@ -10,7 +10,8 @@
 // leave the dragged object (and its children) out. Clicks need the release on the pressed object
 // and no drag. A wheel turn goes to the object under the pointer and then up its parents until a
 // handler takes it. Handlers run under Engine::Guard, so an exception is logged and input goes on.
-// Text: a click on an object with a TextReceiver focuses it; typed text and keys go there.
+// Text: a click on an object with a TextReceiver focuses it; typed text, pasted text (Ctrl+V,
+// Shift+Insert: the clipboard's text) and keys go there; editing keys repeat while held.
 // Not here: what is hit (the UiSystem's hit test is given in), window events (the renderer).
 
 #include <deque>
@@ -39,7 +40,7 @@ struct PointerEvent {
   float notches = 0.0f;  // Scroll: wheel notches, positive when turned away from the user
 };
 
-enum class Key { Other, Return, Backspace, Escape };
+enum class Key { Other, Return, Backspace, Escape, Delete, Left, Right, Home, End };
 
 class TextReceiver {
  public:

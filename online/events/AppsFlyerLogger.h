@@ -1,21 +1,20 @@
 #pragma once
-// online/events/AppsFlyerLogger.h — attribution events (recording stand-in).
+// online/events/AppsFlyerLogger.h — the attribution milestone events.
 //
-// TrackCompleteWave records "complete_wave_<wave>" with "complete_wave" = the wave for the
-// milestone waves 1, 5, 10, 20, 30, 50, 70, 100 and 120; other waves record nothing. The events
-// are recorded in TrackedEvents (source "AppsFlyerLogger"); nothing is sent yet.
+// TrackEvent sends one rich event with one pair. The milestones send "<kind>_<n>" with one pair
+// when n is a milestone: watched videos (WatchVideoTotal 1, 10, 20, 30, 50, 70, 100, 200, 300,
+// 500, 1000; "watch_video_times"), launches (LaunchCount 1, 2, 3, 5, 7, 10, 15, 20, 30, 50, 70,
+// 100; "launch_times") and completed waves (1, 5, 10, 20, 30, 50, 70, 100, 120;
+// "complete_wave"); other numbers send nothing. Every event is also shown to the TrackedEvents
+// probe (source "AppsFlyerLogger").
 
-#include <string_view>
+#include <string>
 
 class AppsFlyerLogger {
  public:
-  static void TrackCompleteWave(int wave);
-  // At the saved LaunchCount 1, 2, 3, 5, 7, 10, 15, 20, 30, 50, 70 or 100 records "launch_<n>"
-  // with "launch_times" = n; other counts record nothing.
-  static void TrackLaunchEvent();
-  // A rich event with one pair.
-  static void TrackEvent(std::string_view eventName, std::string_view key, std::string_view value);
-  // At the saved WatchVideoTotal 1, 10, 20, 30, 50, 70, 100, 200, 300, 500 or 1000 records
-  // "watch_video_<n>" with "watch_video_times" = n; other totals record nothing.
+  static void TrackEvent(const std::string& eventName, const std::string& key,
+                         const std::string& value);
   static void TrackVideoEvent();
+  static void TrackLaunchEvent();
+  static void TrackCompleteWave(int wave);
 };

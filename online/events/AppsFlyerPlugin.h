@@ -1,20 +1,12 @@
 #pragma once
-// online/events/AppsFlyerPlugin.h — start-up of the attribution service (stand-in).
+// online/events/AppsFlyerPlugin.h — start-up of the attribution SDK.
 //
-// Init starts the attribution SDK stand-in once per process with the developer key and the
-// customer user id, and records "appsflyer_init" in TrackedEvents (source "AppsFlyerPlugin"),
-// never the key itself. Conversion data and the category update come with the online services.
+// Init finds (or makes) the kept scene object "AppsFlyerTrackerCallbacks", gives it its
+// component once, and starts the SDK: developer key, app id, init with the object's name,
+// Android id, customer user id. It is shown to the TrackedEvents probe as "appsflyer_init"
+// (source "AppsFlyerPlugin"), never with the key.
 
-#include "shell/Singleton.h"
-
-class AppsFlyerPlugin : public Utils::Singleton<AppsFlyerPlugin> {
+class AppsFlyerPlugin {
  public:
   static void Init();
-  bool Started() const { return started_; }
-
- protected:
-  AppsFlyerPlugin() = default;
-
- private:
-  bool started_ = false;
 };

@@ -1,35 +1,36 @@
 #pragma once
-// online/events/FacebookLogger.h — the analytics back-end of the app-events service (recording
-// stand-in).
+// online/events/FacebookLogger.h — the app-events back-end of the analytics fan-out, and its
+// milestone helpers.
 //
-// EventLogger::Init initialises it with the channel text ("Group_" and the A/B group). Launch
-// counts a launch in the saved LaunchCount while initialised and, from the 11th launch on,
-// records the app event "fb_mobile_search" with the description in TrackedEvents (source
-// "FacebookLogger"); nothing leaves the process. Main thread only.
+// As a back-end (made by EventLogger::Init) it logs each event with a value to sum and its one
+// parameter; its operations do nothing until the SDK reports itself initialised, which the
+// simulated SDK does on the frame after Init. The static helpers: Launch counts every launch in
+// the saved LaunchCount (also before the SDK is up, so the first launch and the attribution
+// milestone that reads the counter are never lost) and from the 11th on logs "fb_mobile_search";
+// WatchVideo counts watched videos in AdViewNumber while the SDK is up and from the 26th on logs
+// "fb_mobile_content_view"; the last three log one event each. Main thread only.
 
 #include <string>
-#include <string_view>
 
-#include "shell/Singleton.h"
+#include "online/events/EventLogger.h"
 
-class FacebookLogger : public Utils::Singleton<FacebookLogger> {
+class FacebookLogger : public EventLog::BaseEventLogger {
  public:
-  static constexpr int SEARCH_EVENT_FROM_LAUNCH = 11;
-
-  void Init(std::string_view channel);
-  bool IsInitialized() const { return initialized_; }
-  const std::string& Channel() const { return channel_; }
-
-  static void Launch(std::string_view description);
-  // Counts a rewarded video in the saved AdViewNumber; from the 26th on it records
-  // "fb_mobile_content_view" with the description.
-  static void WatchVideo(std::string_view description);
   static constexpr int AdverisementViewLimit = 25;
+  static constexpr int LaunchInit = 10;
 
- protected:
-  FacebookLogger() = default;
+  void Init(const std::string& channel) override;
+  void LogEventbyScene(const std::string& eventName, const std::string& key,
+                       const std::string& value) override;
+  void LogEventValue(const std::string& eventName, const std::string& key, const std::string& value,
+                     int number) override;
+  void StartLevel(const std::string& level) override;
+  void FinishLevel(const std::string&) override {}
+  std::string GetDeviceInfo() override;
 
- private:
-  bool initialized_ = false;
-  std::string channel_;
+  static void WatchVideo(const std::string& description);
+  static void Launch(const std::string& description);
+  static void LogCompletedTutorialEvent(const std::string& contentId, bool success);
+  static void HighEcpmAds(const std::string& placementId);
+  static void LogFBEventValue(const std::string& eventName);
 };

@@ -19,6 +19,10 @@ BATTLE_POSITIONS_LAID_OUT = {1: 9, 2: 12, 3: 11, 4: 11, 5: 11, 6: 11}
 CARD_LEVELS = 10
 BUILDER_LEVELS = 15
 SPACE_LEVELS = 10
+# The monsters of the last chapter have this share of the curve's hit points: the curve assumes
+# tower cards at levels 9 and 10 there, while the boxes of a played-through game bring them to
+# about level 4, so at full strength its bosses and last levels could be beaten only by luck.
+LAST_CHAPTER_HP_SHARE = 0.5
 
 
 def write(name, header, notes, rows):
@@ -289,6 +293,8 @@ def monster_tables():
                                    for k in range(n))
                 skills.append((skill_id, SKILL_TYPE[skill], 1,
                                6.0 if skill == "summon" else 0, entries))
+            if c == CHAPTERS:
+                share *= LAST_CHAPTER_HP_SHARE
             hp, hpu = big(walker_hp * share)
             monsters.append((monster_id(tier, variant), image, hp, hpu,
                              round(speed * speed_up, 3), skill_id if skill else "",
@@ -304,6 +310,8 @@ def monster_tables():
                 last_boss = boss_hp
             else:
                 last_boss = max(last_boss, boss_hp / 1.1)
+            if c == CHAPTERS:
+                boss_hp *= LAST_CHAPTER_HP_SHARE
             hp, hpu = big(boss_hp)
             monsters.append((boss_id(tier, final), 99 + c, hp, hpu,
                              round(0.055 * speed_up, 3), "", tower_price(level) * 20))

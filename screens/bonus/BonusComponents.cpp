@@ -6,6 +6,7 @@
 #include "screens/bonus/FreeBonusView.h"
 #include "screens/bonus/OfflineView.h"
 #include "screens/settings/DebugView.h"
+#include "screens/settings/FeedbackView.h"
 #include "screens/settings/GMView.h"
 #include "screens/settings/SettingView.h"
 #include "shell/WindowComponents.h"
@@ -57,6 +58,16 @@ void RegisterBonusScreens() {
       .Field("_TipSprite", &FreeBonusView::_TipSprite)
       .Field("_TipLabelNumber", &FreeBonusView::_TipLabelNumber);
 
+  RegisterWindow<FeedbackView>("FeedbackView")
+      .Field("_Input", &FeedbackView::_Input)
+      .Field("_SendBtn", &FeedbackView::_SendBtn)
+      .Field("_CloseBtn", &FeedbackView::_CloseBtn)
+      .Field("_MessgeScroll", &FeedbackView::_MessgeScroll)
+      .Field("_MessgeTable", &FeedbackView::_MessgeTable);
+  registry.Register<MsgItem>("MsgItem")
+      .Field("_Label", &MsgItem::_Label)
+      .Field("_Dialog", &MsgItem::_Dialog);
+
   RegisterWindow<SettingView>("SettingView")
       .Field("_CloseBtn", &SettingView::_CloseBtn)
       .Field("_FeedbackBtn", &SettingView::_FeedbackBtn)
@@ -96,8 +107,8 @@ void RegisterBonusScreens() {
                 if (value) t.type = *value;
                 return value.has_value();
               })
-      .Custom("towerRarity", [](AddCardTest& t, const nlohmann::ordered_json& j, engine::LayoutContext&,
-                           std::string& error) {
+      .Custom("towerRarity", [](AddCardTest& t, const nlohmann::ordered_json& j,
+                                engine::LayoutContext&, std::string& error) {
         auto value = j.is_string() ? Parse<TurretRarity>(j.get<std::string>()) : std::nullopt;
         if (!value) error = "expected a rarity name";
         if (value) t.rarity = *value;

@@ -12,7 +12,7 @@ std::string BonusText(float bonus, char sign) {
 
 void LogWatchVideo(AdPlaceName place, const std::string& placeText,
                    const std::string& placementId) {
-  ScreenUtils::LogEvent("watch_video", "action",
+  ScreenUtils::LogEvent(EventNameConst::watch_video, "action",
                         ToString(place) + "_" + placeText + "_" + placementId);
 }
 

@@ -5,11 +5,11 @@
 // Play: a ready video plays for the window's ad place; without one the ad-wait window opens
 // (unless it shows already). The result and the start notice reach the window only while it is
 // still shown and not fading out, so a video that ends after its window closed grants nothing.
-// `buttonEvent` (may be empty) is the window's analytics event of the button: "fill" is logged
+// `buttonEvent` (may be none) is the window's analytics event of the button: "fill" is logged
 // before a ready video plays, "nofill" after the ad-wait window was opened.
 
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "ads/LoadingView.h"
 #include "ads/VideoAdsManager.h"
@@ -32,8 +32,8 @@ template <class W>
 using StartHandler = void (W::*)(const std::string&, const std::string&);
 
 template <class W>
-void Play(W* window, AdPlaceName place, std::string_view buttonEvent, ResultHandler<W> onResult,
-          StartHandler<W> onStart) {
+void Play(W* window, AdPlaceName place, std::optional<EventNameConst> buttonEvent,
+          ResultHandler<W> onResult, StartHandler<W> onStart) {
   engine::Handle<W> self = window;
   auto callback = [self, onResult](AdResult result, VexoMonetizationAdsPlatform network,
                                    const std::string& placeText, const std::string& placementId) {
@@ -48,12 +48,12 @@ void Play(W* window, AdPlaceName place, std::string_view buttonEvent, ResultHand
   };
   VideoAdsManager& videos = VideoAdsManager::Instance();
   if (videos.CanShowVideoAd(place, true)) {
-    if (!buttonEvent.empty()) ScreenUtils::LogEvent(buttonEvent, "action", "fill");
+    if (buttonEvent) ScreenUtils::LogEvent(*buttonEvent, "action", "fill");
     videos.ShowVideo(callback, place, start);
     return;
   }
   LoadingView::ShowFor(callback, place, start);
-  if (!buttonEvent.empty()) ScreenUtils::LogEvent(buttonEvent, "action", "nofill");
+  if (buttonEvent) ScreenUtils::LogEvent(*buttonEvent, "action", "nofill");
 }
 
 }  // namespace BonusVideo

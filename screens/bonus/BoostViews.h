@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
 #include <vector>
+#include "online/events/EventNameConst.h"
 
 #include "ads/VideoAdsManager.h"
 #include "engine/handle.h"
@@ -44,9 +46,9 @@ class BoostViewBase : public WindowBase {
   struct Names {
     WindowID window;
     AdPlaceName place;
-    const char* tryEvent;    // analytics of the video button
-    const char* watchEvent;  // analytics of a rewarded video
-    const char* closeEvent;  // analytics of the close button
+    EventNameConst tryEvent;    // analytics of the video button
+    EventNameConst watchEvent;  // analytics of a rewarded video
+    EventNameConst closeEvent;  // analytics of the close button
     // The boost's behaviour events.
     void (*trackShow)();
     void (*trackClickAd)();

@@ -150,7 +150,8 @@ void FreeBonusView::UpdateView() {
   if (engine::Label* label = _TitleLabel.Get()) {
     label->SetText(isRewardCoin ? "MONEY BARREL" : "TOWER BARREL");
   }
-  ScreenUtils::LogEvent("show_freebouns_page", "action", isRewardCoin ? "coins" : "turret");
+  ScreenUtils::LogEvent(EventNameConst::show_freebouns_page, "action",
+                        isRewardCoin ? "coins" : "turret");
   const AttributeCardType card =
       isRewardCoin ? AttributeCardType::FreebonusMoney : AttributeCardType::FreebonusTower;
   const float bonus = AttributeCardUtils::GetAttributeNumber(static_cast<int>(card));
@@ -176,7 +177,7 @@ void FreeBonusView::OnClick_ADRewardBtn() {
   ScreenUtils::PlayButton();
   if (rewarded_ || IsClosing()) return;
   QeBehaviorEventTracker::TrackClickAdFreeBonus();
-  BonusVideo::Play(this, AdPlaceName::free_bonus, "", &FreeBonusView::ShowedVideoCallBack,
+  BonusVideo::Play(this, AdPlaceName::free_bonus, std::nullopt, &FreeBonusView::ShowedVideoCallBack,
                    &FreeBonusView::PlayVideoInfo);
 }
 
@@ -189,7 +190,8 @@ void FreeBonusView::ShowedVideoCallBack(AdResult result, const std::string& netw
                                         const std::string& placeText,
                                         const std::string& placementId) {
   if (result != AdResult::AD_SUCCESS || rewarded_) return;
-  ScreenUtils::LogEvent("watch_video_freebouns", "action", isRewardCoin ? "coins" : "turret");
+  ScreenUtils::LogEvent(EventNameConst::watch_video_freebouns, "action",
+                        isRewardCoin ? "coins" : "turret");
   BonusVideo::LogWatchVideo(AdPlaceName::free_bonus, placeText, placementId);
   QeBehaviorEventTracker::TrackFreeBonusVideo(QeEventName::complete_video_freebouns, network,
                                               placementId);

@@ -32,7 +32,7 @@ void OfflineView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& con
   ScreenUtils::SetShown(_TipObj, bonus != 0.0f);
   if (engine::Label* tip = _TipLabelNumber.Get()) tip->SetText(BonusVideo::BonusText(bonus));
   QeBehaviorEventTracker::TrackShowOfflineView(static_cast<int>(coins));
-  ScreenUtils::LogEvent("show_offline_page", "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::show_offline_page, "action", "times");
 }
 
 void OfflineView::ClickClose() {
@@ -46,8 +46,8 @@ void OfflineView::ClickVideoBtn() {
   ScreenUtils::PlayButton();
   if (paid_ || IsClosing()) return;
   QeBehaviorEventTracker::TrackClickAdOffline(static_cast<int>(OfflineCoins()));
-  BonusVideo::Play(this, AdPlaceName::offline, "click_watch_offline", &OfflineView::HandleAdResult,
-                   &OfflineView::PlayVideoInfo);
+  BonusVideo::Play(this, AdPlaceName::offline, EventNameConst::click_watch_offline,
+                   &OfflineView::HandleAdResult, &OfflineView::PlayVideoInfo);
 }
 
 void OfflineView::PlayVideoInfo(const std::string& network, const std::string& placementId) {
@@ -67,7 +67,7 @@ void OfflineView::HandleAdResult(AdResult result, const std::string& network,
   }
   ShowCoinsAnim(2 * coins);
   QeBehaviorEventTracker::TrackGetRewardOffline(static_cast<int>(2 * coins));
-  ScreenUtils::LogEvent("watch_video_offline", "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::watch_video_offline, "action", "times");
   BonusVideo::LogWatchVideo(AdPlaceName::offline, placeText, placementId);
   GameUIUtils::CloseWindow(WindowID::OfflineView);
 }

@@ -84,7 +84,7 @@ void OpenShopFromCard(bool isCurrency, WindowID closing, bool reportWhenShown) {
   if (!shopShown) {
     GameUIUtils::ShowWindow(WindowID::ShopView, std::make_shared<ShopViewModel>(isCurrency));
   }
-  ScreenUtils::LogEvent("open_shop_from", "action", isCurrency ? "leaves" : "card");
+  ScreenUtils::LogEvent(EventNameConst::open_shop_from, "action", isCurrency ? "leaves" : "card");
   QeBehaviorEventTracker::TrackOpenShop(isCurrency ? "need_leaves" : "need_card");
 }
 

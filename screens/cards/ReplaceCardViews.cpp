@@ -234,7 +234,7 @@ void ReplaceConfirmView::ClickVideo() {
       view->OnVideoResult(r, ToString(network), name, placementId);
   };
   if (videos.CanShowVideoAd(AdPlaceName::replace_card, true)) {
-    ScreenUtils::LogEvent("click_watch_retain", "action", "fill");
+    ScreenUtils::LogEvent(EventNameConst::click_watch_retain, "action", "fill");
     videos.ShowVideo(result, AdPlaceName::replace_card, start);
     return;
   }
@@ -246,8 +246,9 @@ void ReplaceConfirmView::OnVideoResult(AdResult result, const std::string& netwo
                                        const std::string& name, const std::string& placementId) {
   // A result arriving while the window fades out belongs to a choice already made.
   if (result != AdResult::AD_SUCCESS || IsClosing()) return;
-  ScreenUtils::LogEvent("watch_video_retain", "action", "times");
-  ScreenUtils::LogEvent("watch_video", "action", "replace_card_" + name + "_" + placementId);
+  ScreenUtils::LogEvent(EventNameConst::watch_video_retain, "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::watch_video, "action",
+                        "replace_card_" + name + "_" + placementId);
   QeBehaviorEventTracker::TrackRetainVideo(QeEventName::complete_video_retain, network,
                                            placementId);
   SuccessStep();
@@ -280,7 +281,7 @@ void ReplaceConfirmView::CloseStep() {
   for (WindowID id : {WindowID::ReplaceConfirmView, WindowID::ReplaceCardView}) {
     if (GameUIUtils::IsShowWindow(id)) GameUIUtils::CloseWindow(id);
   }
-  ScreenUtils::LogEvent("show_retain_page", "action", isTryShowAD ? "ad" : "close");
+  ScreenUtils::LogEvent(EventNameConst::show_retain_page, "action", isTryShowAD ? "ad" : "close");
 }
 
 // =================================================================================================

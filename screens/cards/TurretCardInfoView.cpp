@@ -185,7 +185,7 @@ void TurretCardInfoView::OnPress_ShowRealDataBtn(bool pressed) {
     dot.Times(atkFactor);
     SetRow(4, "dot damage", "DotATK", dot.ToString(), "");
   }
-  ScreenUtils::LogEvent("click_realdate_button", "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::click_realdate_button, "action", "times");
   QeBehaviorEventTracker::TrackShowShowRealdate();
 }
 

@@ -52,7 +52,7 @@ bool GuideBlockFinished(GuideBlock block) {
   return GuideDataHandler::Instance().IsBlockFinished(block);
 }
 
-void LogEvent(std::string_view name, std::string_view key, std::string_view value) {
+void LogEvent(EventNameConst name, const std::string& key, const std::string& value) {
   EventLogger::LogEvent(name, key, value);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "guides/GuideTrigger.h"
+#include "online/events/EventNameConst.h"
 
 namespace ScreenUtils {
 
@@ -33,6 +34,6 @@ bool IsGuiding();
 bool GuideBlockFinished(GuideBlock block);
 
 // An analytics event of the screens.
-void LogEvent(std::string_view name, std::string_view key, std::string_view value);
+void LogEvent(EventNameConst name, const std::string& key, const std::string& value);
 
 }  // namespace ScreenUtils

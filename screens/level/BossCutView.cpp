@@ -21,7 +21,7 @@ void BossCutView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& con
   }
   ScreenUtils::BindClick(_VideoBtn.Get(), [this] { ClickAdBtn(); });
   ScreenUtils::BindClick(_CloseBtn.Get(), [this] { ClickClose(); });
-  ScreenUtils::LogEvent("show_weakboss_page", "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::show_weakboss_page, "action", "times");
   QeBehaviorEventTracker::TrackWeakenBoss(QeEventName::show_page_weakboss);
 }
 
@@ -46,13 +46,13 @@ void BossCutView::ClickAdBtn() {
   };
   VideoAdsManager& videos = VideoAdsManager::Instance();
   if (videos.CanShowVideoAd(AdPlaceName::weaken_boss, true)) {
-    ScreenUtils::LogEvent("click_watch_weakboss", "action", "fill");
+    ScreenUtils::LogEvent(EventNameConst::click_watch_weakboss, "action", "fill");
     videos.ShowVideo(callback, AdPlaceName::weaken_boss, start);
     return;
   }
   // No video yet: the ad-wait window waits for one.
   LoadingView::ShowFor(callback, AdPlaceName::weaken_boss, start);
-  ScreenUtils::LogEvent("click_watch_weakboss", "action", "nofill");
+  ScreenUtils::LogEvent(EventNameConst::click_watch_weakboss, "action", "nofill");
 }
 
 void BossCutView::PlayVideoInfo(const std::string& network, const std::string& placementId) {
@@ -63,8 +63,8 @@ void BossCutView::PlayVideoInfo(const std::string& network, const std::string& p
 void BossCutView::HandleAdResult(AdResult result, const std::string& network,
                                  const std::string& place, const std::string& placementId) {
   if (result != AdResult::AD_SUCCESS) return;
-  ScreenUtils::LogEvent("watch_video_weakboss", "action", "times");
-  ScreenUtils::LogEvent("watch_video", "action",
+  ScreenUtils::LogEvent(EventNameConst::watch_video_weakboss, "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::watch_video, "action",
                         ToString(AdPlaceName::weaken_boss) + "_" + place + "_" + placementId);
   QeBehaviorEventTracker::TrackWeakenBossVideo(QeEventName::complete_video_weakboss, network,
                                                placementId);

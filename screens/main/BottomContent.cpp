@@ -96,7 +96,7 @@ void BottomContent::OnClick_InvalidBtn4() {
   ScreenUtils::PlayButton();
   GameUIUtils::ShowWindow(WindowID::ShopView);
   QeBehaviorEventTracker::TrackOpenShop("icon");
-  ScreenUtils::LogEvent("open_shop_from", "action", "icon");
+  ScreenUtils::LogEvent(EventNameConst::open_shop_from, "action", "icon");
 }
 
 void BottomContent::UpdateBtnList(int currentSelected) {

@@ -17,7 +17,7 @@ std::vector<MessageName>& ReTryTip::AddMessage() {
 void ReTryTip::HandleMessage(const Message::MessageBody& body) {
   if (body.name != MessageName::Vectory3TimesInBoss) return;
   StartRoutine(DelayCloseAnim());
-  ScreenUtils::LogEvent("show_tips_attack", "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::show_tips_attack, "action", "times");
   QeBehaviorEventTracker::TrackShowGuideBoss();
 }
 

@@ -35,7 +35,7 @@ void MapView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& context
   } else {
     ShowCloseButton();
   }
-  ScreenUtils::LogEvent("open_map", "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::open_map, "action", "times");
 }
 
 bool MapView::IsUnlocking() const {

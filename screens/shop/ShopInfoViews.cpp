@@ -156,7 +156,8 @@ void ShopBrushInfoView::GetReward() {
       {PendingReward{static_cast<int>(PropType::Currency), static_cast<int>(CurrencyType::Brush),
                      shopBrushModel.RewardNum, 0, true}});
   RewardWindows::Current().ShowCollectCurrency(currency);
-  ScreenUtils::LogEvent("buy_cardcurrency", "action", std::to_string(shopBrushModel.Id));
+  ScreenUtils::LogEvent(EventNameConst::buy_cardcurrency, "action",
+                        std::to_string(shopBrushModel.Id));
   QeBehaviorEventTracker::TrackSuccessBuyBox(static_cast<BoxType>(shopBrushModel.Id - 1));
 }
 

@@ -231,7 +231,7 @@ void FreeShopBoxItem::ClickGameObj() {
   ScreenUtils::SendTrigger(GuideTrigger::OnClickFreeBoxBtn);
   ShopBoxManager* boxes = Boxes();
   if (boxes != nullptr && boxes->ShowDailyButton()) {
-    ScreenUtils::LogEvent("click_free_box", "action", "times");
+    ScreenUtils::LogEvent(EventNameConst::click_free_box, "action", "times");
     boxes->GetFreeBoxReward(FreeBoxIndex::daily_box_index);
     QeBehaviorEventTracker::TrackClickFreeBox(QeEventName::click_free_box);
   } else if (boxes != nullptr && boxes->ShowVideoButton()) {
@@ -258,7 +258,7 @@ void FreeShopBoxItem::ShowVideo() {
   };
   VideoAdsManager& videos = VideoAdsManager::Instance();
   if (videos.CanShowVideoAd(AdPlaceName::shop_box, true)) {
-    ScreenUtils::LogEvent("click_watch_box", "action", "fill");
+    ScreenUtils::LogEvent(EventNameConst::click_watch_box, "action", "fill");
     videos.ShowVideo(callback, AdPlaceName::shop_box, start);
     return;
   }
@@ -269,8 +269,9 @@ void FreeShopBoxItem::ShowVideo() {
 void FreeShopBoxItem::HandleAdResult(AdResult result, const std::string& network,
                                      const std::string& placeName, const std::string& placementId) {
   if (result != AdResult::AD_SUCCESS) return;
-  ScreenUtils::LogEvent("watch_video_box", "action", "times");
-  ScreenUtils::LogEvent("watch_video", "action", "shop_box_" + placeName + "_" + placementId);
+  ScreenUtils::LogEvent(EventNameConst::watch_video_box, "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::watch_video, "action",
+                        "shop_box_" + placeName + "_" + placementId);
   if (ShopBoxManager* boxes = Boxes()) boxes->GetFreeBoxReward(FreeBoxIndex::video_box_index);
   UpdateButton();
   QeBehaviorEventTracker::TrackBoxVideo(QeEventName::complete_video_box, network, placementId);

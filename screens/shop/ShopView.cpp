@@ -37,7 +37,7 @@ void ShopView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& contex
       model && model->IsScrollCurrency) {
     ScrollToBrushContent();
   }
-  ScreenUtils::LogEvent("open_shop", "action", "times");
+  ScreenUtils::LogEvent(EventNameConst::open_shop, "action", "times");
 }
 
 void ShopView::InitView() {

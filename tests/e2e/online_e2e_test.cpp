@@ -5,7 +5,12 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/GameTimeManager.h"
 #include "data/managers/ShopBoxManager.h"
+#include "online/server/FeedbackManager.h"
 #include "online/server/NetworkConfigLoader.h"
+#include "online/server/NetworkManager.h"
+#include "screens/main/MainView.h"
+#include "screens/settings/FeedbackView.h"
+#include "screens/settings/SettingView.h"
 #include "server/GameServer.h"
 #include "shell/GameUIUtils.h"
 #include "tests/e2e/e2e_fixture.h"
@@ -77,6 +82,69 @@ TEST_F(OnlineEndToEnd, OfflineEarningsAndTheFreeShopBoxFollowTheServerClock) {
     run->Frames(120);
     EXPECT_TRUE(Shop().ShowDailyButton());
     EXPECT_EQ(Shop().CurFreeShopBoxStatus(), FreeBoxStatus::free_to_claim);
+  }
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+}
+
+TEST_F(OnlineEndToEnd, TheSupportChatMakesARoundTripWithTheOperator) {
+  const std::string db = (dir_ / "server.db").string();
+  auto chat = [] { return FeedbackManager::Instance().FeedbackRecords(); };
+  std::string userId;
+  int64_t leftAt = 0;
+  {
+    auto run = Launch(kRunStartUtcMillis, false);
+    userId = CommonDataHanadler::Instance().UserID();
+    run->Frames(300);  // the player closes what the start shows, then keeps its hands off
+    run->Player().SetEnabled(false);
+    auto* main = GameUIUtils::GetGameShownWindow<MainView>(WindowID::MainView);
+    ASSERT_NE(main, nullptr);
+    run->Player().Tap(*main->Owner().FindChild("HUD/TopContent/SettingBtn"));
+    run->Frames(30);
+    auto* settings = GameUIUtils::GetGameShownWindow<SettingView>(WindowID::SettingView);
+    ASSERT_NE(settings, nullptr) << run->Player().Journal();
+    run->Player().Tap(*settings->_FeedbackBtn);
+    run->Frames(30);
+    auto* view = GameUIUtils::GetGameShownWindow<FeedbackView>(WindowID::FeedbackView);
+    ASSERT_NE(view, nullptr) << run->Player().Journal();
+
+    run->Player().Type(view->_Input->Owner(), "Hello! My 50 gems from the box are gone.");
+    run->Frames(2);
+    run->Player().Tap(*view->_SendBtn);
+    ASSERT_TRUE(run->FramesUntil([&] {
+      return !chat().empty() && chat().back().record_status == "succeed";
+    })) << run->Player().Journal();
+
+    // The operator answers from the server's side; the open chat finds it within 10 seconds.
+    std::string error;
+    ASSERT_TRUE(server::AddReply(db, userId, "Sorry about that! We have sent you 50 gems.",
+                                 serverUtcMs, &error))
+        << error;
+    ASSERT_TRUE(run->FramesUntil([&] { return chat().size() == 2; }, 1200));
+    EXPECT_TRUE(FeedbackManager::Instance().HasRedPoint());
+    run->Frames(3);
+    ASSERT_EQ(view->Objs().size(), 2u);
+    EXPECT_FLOAT_EQ(view->Objs()[0]->LocalPosition().x, FeedbackView::RIGHT_X);
+    EXPECT_FLOAT_EQ(view->Objs()[1]->LocalPosition().x, FeedbackView::LEFT_X);
+    EXPECT_TRUE(run->Ui().Screenshot(std::filesystem::current_path() / "feedback_chat.png"));
+
+    // A message typed just before the game ends is still "sending" when it goes.
+    run->Player().Type(view->_Input->Owner(), "Got them, thanks!");
+    run->Frames(2);
+    run->Player().Tap(*view->_SendBtn);
+    run->Frames(1);
+    ASSERT_EQ(chat().size(), 3u);
+    EXPECT_EQ(chat().back().record_status, "sending");
+    leftAt = TimeUtils::GetCurrentUTCMilliSeconds();
+  }
+  {
+    auto run = Launch(leftAt + 60'000, false);
+    ASSERT_TRUE(run->FramesUntil(
+        [] { return Network::Manager::NetworkManager::Instance().InFlight() == 0; }));
+    ASSERT_EQ(chat().size(), 3u);  // the known reply is not added again
+    EXPECT_EQ(chat()[0].record_status, "succeed");
+    EXPECT_EQ(chat()[1].message_type, "reply");
+    EXPECT_EQ(chat()[2].message, "Got them, thanks!");
+    EXPECT_EQ(chat()[2].record_status, "failed");
   }
   EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
 }

@@ -161,6 +161,55 @@ TEST(SqlitePrefs, FailedSaveKeepsWritesForTheNextSave) {
             "100");
 }
 
+// Commits handed to the writer thread land in order, newer values over older; Save waits for
+// them; a failed one is retried with the next; the backup copies only what went through; closing
+// commits what was handed over.
+TEST(SqlitePrefs, BackgroundSavesLandInOrderAndAFailedOneIsRetried) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "prefs.db";
+  const fs::path backup = dir.Path() / "prefs.db.bak";
+  {
+    auto opened = MustOpen(dir.Path());
+    auto& p = *opened.prefs;
+    p.SetString("a", "1");
+    p.SetString("b", "x");
+    p.SaveInBackground();
+    p.SetString("a", "2");
+    p.SaveInBackground();
+    p.DeleteKey("b");
+    p.Save();
+    EXPECT_EQ(RawDb(file).One("SELECT group_concat(key || '=' || value) FROM prefs"), "a=2");
+
+    p.BackupInBackground();
+    p.Save();  // waits for the copy too
+    EXPECT_EQ(RawDb(backup).One("SELECT value FROM prefs WHERE key = 'a'"), "2");
+
+    {
+      RawDb blocker(file);
+      ASSERT_EQ(blocker.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+      engine::LogCapture log;
+      p.SetString("a", "3");
+      p.SaveInBackground();
+      p.BackupInBackground();  // not over a file behind memory
+      p.Save();
+      EXPECT_TRUE(log.HasError("saving the preferences failed"));
+      EXPECT_FALSE(p.SaveFailure().empty());
+      blocker.Exec("ROLLBACK");
+    }
+    EXPECT_EQ(RawDb(backup).One("SELECT value FROM prefs WHERE key = 'a'"), "2");
+    p.SetString("c", "4");
+    p.SaveInBackground();  // carries the failed "a" along
+    p.Save();
+    EXPECT_EQ(p.SaveFailure(), "");
+    EXPECT_EQ(RawDb(file).One("SELECT value FROM prefs WHERE key = 'a'"), "3");
+    p.SetString("d", "5");
+    p.SaveInBackground();
+  }
+  auto reopened = MustOpen(dir.Path());
+  EXPECT_EQ(reopened.prefs->GetString("c"), "4");
+  EXPECT_EQ(reopened.prefs->GetString("d"), "5") << "handed over before closing";
+}
+
 TEST(SqlitePrefs, SecondInstanceIsRefusedUntilTheFirstCloses) {
   TempDir dir;
   auto first = MustOpen(dir.Path());

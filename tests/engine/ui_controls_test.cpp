@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
 
@@ -98,6 +100,90 @@ TEST_F(ControlsTest, TextInputTakesFocusTextAndSubmits) {
   EXPECT_EQ(submitted, "héll");
   Click(100, 100);  // elsewhere: focus leaves
   EXPECT_FALSE(input->Selected());
+}
+
+TEST_F(ControlsTest, TextInputEditsAtItsCaret) {
+  GameObject* box = Make("Chat", 600, 100);
+  auto* label = box->AddComponent<Label>();
+  label->alignment = TextAlign::Left;
+  auto* input = box->AddComponent<TextInput>();
+  input->label = label;
+  Click(540, 960);
+  struct Step {
+    const char* what;
+    std::function<void(InputRouter&)> act;
+    const char* value;
+    std::size_t caret;  // bytes before the caret
+  };
+  const Step steps[] = {
+      {"type", [](InputRouter& r) { r.InjectText("añb"); }, "añb", 4},
+      {"left over a two-byte letter",
+       [](InputRouter& r) {
+         r.InjectKey(Key::Left);
+         r.InjectKey(Key::Left);
+       },
+       "añb", 1},
+      {"insert", [](InputRouter& r) { r.InjectText("€"); }, "a€ñb", 4},
+      {"delete ahead", [](InputRouter& r) { r.InjectKey(Key::Delete); }, "a€b", 4},
+      {"backspace", [](InputRouter& r) { r.InjectKey(Key::Backspace); }, "ab", 1},
+      {"home, backspace does nothing",
+       [](InputRouter& r) {
+         r.InjectKey(Key::Home);
+         r.InjectKey(Key::Backspace);
+       },
+       "ab", 0},
+      {"end, delete does nothing",
+       [](InputRouter& r) {
+         r.InjectKey(Key::End);
+         r.InjectKey(Key::Delete);
+       },
+       "ab", 2},
+      {"a paste: lines joined, controls and broken bytes out",
+       [](InputRouter& r) { r.InjectText("x\ny\t\x01z\xC3\x28\xED\xA0\x80\xF0\x9F\x98\x80"); },
+       "abx y z(\xF0\x9F\x98\x80", 12},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(ui.Input());
+    engine.RunFrames(1);
+    EXPECT_EQ(input->Value(), step.value);
+    EXPECT_EQ(input->Caret(), step.caret);
+    EXPECT_EQ(label->Text(), step.value);
+  }
+}
+
+TEST_F(ControlsTest, TextInputLimitCutsAPasteAndTheCaretFollowsTheText) {
+  GameObject* box = Make("Chat", 600, 100);
+  GameObject* text = engine.CreateObject("Text", box);
+  auto* label = text->AddComponent<Label>();
+  label->width = 600;
+  label->height = 80;
+  label->alignment = TextAlign::Left;
+  GameObject* caretObject = engine.CreateObject("Caret", box);
+  auto* caret = caretObject->AddComponent<Sprite>();
+  caretObject->SetActive(false);
+  auto* input = box->AddComponent<TextInput>();
+  input->label = label;
+  input->caret = caret;
+  input->characterLimit = 4;
+  Click(540, 960);
+  EXPECT_TRUE(caretObject->ActiveSelf());  // shown while focused
+  ui.Input().InjectText("ab");
+  ui.Input().InjectKey(Key::Left);
+  ui.Input().InjectText("ñ€xyz");  // room for two
+  engine.RunFrames(1);
+  EXPECT_EQ(input->Value(), "añ€b");
+  EXPECT_EQ(input->Caret(), 6u);
+  const float atCaret = caretObject->LocalPosition().x;
+  ui.Input().InjectKey(Key::Home);
+  engine.RunFrames(1);
+  EXPECT_FLOAT_EQ(caretObject->LocalPosition().x, -300.0f);  // the label's left edge
+  EXPECT_GT(atCaret, -300.0f);
+  input->SetValue("a\nlonger text");
+  EXPECT_EQ(input->Value(), "a lo");
+  EXPECT_EQ(input->Caret(), 4u);
+  Click(100, 100);
+  EXPECT_FALSE(caretObject->ActiveSelf());
 }
 
 TEST_F(ControlsTest, PopupListOpensAndReportsTheChoice) {

@@ -65,20 +65,7 @@ class ClientTest : public OnlineTest {
 
   // One column of the server's users table for `userId`.
   std::string ServerColumn(const std::string& column, const std::string& userId) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    engine::sqlite::Statement select;
-    std::string value = "(none)";
-    const std::string sql = "SELECT " + column + " FROM users WHERE user_id = ?1";
-    if (engine::sqlite::Prepare(db, sql.c_str(), select, nullptr)) {
-      engine::sqlite::BindText(select.stmt, 1, userId);
-      if (sqlite3_step(select.stmt) == SQLITE_ROW)
-        value = engine::sqlite::ColumnText(select.stmt, 0);
-    }
-    sqlite3_finalize(select.stmt);
-    select.stmt = nullptr;
-    sqlite3_close_v2(db);
-    return value;
+    return online_test::ServerColumn(dbPath_, column, userId);
   }
 
   TempDir dir_;

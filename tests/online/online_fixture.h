@@ -4,6 +4,7 @@
 // follows the engine's clock, and the real game server on 127.0.0.1 whose clock the test sets.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
@@ -14,12 +15,32 @@
 #include "engine/engine.h"
 #include "engine/http.h"
 #include "engine/prefs.h"
+#include "engine/sqlite.h"
 #include "online/server/NetworkConfigLoader.h"
 #include "server/GameServer.h"
 #include "shell/Singleton.h"
 #include "shell/TimeUtils.h"
 
 namespace online_test {
+
+// One column of the users table of the server database at `dbPath` for `userId`; "(none)" when
+// there is no such user.
+inline std::string ServerColumn(const std::string& dbPath, const std::string& column,
+                                const std::string& userId) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  engine::sqlite::Statement select;
+  std::string value = "(none)";
+  const std::string sql = "SELECT " + column + " FROM users WHERE user_id = ?1";
+  if (engine::sqlite::Prepare(db, sql.c_str(), select, nullptr)) {
+    engine::sqlite::BindText(select.stmt, 1, userId);
+    if (sqlite3_step(select.stmt) == SQLITE_ROW) value = engine::sqlite::ColumnText(select.stmt, 0);
+  }
+  sqlite3_finalize(select.stmt);
+  select.stmt = nullptr;
+  sqlite3_close_v2(db);
+  return value;
+}
 
 inline constexpr int64_t kStartUtcMillis = 1'800'000'000'000;
 
@@ -48,7 +69,7 @@ class OnlineTest : public ::testing::Test {
   void StartServer(const std::string& dbPath = ":memory:", const std::string& salt = "KTW") {
     server::ServerOptions options;
     options.dbPath = dbPath;
-    options.salt = salt;  // "KTW" is the settings resource's value
+    options.salt = salt;                    // "KTW" is the settings resource's value
     options.eventKey = "Tq4wLm7ZpR2sVy8K";  // the settings resource's value
     options.utcMs = [this] { return serverUtcMs.load(); };
     options.log = [](std::string_view) {};

@@ -5,10 +5,12 @@
 // replaced, until the file is synced. Crash(n) lets n more writes through and fails every write,
 // sync and truncation after them; Revert() then puts back what every unsynced write replaced, as
 // a power loss would leave the disk. DiskFull() fails writes with SQLITE_FULL (errno ENOSPC).
-// Registered as the default VFS while an instance lives. One instance at a time, one thread.
+// Registered as the default VFS while an instance lives. One instance at a time, used by one
+// thread at a time (the store's writer); DiskFull may be switched while it writes.
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -68,7 +70,7 @@ class CrashVfs {
   sqlite3_io_methods methods_{};
   int writesLeft_ = -1;
   bool crashed_ = false;
-  bool diskFull_ = false;
+  std::atomic<bool> diskFull_ = false;  // switched while a background commit may run
   int writes_ = 0;
   std::map<std::string, std::vector<Undo>> unsynced_;  // by file name
 };

@@ -309,6 +309,51 @@ class RealWindow : public testing::Test {
     return found;
   }
 
+  // Starts the game and waits for its window to show a picture.
+  Window AwaitGameWindow() {
+    StartGame();
+    Window window = 0;
+    Shown last;
+    const bool shown = Eventually(kStartSeconds, [&] {
+      window = GameWindow();
+      last = Look(window);
+      return window != 0 && !last.Empty();
+    });
+    XWindowAttributes a{};
+    if (window != 0) XGetWindowAttributes(x_, window, &a);
+    EXPECT_TRUE(shown) << "the game showed no picture (window " << window << " at " << a.x << ","
+                       << a.y << ": " << Describe(last) << ")\n"
+                       << GameOutput();
+    if (!shown) return 0;
+    // The keyboard goes to the game from here on: no focus change of its own (the pointer
+    // moving over the window) until the test takes it away.
+    XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+    return window;
+  }
+
+  // Closes the window as a window manager does and waits for the game to quit: its exit status.
+  std::optional<int> Close(Window window) {
+    XClientMessageEvent close{};
+    close.type = ClientMessage;
+    close.window = window;
+    close.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    close.format = 32;
+    close.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    close.data.l[1] = CurrentTime;
+    XSendEvent(x_, window, False, NoEventMask, reinterpret_cast<XEvent*>(&close));
+    XFlush(x_);
+    std::optional<int> status;
+    Eventually(kStepSeconds, [&] { return (status = game_->Exited()).has_value(); });
+    return status;
+  }
+
+  // The window placement the game kept in its store ("(none)" for a missing key).
+  std::string Kept(const char* key) {
+    const Rows saved = ReadRows(Data() / "prefs.db");
+    auto it = saved.values.find(key);
+    return it == saved.values.end() ? std::string("(none)") : it->second;
+  }
+
   // The window's pixels as the X server holds them.
   Shown Look(Window w) {
     Shown s;
@@ -373,26 +418,18 @@ class RealWindow : public testing::Test {
 TEST_F(RealWindow, LetterboxedFullScreenPausedOnFocusLossAndSavedOnClose) {
   int hasTest = 0, major = 0, minor = 0;
   ASSERT_TRUE(XTestQueryExtension(x_, &hasTest, &hasTest, &major, &minor)) << "no XTEST";
-  StartGame();
-  Window window = 0;
-  ASSERT_TRUE(Eventually(kStartSeconds,
-                         [&] {
-                           window = GameWindow();
-                           return window != 0 && !Look(window).Empty();
-                         }))
-      << "the game showed no window\n"
-      << GameOutput();
-  // The keyboard goes to the game from here on: no focus change of its own (the pointer
-  // moving over the window) until the test takes it away.
-  XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+  const Window window = AwaitGameWindow();
+  ASSERT_NE(window, 0u);
 
   struct Size {
     int width, height;
     const char* what;
   };
+  // Moved as well (off the screen's corner: SDL 2 takes a first move of a window to 0,0 for no
+  // move, as it starts from there).
   for (const Size& size : {Size{960, 540, "a landscape window: bars left and right"},
                            Size{400, 1000, "a narrow window: bars above and below"}}) {
-    XMoveResizeWindow(x_, window, 0, 0, static_cast<unsigned>(size.width),
+    XMoveResizeWindow(x_, window, 20, 12, static_cast<unsigned>(size.width),
                       static_cast<unsigned>(size.height));
     ExpectLetterboxed(window, size.width, size.height, size.what);
   }
@@ -421,30 +458,31 @@ TEST_F(RealWindow, LetterboxedFullScreenPausedOnFocusLossAndSavedOnClose) {
   EXPECT_TRUE(paused.ok);
 
   // Closed as a window manager closes a window: the game saves and quits.
-  XClientMessageEvent close{};
-  close.type = ClientMessage;
-  close.window = window;
-  close.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-  close.format = 32;
-  close.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-  close.data.l[1] = CurrentTime;
-  XSendEvent(x_, window, False, NoEventMask, reinterpret_cast<XEvent*>(&close));
-  XFlush(x_);
-  std::optional<int> status;
-  Eventually(kStepSeconds, [&] { return (status = game_->Exited()).has_value(); });
+  const std::optional<int> status = Close(window);
   ASSERT_TRUE(status.has_value()) << "the game did not quit when its window was closed";
   EXPECT_EQ(*status, 0) << GameOutput();
   EXPECT_NE(e2e::ReadAll(folder_.Path() / "report.json").find("\"levels_won\""), std::string::npos);
   // The windowed size is kept for the next start, not the full screen's.
-  const Rows saved = ReadRows(Data() / "prefs.db");
-  ASSERT_TRUE(saved.ok);
-  auto value = [&](const char* key) {
-    auto it = saved.values.find(key);
-    return it == saved.values.end() ? std::string("(none)") : it->second;
-  };
-  EXPECT_EQ(value("window.width"), "400");
-  EXPECT_EQ(value("window.height"), "1000");
-  EXPECT_EQ(value("window.fullscreen"), "0");
+  EXPECT_EQ(Kept("window.x"), "20");
+  EXPECT_EQ(Kept("window.y"), "12");
+  EXPECT_EQ(Kept("window.width"), "400");
+  EXPECT_EQ(Kept("window.height"), "1000");
+  EXPECT_EQ(Kept("window.fullscreen"), "0");
+
+  // The next start opens the window as it was left; quitting in full screen keeps that too,
+  // with the windowed size to come back to.
+  const Window again = AwaitGameWindow();
+  ASSERT_NE(again, 0u);
+  ExpectLetterboxed(again, 400, 1000, "the next start");
+  PressKey(XK_F11);
+  ASSERT_TRUE(AwaitFullscreenRequests(3)) << "F11 asked for no full screen\n" << GameOutput();
+  ExpectLetterboxed(again, kScreenWidth, kScreenHeight, "full screen again");
+  const std::optional<int> closed = Close(again);
+  ASSERT_TRUE(closed.has_value()) << "the game did not quit when its window was closed";
+  EXPECT_EQ(*closed, 0) << GameOutput();
+  EXPECT_EQ(Kept("window.width"), "400");
+  EXPECT_EQ(Kept("window.height"), "1000");
+  EXPECT_EQ(Kept("window.fullscreen"), "1");
 }
 
 }  // namespace

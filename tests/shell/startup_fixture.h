@@ -20,6 +20,9 @@
 #include "online/events/TrackedEvents.h"
 #include "online/time_answer.h"
 #include "sdk/CrashReporter.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/AppsFlyer.h"
+#include "sdk/analytics/VendorCalls.h"
 #include "shell/GameManager.h"
 #include "shell/GameStart.h"
 #include "shell/SceneLevelManager.h"
@@ -71,6 +74,10 @@ class StartupTest : public ::testing::Test {
   StartupTest() {
     Utils::SingletonRegistry::ResetAll();
     TrackedEvents::Enable();  // the tests read what was tracked
+    sdk::VendorCalls::EnableProbe();
+    sdk::VendorCalls::ClearProbe();
+    sdk::Facebook::Reset();
+    sdk::AppsFlyer::Reset();
     GameExcution::InitState::IsInit = false;
     sdk::CrashReporterStartup::ResetForTests();
     engine::SetPrefs(std::make_unique<CountingPrefs>(&saves));
@@ -106,6 +113,14 @@ class StartupTest : public ::testing::Test {
       if (e.source == source) names.push_back(e.name);
     }
     return names;
+  }
+  // The channel the analytics back-ends were last started with.
+  static std::string UmengChannel() {
+    std::string channel;
+    for (const sdk::VendorCall& c : sdk::VendorCalls::Probe()) {
+      if (c.sdk == "Umeng" && c.operation == "start") channel = c.Param("channel");
+    }
+    return channel;
   }
   static int Count(const std::string& source, const std::string& name) {
     auto names = Events(source);

@@ -146,7 +146,7 @@ TEST_F(StartupTest, FirstStartPreparesTheUserDataAndLogsTheLaunchOnce) {
   // "abc" fixes group 0 and sample 60; the analytics channel names the group.
   EXPECT_EQ(data.UserGroup(), 0);
   EXPECT_EQ(data.QeBeEventPercentNum(), 60);
-  EXPECT_EQ(FacebookLogger::Instance().Channel(), "Group_0");
+  EXPECT_EQ(UmengChannel(), "Group_0");
 
   EXPECT_EQ(Events("EventLogger"), (std::vector<std::string>{"start_level", "lose_funnel"}));
   EXPECT_EQ(TrackedEvents::Instance().All().at(1).Value("action"), "open_game");
@@ -169,7 +169,7 @@ TEST_F(StartupTest, ALaterStartKeepsThePlayerAndCountsTheLaunch) {
   EXPECT_EQ(data.FirstEnterTime(), 1234);
   EXPECT_EQ(data.CustomerUserID(), "kept");
   EXPECT_EQ(data.UserGroup(), 3);
-  EXPECT_EQ(FacebookLogger::Instance().Channel(), "Group_3");
+  EXPECT_EQ(UmengChannel(), "Group_3");
   EXPECT_TRUE(Events("EventLogger").empty());
   // Launch 10 is a milestone; the search event starts at the 11th launch.
   EXPECT_EQ(Events("AppsFlyerLogger"), std::vector<std::string>{"launch_10"});

@@ -14,6 +14,7 @@
 #include "online/events/QeEventHelper.h"
 #include "online/events/TrackedEvents.h"
 #include "online/server/RemoteDataHelper.h"
+#include "sdk/analytics/Analytics.h"
 #include "shell/MessageManager.h"
 #include "shell/Singleton.h"
 
@@ -71,8 +72,8 @@ TEST_F(OnlineStandIns, TheSignInAnswerIsAppliedUpToItsFirstErrorAndAlwaysAnnounc
        R"({"remote_config":{},"user":{"user_id":"../x","country_code":"FR","ut":"n"}})", "", "",
        "FR", "", std::nullopt, std::nullopt, false, 0, 0, true},
       {"a member of the wrong type: nothing of the account is saved",
-       R"({"remote_config":{},"user":{"user_id":"u1","country_code":"FR","coins":"many"}})", "",
-       "", "", "", std::nullopt, std::nullopt, false, 0, 0, true},
+       R"({"remote_config":{},"user":{"user_id":"u1","country_code":"FR","coins":"many"}})", "", "",
+       "", "", std::nullopt, std::nullopt, false, 0, 0, true},
       {"a fractional weight is an error",
        R"({"remote_config":{"switchers_config":{"qe_behavior_weight":50.5}}})", "", "", "", "",
        std::nullopt, std::nullopt, false, 0, 0, true},
@@ -106,14 +107,16 @@ TEST_F(OnlineStandIns, TheSignInAnswerIsAppliedUpToItsFirstErrorAndAlwaysAnnounc
   }
 }
 
-TEST_F(OnlineStandIns, LaunchesAreCountedOnlyOnceTheLoggerIsStarted) {
+TEST_F(OnlineStandIns, LaunchesAreCountedAlsoBeforeTheFacebookSdkIsUp) {
+  // The first launch (and the attribution milestone that reads the counter) is never lost.
+  sdk::Facebook::Reset();
   auto& data = CommonDataHanadler::Instance();
   FacebookLogger::Launch("launch");
-  EXPECT_EQ(data.LaunchCount(), 0);
-  EventLogger::Init("Group_2");
-  EXPECT_EQ(FacebookLogger::Instance().Channel(), "Group_2");
-  FacebookLogger::Launch("launch");
   EXPECT_EQ(data.LaunchCount(), 1);
+  EventLogger::Init("Group_2");  // without a running engine the SDK is up at once
+  EXPECT_TRUE(sdk::Facebook::IsInitialized());
+  FacebookLogger::Launch("launch");
+  EXPECT_EQ(data.LaunchCount(), 2);
 }
 
 TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
@@ -140,7 +143,7 @@ TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
       }
       if (e.source == "FacebookLogger" && e.name == "fb_mobile_search") {
         search = true;
-        EXPECT_EQ(e.Value("description"), "launch");
+        EXPECT_EQ(e.Value("fb_description"), "launch");
       }
     }
     EXPECT_EQ(attribution, c.attribution);
