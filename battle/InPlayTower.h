@@ -8,6 +8,7 @@
 // UpdateInPlayTower and UpdateTarget and runs in CustomFixedUpdate.
 
 #include <memory>
+#include <optional>
 
 #include "battle/TurretModels.h"
 #include "data/tables/TableModels.h"
@@ -27,6 +28,8 @@ class InPlayTower : public ItemBase {
   // The label shows the level; the underline shows for 6, 9, 66, 99, 666 and 999.
   virtual void UpdateLevel(int level);
   virtual void UpdateTarget() {}
+  // After a turn of the turning part: the level mark stays upright under the tower.
+  void KeepLevelUpright();
 
   const TurretAttributeModel& AttributeModel() const { return m_model; }
   const OwnedTurretPtr& State() const { return m_state; }
@@ -38,4 +41,7 @@ class InPlayTower : public ItemBase {
   TurretAttributeModel m_model;
   OwnedTurretPtr m_state;
   engine::Handle<engine::GameObject> _InPlayRotate;
+
+ private:
+  std::optional<engine::Vec3> levelHome_;  // the level mark's place in the layout, unturned
 };

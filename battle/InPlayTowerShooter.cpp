@@ -217,6 +217,7 @@ void InPlayTowerShooter::SetDirection() {
   local.y *= 1.0f - TURN_FACTOR;
   local.z = z - parentZ;
   rotate->SetLocalEulerAngles(local);
+  KeepLevelUpright();
   isInShotAngle = std::fabs(z - aim) < SHOT_ANGLE;
 }
 

@@ -1,5 +1,7 @@
 #include "battle/TowerItem.h"
 
+#include <cmath>
+
 #include "battle/DragTowerItem.h"
 #include "battle/Emplacement.h"
 #include "battle/InPlayTower.h"
@@ -30,6 +32,21 @@ void InPlayTower::UpdateLevel(int level) {
   if (engine::GameObject* bottom = _InPlayLevelBottom.Get()) {
     bottom->SetActive(TurretDataUtils::UseNumberUnderline(level));
   }
+}
+
+void InPlayTower::KeepLevelUpright() {
+  engine::Label* label = _InPlayLevelLabel.Get();
+  engine::GameObject* parent = label != nullptr ? label->Owner().Parent() : nullptr;
+  if (parent == nullptr) return;
+  engine::GameObject& mark = label->Owner();
+  if (!levelHome_) levelHome_ = mark.LocalPosition();
+  // Turned back by the turn above it: in place and upright as if nothing above had turned.
+  const float z = parent->EulerAngles().z;
+  const float a = -z * 3.14159265f / 180.0f;
+  const engine::Vec3 home = *levelHome_;
+  mark.SetLocalPosition({home.x * std::cos(a) - home.y * std::sin(a),
+                         home.x * std::sin(a) + home.y * std::cos(a), home.z});
+  mark.SetLocalEulerAngles({0.0f, 0.0f, -z});
 }
 
 // ==== TowerItemMgr

@@ -182,16 +182,21 @@ class PictureCache {
 
   // The texture of `picture` for a box of `pw` x `ph` pixels; `w`, `h` get its own size: the
   // box's size itself for a picture seen at a few sizes (copied without scaling), else a bucket.
-  SDL_Texture* Get(const PicturePtr& picture, float pw, float ph, int* w, int* h) {
+  // `opaque` tells whether every pixel of it is opaque (it can be copied without blending).
+  SDL_Texture* Get(const PicturePtr& picture, float pw, float ph, int* w, int* h, bool* opaque) {
     *w = std::clamp(static_cast<int>(std::lround(pw)), 1, 4096);
     *h = std::clamp(static_cast<int>(std::lround(ph)), 1, 4096);
     auto exact = cache_.find(Key{picture.get(), *w, *h});
-    if (exact != cache_.end()) return exact->second.texture;
-    if (sizes_[picture.get()] >= kExactSizes) {
-      *w = PictureSize(pw);
-      *h = PictureSize(ph);
+    if (exact == cache_.end()) {
+      if (sizes_[picture.get()] >= kExactSizes) {
+        *w = PictureSize(pw);
+        *h = PictureSize(ph);
+      }
+      exact = Make(picture, *w, *h);
+      if (exact == cache_.end()) return nullptr;
     }
-    return Make(picture, *w, *h);
+    *opaque = exact->second.opaque;
+    return exact->second.texture;
   }
 
   void Clear() {
@@ -204,26 +209,6 @@ class PictureCache {
 
  private:
   static constexpr int kExactSizes = 4;
-
-  SDL_Texture* Make(const PicturePtr& picture, int w, int h) {
-    Key key{picture.get(), w, h};
-    auto it = cache_.find(key);
-    if (it != cache_.end()) return it->second.texture;
-    if (pixels_ > kMaxPixels) Clear();
-    Pixels px = RasterisePicture(*picture, w, h, [this](ArtLayer::Kind kind, const std::string& t) {
-      return glyphs_.Get(kind, t);
-    });
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, px.w, px.h);
-    if (!texture) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, px.argb.data(), px.w * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    // The entry keeps its picture alive, so the key's address stays its own.
-    cache_.emplace(key, Entry{texture, picture});
-    ++sizes_[picture.get()];
-    pixels_ += static_cast<std::size_t>(w) * h;
-    return texture;
-  }
 
  public:
   // The dim layer of a spotlight, w x h pixels: white outside the circle (tinted per draw), clear
@@ -271,7 +256,30 @@ class PictureCache {
   struct Entry {
     SDL_Texture* texture;
     PicturePtr picture;
+    bool opaque;
   };
+
+  std::map<Key, Entry>::iterator Make(const PicturePtr& picture, int w, int h) {
+    Key key{picture.get(), w, h};
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it;
+    if (pixels_ > kMaxPixels) Clear();
+    Pixels px = RasterisePicture(*picture, w, h, [this](ArtLayer::Kind kind, const std::string& t) {
+      return glyphs_.Get(kind, t);
+    });
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+    if (!texture) return cache_.end();
+    SDL_UpdateTexture(texture, nullptr, px.argb.data(), px.w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const bool opaque = std::all_of(px.argb.begin(), px.argb.end(),
+                                    [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    // The entry keeps its picture alive, so the key's address stays its own.
+    ++sizes_[picture.get()];
+    pixels_ += static_cast<std::size_t>(w) * h;
+    return cache_.emplace(key, Entry{texture, picture, opaque}).first;
+  }
+
   SDL_Renderer* renderer_;
   GlyphLibrary& glyphs_;
   std::map<Key, Entry> cache_;
@@ -316,11 +324,14 @@ void DrawPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& 
   const SDL_Color col = ToSdl(item.color);
   if (col.a == 0) return;
   int w = 0, h = 0;
-  SDL_Texture* t =
-      f.pictures.Get(picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale, &w, &h);
+  bool opaque = false;
+  SDL_Texture* t = f.pictures.Get(picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale,
+                                  &w, &h, &opaque);
   if (!t) return;
   SDL_SetTextureColorMod(t, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(t, col.a);
+  // An opaque picture drawn opaque (the battle ground) is copied without blending, far faster.
+  SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill))),
                      h};
   SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
@@ -400,14 +411,43 @@ void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCac
   }
 }
 
+// Whether `item` is an opaque picture over the whole virtual screen: nothing under it shows.
+bool CoversOpaque(const FrameContext& f, const DrawItem& item) {
+  if (item.kind != DrawItem::Kind::Picture || !item.picture || item.clip || item.fill < 1.0f ||
+      item.color.a < 1.0f || item.rect.x > 0.0f || item.rect.y > 0.0f ||
+      item.rect.x + item.rect.w < kScreenWidth || item.rect.y + item.rect.h < kScreenHeight) {
+    return false;
+  }
+  int w = 0, h = 0;
+  bool opaque = false;
+  return f.pictures.Get(item.picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale, &w,
+                        &h, &opaque) != nullptr &&
+         opaque;
+}
+
+// The index of the last item that hides everything under it (the battle ground over the level's
+// background), or none.
+std::optional<std::size_t> LastCover(const FrameContext& f, const engine::DrawList& list) {
+  for (std::size_t i = list.items.size(); i-- > 0;) {
+    if (CoversOpaque(f, list.items[i])) return i;
+  }
+  return std::nullopt;
+}
+
 void DrawFrame(const FrameContext& f, const engine::DrawList& list, bool fillsTarget) {
   SDL_Renderer* r = f.renderer;
   const SDL_Color clear = ToSdl(list.clear);
   SDL_RenderSetClipRect(r, nullptr);
+  std::size_t first = 0;
   if (fillsTarget) {
-    // The virtual screen is the whole target: one clear in the background colour.
-    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(r);
+    // The virtual screen is the whole target: one clear in the background colour, none when a
+    // picture covers it opaque (the battle ground): then drawing starts at that picture.
+    if (const std::optional<std::size_t> cover = LastCover(f, list)) {
+      first = *cover;
+    } else {
+      SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
+      SDL_RenderClear(r);
+    }
   } else {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);  // the letterbox bars
@@ -418,7 +458,8 @@ void DrawFrame(const FrameContext& f, const engine::DrawList& list, bool fillsTa
     SDL_RenderFillRectF(r, &screen);
   }
   std::optional<ScreenRect> clip;
-  for (const DrawItem& item : list.items) {
+  for (std::size_t i = first; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
     if (item.clip != clip) {
       clip = item.clip;
       if (clip) {

@@ -35,18 +35,18 @@ float AlphaAbove(const GameObject* object) {
   return 1.0f;
 }
 
+// The screen box of a local rectangle. The renderer draws boxes upright: a turned rectangle keeps
+// its own size about its turned centre, so a level badge and its number that turn with their tower
+// stay as they are instead of growing into the bounds of the turned box.
 ScreenRect BoundsOf(const GameObject& object, float left, float bottom, float right, float top) {
   const Affine m = object.LocalToWorld();
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (const Vec3& corner :
-       {Vec3{left, bottom}, Vec3{right, bottom}, Vec3{right, top}, Vec3{left, top}}) {
-    const Vec3 s = Screen::WorldToScreen(m.TransformPoint(corner));
-    minX = std::min(minX, s.x);
-    maxX = std::max(maxX, s.x);
-    minY = std::min(minY, s.y);
-    maxY = std::max(maxY, s.y);
-  }
-  return {minX, minY, maxX - minX, maxY - minY};
+  auto at = [&m](float x, float y) { return Screen::WorldToScreen(m.TransformPoint(Vec3{x, y})); };
+  const Vec3 origin = at(left, bottom), alongX = at(right, bottom), alongY = at(left, top);
+  const float ax = alongX.x - origin.x, ay = alongX.y - origin.y;
+  const float bx = alongY.x - origin.x, by = alongY.y - origin.y;
+  const float w = std::hypot(ax, ay), h = std::hypot(bx, by);
+  const float cx = origin.x + (ax + bx) / 2, cy = origin.y + (ay + by) / 2;
+  return {cx - w / 2, cy - h / 2, w, h};
 }
 
 }  // namespace

@@ -187,6 +187,25 @@ TEST_F(Fire, ATowerFightsTheEarliestSpawnedEnemyInRangeNotTheNearest) {
   EXPECT_GT(bulletLayer->GetComponentsInChildren<BaseBulletItem>().size(), 0u);
 }
 
+// The tower turns toward its target; its level mark stays upright just below it.
+TEST_F(Fire, ATurningTowerKeepsItsLevelMarkUprightBelowIt) {
+  PlaceTower(TurretType::Doom_Cannon, 1, 101);
+  auto* shooter = dynamic_cast<InPlayTowerShooter*>(world->TowerOf(101)->GetInPlayTower());
+  ASSERT_NE(shooter, nullptr);
+  engine::Label* level = shooter->_InPlayLevelLabel.Get();
+  ASSERT_NE(level, nullptr);
+  const engine::Vec3 below = level->Owner().Position() - shooter->Owner().Position();
+  ASSERT_LT(below.y, 0.0f);
+  const engine::Vec3 at = shooter->Owner().Parent()->Position();
+  StandingEnemy(at + engine::Vec3{shooter->AttributeModel().Range * 0.8f, 0.0f, 0.0f});
+  Steps(40);
+  ASSERT_LT(shooter->InPlayRotate()->EulerAngles().z, -45.0f) << "it turned to the right";
+  const engine::Vec3 now = level->Owner().Position() - shooter->Owner().Position();
+  EXPECT_NEAR(now.x, below.x, 1e-3f);
+  EXPECT_NEAR(now.y, below.y, 1e-3f);
+  EXPECT_NEAR(level->Owner().EulerAngles().z, 0.0f, 1e-3f);
+}
+
 TEST_F(Fire, ADisarmSilencesOnlyItsOwnPosition) {
   PlaceTower(TurretType::Doom_Cannon, 1, 101);
   auto* shooter = dynamic_cast<InPlayTowerShooter*>(world->TowerOf(101)->GetInPlayTower());

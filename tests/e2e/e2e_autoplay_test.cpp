@@ -148,7 +148,8 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
   int reached = 0;
   {
     GameRun run(dir_, true);
-    bool pictured = false;              // the chapter map, as map.png in the build folder
+    bool pictured = false;  // the chapter map, as map.png in the build folder
+    int mapShots = 0;
     std::set<std::string> overflowing;  // labels on screen whose text did not fit their box
     auto done = [&] {
       for (engine::Label* label : engine::Engine::Current().FindObjectsOfType<engine::Label>()) {
@@ -156,8 +157,10 @@ TEST_F(EndToEnd, TheAutoplayerBeatsChapterOneAndEntersTheNextChapter) {
           overflowing.insert(label->Owner().Name() + " \"" + label->Text() + "\"");
         }
       }
-      if (!pictured && GameUIUtils::IsShowWindow(WindowID::MapView)) {
-        pictured = run.Ui().Screenshot(Shot("map.png"));
+      // Pictured in each of its first three seconds: the last shows it settled, its card in.
+      if (mapShots < 3 && GameUIUtils::IsShowWindow(WindowID::MapView)) {
+        pictured = run.Ui().Screenshot(Shot("map.png")) || pictured;
+        ++mapShots;
       }
       return GameRun::MaxLevel() > 40 && !GameUIUtils::IsShowWindow(WindowID::MapView) &&
              !GameStateManager::Instance().AutoShowMapView &&

@@ -130,6 +130,39 @@ TEST(SdlRenderer, PicturesAreRasterisedOncePerSizeAndEmojiKeepTheirColours) {
   std::filesystem::remove(file);
 }
 
+// An opaque picture over the whole screen hides what lies under it and is copied as it is; a
+// translucent one still lets it through, and what lies over it still blends onto it.
+TEST(SdlRenderer, AnOpaqueFullScreenPictureHidesWhatIsUnderIt) {
+  auto renderer = MakeSdlRenderer({});
+  ASSERT_NE(renderer, nullptr);
+  ArtTable table;
+  table.Clear();
+  table.LoadText(R"({"pictures": {"field": {"shape": "rect", "fill": "#2060A0"},
+                                  "plate": {"shape": "rect", "fill": "#FFFFFF"}}})",
+                 "test");
+  DrawList list;
+  list.items.push_back(Shape({0, 0, kScreenWidth, kScreenHeight}, Color::FromRgb24(0xC00000)));
+  list.items.push_back(PictureItem(table.Find("", "field"), {0, 0, kScreenWidth, kScreenHeight}));
+  list.items.push_back(PictureItem(table.Find("", "plate"), {100, 100, 200, 200}));
+  list.items.back().color.a = 0.5f;
+  const auto file = TempPng("cover");
+  for (const float coverAlpha : {1.0f, 0.5f}) {
+    list.items[1].color.a = coverAlpha;
+    renderer->Present(list);
+    ASSERT_TRUE(renderer->SaveScreenshot(file));
+    const std::uint32_t field = PixelAt(file, 600, 900), plate = PixelAt(file, 200, 200);
+    if (coverAlpha == 1.0f) {
+      EXPECT_EQ(field, 0x2060A0u);
+    } else {
+      EXPECT_NEAR(static_cast<int>(field >> 16), (0xC0 + 0x20) / 2, 2) << std::hex << field;
+    }
+    // Half white over the field.
+    EXPECT_NEAR(static_cast<int>(plate & 0xFF), (static_cast<int>(field & 0xFF) + 0xFF) / 2, 2)
+        << std::hex << plate;
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(SdlRenderer, MissingEmojiFontNamesItsPackageAndStillDraws) {
   LogCapture log;
   SdlRendererOptions options;

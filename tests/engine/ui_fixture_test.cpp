@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -304,6 +305,84 @@ TEST(UiStacking, NestedPanelsStayInsideTheirStackAndHitsFollowTheDrawing) {
   std::vector<long> drawn;
   for (const DrawItem& item : frame.items) drawn.push_back(std::lround(item.color.b * 255));
   EXPECT_EQ(drawn, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+}
+
+// Boxes are drawn upright: a turned sprite and label keep their own (scaled) size about their
+// turned centre, and a label's text keeps its size, as a level badge turning with its tower.
+TEST(UiDrawing, ATurnedWidgetIsDrawnUprightAtItsOwnSizeAboutItsTurnedCentre) {
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  GameObject* turret = engine.CreateObject("Turret", root);
+  turret->SetLocalScale({2.0f, 2.0f, 1.0f});
+  GameObject* badge = engine.CreateObject("Badge", turret);
+  badge->SetLocalPosition({0.0f, -50.0f, 0.0f});
+  auto* sprite = badge->AddComponent<Sprite>();
+  sprite->width = 60;
+  sprite->height = 20;
+  GameObject* number = engine.CreateObject("Number", turret);
+  number->SetLocalPosition({0.0f, -50.0f, 0.0f});
+  auto* label = number->AddComponent<Label>();
+  label->width = 60;
+  label->height = 20;
+  label->fontSize = 16;
+  label->SetText("4");
+  for (const float turn : {0.0f, 30.0f, 90.0f}) {
+    turret->SetLocalEulerAngles({0.0f, 0.0f, turn});
+    DrawList frame;
+    ui.BuildDrawList(frame);
+    ASSERT_EQ(frame.items.size(), 2u);
+    // Turned by `turn` degrees, the badge's centre lies 100 units from the screen's centre.
+    const float a = (turn - 90.0f) * 3.14159265f / 180.0f;
+    for (const DrawItem& item : frame.items) {
+      EXPECT_NEAR(item.rect.w, 120.0f, 0.01f) << turn;
+      EXPECT_NEAR(item.rect.h, 40.0f, 0.01f) << turn;
+      EXPECT_NEAR(item.rect.x + item.rect.w / 2, 540.0f + 100.0f * std::cos(a), 0.01f) << turn;
+      EXPECT_NEAR(item.rect.y + item.rect.h / 2, 960.0f - 100.0f * std::sin(a), 0.01f) << turn;
+    }
+    EXPECT_EQ(frame.items[1].fontSize, 32) << turn;
+  }
+}
+
+// A kick draws the sprite scaled about its bottom centre at once and eases back to its own size;
+// a flash adds white that fades. Neither moves the widget.
+TEST(UiDrawing, AKickAndAFlashShowAtOnceAndSettleOnGameTime) {
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  auto* sprite = engine.CreateObject("Enemy", root)->AddComponent<Sprite>();
+  sprite->width = 100;
+  sprite->height = 100;
+  sprite->picture = ArtTable::Missing();
+  auto drawn = [&] {
+    DrawList frame;
+    ui.BuildDrawList(frame);
+    EXPECT_EQ(frame.items.size(), 1u);
+    return frame.items.empty() ? DrawItem{} : frame.items[0];
+  };
+  const DrawItem still = drawn();
+  sprite->Kick({1.2f, 0.8f}, 0.5f);
+  sprite->Flash(0.5f, 1.0f);
+  const DrawItem kicked = drawn();
+  EXPECT_NEAR(kicked.rect.w, 120.0f, 0.01f);
+  EXPECT_NEAR(kicked.rect.h, 80.0f, 0.01f);
+  EXPECT_NEAR(kicked.rect.y + kicked.rect.h, still.rect.y + still.rect.h, 0.01f);  // on the ground
+  EXPECT_NEAR(kicked.rect.x + kicked.rect.w / 2, still.rect.x + still.rect.w / 2, 0.01f);
+  EXPECT_NEAR(kicked.flash, 1.0f, 0.01f);
+  engine.RunFrames(15);  // a quarter second: on its way back
+  const DrawItem easing = drawn();
+  EXPECT_GT(easing.rect.w, 100.0f);
+  EXPECT_LT(easing.rect.w, 120.0f);
+  EXPECT_GT(easing.flash, 0.0f);
+  EXPECT_LT(easing.flash, 1.0f);
+  engine.RunFrames(30);
+  const DrawItem settled = drawn();
+  EXPECT_EQ(settled.rect.w, still.rect.w);
+  EXPECT_EQ(settled.rect.h, still.rect.h);
+  EXPECT_EQ(settled.flash, 0.0f);
+  EXPECT_EQ(sprite->Owner().LocalPosition(), Vec3{});
 }
 
 }  // namespace
