@@ -117,11 +117,15 @@ void VideoAdsManager::VideoWillPlayHandler(VexoMonetizationAdsPlatform network,
                                            const std::string& error) {
   // A show that could not start would otherwise leave the window waiting for ever and the game
   // believing it is away for an ad: it reports the failure and lets go.
-  if (error.empty() || !callback_) return;
-  GameStateManager::Instance().IsInAdPlayTime = false;
+  if (error.empty()) return;
+  // A show refused because another is still on screen leaves that one's flag alone.
+  const bool otherStillPlaying =
+      network == VexoMonetizationAdsPlatform::count &&
+      VexoMonetizationAdsManager::Instance().IsPlaying(VexoMonetizationAdsFormat::video);
+  if (!otherStillPlaying) GameStateManager::Instance().IsInAdPlayTime = false;
   AdCallback callback = std::exchange(callback_, nullptr);
   const std::string place = std::exchange(currentPlace_, std::string());
-  callback(AdResult::AD_FAILED, network, place, placementId);
+  if (callback) callback(AdResult::AD_FAILED, network, place, placementId);
 }
 
 void VideoAdsManager::VideoDidFinishHandler(VexoMonetizationAdsPlatform network,

@@ -9,7 +9,10 @@
 // for a weaker one), trashes its weakest tower when the merge area is full of towers that merge
 // with nothing (onto the can that shows in the buy button's place), and, after a lost boss
 // fight, farms the level below it (buying, merging and trashing) for a while before it starts
-// the boss fight again. Between steps it visits the cards screen and the shop
+// the boss fight again. It watches the videos it is offered: a boost whose bottom-bar button
+// shows it idle, the free-bonus bag, the offline earnings; in the ad window it waits for the
+// countdown (1 s for it) and closes the ad, and while the ad-wait window waits it waits too.
+// Between steps it visits the cards screen and the shop
 // (app/autoplay_cards.h, app/autoplay_shop.h). It taps only what a tap reaches. It acts at most
 // once every `actEvery` frames, so animations settle between steps. Every step is journaled as a
 // replayable line ("click x y", "drag x y -> x y"); the journal keeps the last `journalSteps`
@@ -24,8 +27,10 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ads/AdShowView.h"
 #include "app/autoplay_cards.h"
 #include "app/autoplay_shop.h"
 #include "app/autoplay_windows.h"
@@ -71,6 +76,8 @@ class AutoPlayer : public engine::Component {
     engine::UiSystem::Current()->Input().InjectText(text);
     Record("type " + text);
   }
+  // Video buttons pressed in the windows that offer one.
+  int VideoPresses() const { return videoPresses_; }
   // The journal as text, for a failing test to print.
   std::string Journal() const {
     std::string out;
@@ -82,13 +89,21 @@ class AutoPlayer : public engine::Component {
   }
 
  protected:
+  void Start() override {
+    // It watches an ad for a second, not the five a person waits.
+    AdShowPresenter::Instance().countdownSeconds = 1.0f;
+  }
+
   void Update() override {
     if (++frame_ % actEvery != 0) return;
     if (engine::UiSystem::Current() == nullptr) return;
+    if (WatchAd()) return;
     if (playBattle && FollowGuide()) return;
+    if (WatchOfferedVideo()) return;
     if (visitScreens && (LevelCards() || Shop())) return;
     if (ClosePopUp()) return;
     if (!playBattle) return;
+    if (TakeVideoOffer()) return;
     if (Merge()) return;
     if (FillBattle()) return;
     if (Buy()) return;
@@ -202,6 +217,69 @@ class AutoPlayer : public engine::Component {
     }
     if (name.find("Ad") != std::string::npos || name.find("Video") != std::string::npos) return 50;
     return 20;
+  }
+
+  // --- videos ---------------------------------------------------------------------------------
+  // The ad window covers the screen: close it once its close button shows; while the ad-wait
+  // window waits for a video, wait with it. A moment after an ad it waits once more, so the
+  // window that asked hears the result before anything is closed.
+  bool WatchAd() {
+    engine::Engine& engine = engine::Engine::Current();
+    if (AdShowView* ad = AdShowPresenter::Instance().Shown()) {
+      engine::GameObject* close = ad->Owner().FindChild("Close");
+      if (close != nullptr && close->ActiveInHierarchy()) Click(*close);
+      afterAd_ = true;
+      boostBackoff_ = kBoostBackoff;
+      return true;
+    }
+    if (std::exchange(afterAd_, false)) return true;
+    engine::GameObject* wait = engine.Find("UIRoot/UIPopUpWindowRoot/LoadingView");
+    return wait != nullptr && wait->ActiveInHierarchy();
+  }
+  // A window that offers a video for its reward: press the video button, once per window.
+  bool WatchOfferedVideo() {
+    for (engine::GameObject* window : autoplay::OpenWindows()) {
+      const std::string& name = window->Name();
+      if (name != "SpeedUpView" && name != "MoneyUpView" && name != "OfflineView" &&
+          name != "FreeBonusView") {
+        continue;
+      }
+      if (watchedIn_.Get() == window) continue;
+      engine::GameObject* video = window->FindChild("Panel/VideoBtn");
+      if (video == nullptr || !video->ActiveInHierarchy()) continue;
+      watchedIn_ = engine::Handle<engine::GameObject>(window);
+      Click(*video);
+      ++videoPresses_;
+      return true;
+    }
+    return false;
+  }
+  // The free-bonus bag when it shows, and a boost whose bottom-bar button says it is idle. A boost
+  // is asked for at most once a minute, and less often each time no ad came of it, so a run
+  // without videos still plays.
+  bool TakeVideoOffer() {
+    engine::Engine& engine = engine::Engine::Current();
+    if (engine::GameObject* bag =
+            engine.Find("MainView/HUD/FreeBonusContent/FreeBonusItem/FreebonusBtn");
+        bag != nullptr && bag->ActiveInHierarchy()) {
+      Click(*bag);
+      return true;
+    }
+    const float now = engine.UnscaledTime();
+    if (now < nextBoostOffer_) return false;
+    for (auto [button, idle] : {std::pair{"MainView/HUD/BottomContent/SpeedUpBtn", "DAMAGE X2"},
+                                std::pair{"MainView/HUD/BottomContent/ProfitBtn", "COINS X2"}}) {
+      engine::GameObject* btn = engine.Find(button);
+      if (btn == nullptr || !btn->ActiveInHierarchy()) continue;
+      engine::GameObject* time = btn->FindChild("Time");
+      const engine::Label* label = time ? time->GetComponent<engine::Label>() : nullptr;
+      if (label == nullptr || label->Text() != idle) continue;
+      nextBoostOffer_ = now + boostBackoff_;
+      boostBackoff_ = std::min(boostBackoff_ * 2.0f, 3600.0f);  // an ad seen sets it back
+      Click(*btn);
+      return true;
+    }
+    return false;
   }
 
   // --- the battle field -----------------------------------------------------------------------
@@ -377,7 +455,13 @@ class AutoPlayer : public engine::Component {
   int buys_ = 0;
   int merges_ = 0;
   int trashed_ = 0;
-  int bossLevel_ = 0;  // the boss the farming counts for
+  int videoPresses_ = 0;
+  bool afterAd_ = false;
+  static constexpr float kBoostBackoff = 60.0f;
+  float nextBoostOffer_ = 0.0f;
+  float boostBackoff_ = kBoostBackoff;
+  engine::Handle<engine::GameObject> watchedIn_;  // the window whose video was pressed
+  int bossLevel_ = 0;                             // the boss the farming counts for
   int bossTries_ = 0;  // boss fights started again since it was first lost
   int buysAtTry_ = 0;
   std::deque<std::string> steps_;

@@ -97,6 +97,10 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   // Live objects, creation order (roots and children).
   std::vector<GameObject*> AllObjects() const;
+  // fn(GameObject&) for each live root, creation order, without a copy of the list: `fn` must
+  // not create or destroy objects, nor change parents.
+  template <class Fn>
+  void ForEachRoot(Fn&& fn) const;
   std::size_t ObjectCount() const { return objects_.Size(); }
 
   // ==== scenes =================================================================================
@@ -325,6 +329,14 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
     return found != nullptr;
   });
   return found;
+}
+
+template <class Fn>
+void Engine::ForEachRoot(Fn&& fn) const {
+  objects_.FindIf([&](GameObject* o) {
+    if (o->Parent() == nullptr && !o->IsDestroyed()) fn(*o);
+    return false;
+  });
 }
 
 template <class T>

@@ -37,7 +37,8 @@ struct Walker {
       }
     }
     if (options.colliders) {
-      if (Collider* c = object.GetComponent<Collider>(); c && c->IsActiveAndEnabled()) {
+      if (Collider* c = object.GetComponent<Collider>();
+          c && c->IsActiveAndEnabled() && (!options.keepCollider || options.keepCollider(*c))) {
         out.push_back({nullptr, c, panel, stack, panelKey, c->RaycastDepth(), order});
       }
     }
@@ -50,9 +51,8 @@ struct Walker {
 std::vector<StackEntry> StackOrder(Engine& engine, const StackOptions& options) {
   std::vector<StackEntry> entries;
   Walker walker{options, entries};
-  for (GameObject* o : engine.AllObjects()) {
-    if (o->Parent() == nullptr) walker.Walk(*o, nullptr, {}, {});
-  }
+  // The walk calls no hook: the roots can be walked as they stand in the engine's list.
+  engine.ForEachRoot([&](GameObject& root) { walker.Walk(root, nullptr, {}, {}); });
   std::stable_sort(entries.begin(), entries.end(), StackedBelow);
   return entries;
 }

@@ -18,6 +18,7 @@
 //    (StackOrder), so the two cannot disagree.
 // Not here: where windows are placed (the game's window manager sets the panels' numbers).
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct StackOptions {
   bool widgets = true;
   bool colliders = true;
   const GameObject* exclude = nullptr;  // left out with its children
+  // When set, only the colliders it keeps (a tap takes those under it): the order of the rest
+  // is the order they have among all, with fewer to sort.
+  std::function<bool(const Collider&)> keepCollider;
 };
 
 // Every running widget and collider of the engine's object trees, bottom to top.

@@ -149,6 +149,36 @@ TEST_F(GameVideoTest, AShowThatFindsNothingPlayableReportsFailureAtOnce) {
   EXPECT_EQ(net.shows, 0);
 }
 
+TEST_F(GameVideoTest, ASecondShowWhileOneIsUpIsRefusedAndTheFirstStillCoversTheGame) {
+  VideoNetwork net;
+  net.viewer = Viewer::Holds;
+  net.Start();
+  Show(AdPlaceName::speed_up);
+  // In the same frame the format still reads ready: the second show drops the first callback
+  // and the mediation refuses it.
+  Show(AdPlaceName::money_up);
+  net.Settle();
+  ASSERT_TRUE(net.Holding());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].result, AdResult::AD_FAILED);
+  EXPECT_EQ(heard[0].place, "money_up");
+  EXPECT_TRUE(InAd()) << "the first ad is still on screen";
+  net.Finish(true);
+  EXPECT_EQ(heard.size(), 1u) << "the dropped callback hears nothing";
+  EXPECT_FALSE(InAd());
+
+  // Without a window waiting, a show that cannot start still lets the game go.
+  Fresh();
+  simads::Script refuses = VideoNetwork::Quick();
+  refuses.showFails = true;
+  VideoNetwork failing(refuses);
+  failing.Start();
+  Videos().ShowVideo(nullptr, AdPlaceName::offline);
+  EXPECT_TRUE(InAd());
+  failing.Settle();
+  EXPECT_FALSE(InAd());
+}
+
 TEST_F(GameVideoTest, TheShowTimeCountsWholeSecondsOfTheCalendar) {
   // Seconds of 2026 are far beyond what a float holds exactly (it would round to 128 s).
   VideoNetwork net;

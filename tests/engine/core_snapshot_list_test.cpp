@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -98,4 +99,55 @@ TEST(SnapshotList, RemovalByKeyFindsItsEntryAmongLeftoversOfEarlierRemovals) {
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(list.Size(), expected.size());
   EXPECT_THROW(list.Add(&values[0], 7u), std::logic_error);  // keys only grow
+}
+
+// Sleeping, waking and removing entries during a pass over the awake ones, across many words of
+// the awake bits: the pass sees each change ahead of where it is, none behind it. Checked against
+// a plain walk over flags.
+TEST(SnapshotList, AnAwakePassSeesSleepsWakesAndRemovalsAheadOfIt) {
+  constexpr int kCount = 200;
+  std::vector<int> values(kCount);
+  std::vector<bool> awake(kCount), removed(kCount);
+  SnapshotList<int*> list;
+  for (int i = 0; i < kCount; ++i) {
+    values[i] = i;
+    awake[i] = i % 3 != 0;
+    list.Add(&values[i], static_cast<std::uint64_t>(i + 1), !awake[i]);
+  }
+  // What a visit to `v` does, to the list and to the model alike.
+  auto act = [&](int v, auto&& sleep, auto&& remove) {
+    if (v % 10 == 1 && v + 64 < kCount) sleep(v + 64, false);
+    if (v % 10 == 2 && v + 1 < kCount) sleep(v + 1, true);
+    if (v == 100) remove(150);
+    if (v == 130) sleep(20, false);  // behind: not visited in this pass
+    return v != 50;                  // 50 leaves the list
+  };
+  std::vector<int> expected;
+  for (int v = 0; v < kCount; ++v) {
+    if (removed[v] || !awake[v]) continue;
+    expected.push_back(v);
+    const bool stays = act(
+        v, [&](int at, bool asleep) { awake[at] = !asleep; }, [&](int at) { removed[at] = true; });
+    if (!stays) removed[v] = true;
+  }
+  std::vector<int> seen;
+  list.ForEachAwake([&](int* v) {
+    seen.push_back(*v);
+    return act(
+        *v,
+        [&](int at, bool asleep) { list.SetAsleep(static_cast<std::uint64_t>(at + 1), asleep); },
+        [&](int at) { list.RemoveKey(static_cast<std::uint64_t>(at + 1)); });
+  });
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(list.SetAsleep(51, false)) << "50 left the list";
+  std::vector<int> next;
+  list.ForEachAwake([&](int* v) {
+    next.push_back(*v);
+    return true;
+  });
+  std::vector<int> nextExpected;
+  for (int v = 0; v < kCount; ++v) {
+    if (!removed[v] && awake[v]) nextExpected.push_back(v);
+  }
+  EXPECT_EQ(next, nextExpected);
 }
