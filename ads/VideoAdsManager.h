@@ -111,7 +111,7 @@ class InterstitialAdManager : public Utils::Singleton<InterstitialAdManager> {
   void ShowInterstitalAD(const std::string& places, AdCallback callback);
   // Shows one a second from now, without a readiness test and without a callback.
   void ShowInterstitial(const std::string& places);
-  void OnWillPlayLogEvent(const std::string& network, const std::string& placementId) {}
+  void OnWillPlayLogEvent(const std::string& /*network*/, const std::string& /*placementId*/) {}
 
   int64_t ShowTime() const { return showTime; }
   const std::string& CurrentPlace() const { return currentPlace_; }

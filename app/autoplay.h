@@ -240,8 +240,9 @@ class AutoPlayer : public engine::Component {
   bool WatchOfferedVideo() {
     for (engine::GameObject* window : autoplay::OpenWindows()) {
       const std::string& name = window->Name();
+      // BossCutView: a boss that nearly fell is offered weakened for a replay.
       if (name != "SpeedUpView" && name != "MoneyUpView" && name != "OfflineView" &&
-          name != "FreeBonusView") {
+          name != "FreeBonusView" && name != "BossCutView") {
         continue;
       }
       if (watchedIn_.Get() == window) continue;

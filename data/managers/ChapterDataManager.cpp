@@ -303,7 +303,8 @@ void ChapterDataManager::JumpLevel(int level) {
     }
   }
   const ::ChapterDataModel* oldRow = Row(currentLevel_);
-  const std::optional<int> oldChapter = oldRow ? std::optional(oldRow->ChapterId) : std::nullopt;
+  const bool hadChapter = oldRow != nullptr;
+  const int oldChapter = hadChapter ? oldRow->ChapterId : 0;
   currentLevel_ = maxLevel_ = level;
   if (themeId != 0) {
     Saved().SetCurrentThemeId(themeId);
@@ -315,7 +316,7 @@ void ChapterDataManager::JumpLevel(int level) {
   Send(MessageName::ChapterLevelChange);
   UpdateBattlePosNum();
   const ::ChapterDataModel* row = ChapterDataModel();
-  const bool sameChapter = themeId == 0 && oldChapter && *oldChapter >= row->ChapterId;
+  const bool sameChapter = themeId == 0 && hadChapter && oldChapter >= row->ChapterId;
   if (!sameChapter) {
     if (CoinsDataManager* coins = InstanceDataManager::Instance().CoinsDataManager()) {
       coins->ResetUserCoins();

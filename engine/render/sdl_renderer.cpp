@@ -289,23 +289,20 @@ class PictureCache {
 
 // The white pictures of the plain shapes other than rectangles (particles' discs, say).
 const PicturePtr& ShapePicture(PlaceholderShape shape) {
+  // One layer of the shape, everything else at its defaults.
+  auto picture = [](ArtShape layerShape, float radius = ArtLayer().radius) {
+    ArtLayer layer;
+    layer.shape = layerShape;
+    layer.radius = radius;
+    auto p = std::make_shared<ArtPicture>();
+    p->layers.push_back(std::move(layer));
+    return PicturePtr(std::move(p));
+  };
   static const PicturePtr pictures[] = {
       nullptr,
-      [] {
-        auto p = std::make_shared<ArtPicture>();
-        p->layers.push_back({.shape = ArtShape::Panel, .radius = 0.2f});
-        return p;
-      }(),
-      [] {
-        auto p = std::make_shared<ArtPicture>();
-        p->layers.push_back({.shape = ArtShape::Ellipse});
-        return p;
-      }(),
-      [] {
-        auto p = std::make_shared<ArtPicture>();
-        p->layers.push_back({.shape = ArtShape::Diamond});
-        return p;
-      }(),
+      picture(ArtShape::Panel, 0.2f),
+      picture(ArtShape::Ellipse),
+      picture(ArtShape::Diamond),
   };
   return pictures[static_cast<int>(shape)];
 }

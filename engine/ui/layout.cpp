@@ -13,7 +13,10 @@ namespace engine {
 // ---------------------------------------------------------------------------------------------
 
 void LayoutContext::Defer(std::function<bool(std::string&)> resolve, std::string where) {
-  deferred_.push_back({std::move(resolve), std::move(where)});
+  Deferred entry;
+  entry.resolve = std::move(resolve);
+  entry.what = std::move(where);
+  deferred_.push_back(std::move(entry));
 }
 
 void LayoutContext::DeferHere(std::function<bool(std::string&)> resolve, std::string what) {

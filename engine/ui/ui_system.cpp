@@ -182,7 +182,7 @@ void UiSystem::Animate() {
 
 void UiSystem::BuildDrawList(DrawList& list) {
   list.Clear();
-  const std::vector<StackEntry> stack = StackOrder(engine_, {.widgets = true, .colliders = false});
+  const std::vector<StackEntry> stack = StackOrder(engine_, {.widgets = true, .colliders = false, .exclude = nullptr, .keepCollider = {}});
   for (const StackEntry& e : stack) {
     if (e.widget->IsAnchored()) e.widget->UpdateAnchors();
   }

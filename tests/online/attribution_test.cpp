@@ -3,6 +3,9 @@
 // recording peer), a failed update sent again after a restart, store links and the milestones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "data/store/CommonDataHanadler.h"
 #include "engine/device.h"
 #include "engine/services_temp_dir.h"
@@ -150,9 +153,11 @@ TEST_F(AttributionTest, WhatIsKeptAndSentForARepeatedDelivery) {
     Manager().OnConversionDataReceived(c.received);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Data().AppflyerInfo(), c.kept ? c.received : c.saved);
-    const auto updates = Updates(peer);
+    auto updates = Updates(peer);
     EXPECT_EQ(static_cast<int>(updates.size()), c.updates);
     if (c.updates == 2) {
+      // Both posts are in flight at once: they may reach the server in either order.
+      std::sort(updates.begin(), updates.end(), std::greater<>());
       EXPECT_EQ(updates, (std::vector<std::string>{"update_user", "update_appsflyer_info"}));
     }
     EXPECT_EQ(Manager().NeedUpdate(), c.pending && !c.kept);
