@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/utf8.h"
 #include "shell/Debugger.h"
 
 namespace {
@@ -167,7 +168,9 @@ void CustomPlayerPrefes::SaveToDisk(bool forceSave) {
 bool CustomPlayerPrefes::IsSoundEntry(std::string_view entryKey, std::string_view value) {
   const bool storeKey = entryKey.size() == 32 &&
                         entryKey.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-  if (!storeKey) return true;
+  // The engine's and the services' own entries are plain text; bytes that are not text were
+  // damaged on disk.
+  if (!storeKey) return engine::IsUtf8(value);
   const auto& cipher = Cipher();
   if (cipher.key.empty() || cipher.iv.empty()) return true;  // nothing to judge by
   return AESUtils::DecryptToStr(value, cipher.key, cipher.iv).has_value();

@@ -54,7 +54,7 @@ class CustomPlayerPrefes {
   void SaveToDisk(bool forceSave);
 
   // Whether a raw preference entry is sound: a store entry (its key 32 hex digits) deciphers;
-  // entries of others (the engine's own plain values) always are. The check the preferences use
+  // entries of others (the engine's own plain values) are when they are UTF-8 text. The check the preferences use
   // when they salvage a damaged file.
   static bool IsSoundEntry(std::string_view entryKey, std::string_view value);
 
