@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/managers/ChapterWindows.h"
 #include "engine/resources.h"
 #include "online/events/TrackedEvents.h"
 #include "tests/guides/guides_fixture.h"
@@ -255,6 +256,23 @@ TEST_F(GuideEngine, AMissingConfigurationLeavesItsBlockFinishedWithOneError) {
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_NE(Errors()[0].find("NewMap"), std::string::npos);
   EXPECT_NE(Errors()[1].find("RetryBoss"), std::string::npos);
+}
+
+// A new chapter's map waits for a guiding block as the queued windows do, so it never covers
+// what the block's steps point at.
+TEST_F(GuideEngine, TheChapterMapWaitsWhileABlockGuides) {
+  ShowMain();
+  InitGuides();
+  ChapterWindows::Install(nullptr);
+  const ChapterWindows& windows = ChapterWindows::Current();
+  EXPECT_FALSE(windows.IsPopUpWaiting());
+  Send(G::FailInClearance);
+  ASSERT_TRUE(Guides().IsBlockGuiding(GuideBlock::DragTowerShot));
+  EXPECT_TRUE(windows.IsPopUpWaiting());
+  Send(G::OnClickGuideIntro);
+  Seconds(3);
+  EXPECT_FALSE(Guides().IsGuiding());
+  EXPECT_FALSE(windows.IsPopUpWaiting());
 }
 
 TEST_F(GuideEngine, AutoMergeNeedsAnEarlyLevelAndBlocksWithoutASenderStillListen) {
