@@ -81,6 +81,9 @@ TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
       {GuideBlock::BuilderLevelUpIntro, GuideTrigger::OnBuilderAnimFinished, "intro"},
       {GuideBlock::ChangeSelecetCard, GuideTrigger::On5CardUnlock, "TowerBtn"},
   };
+  // The blocks whose enter triggers nothing sends: never entered, never saved finished.
+  const GuideBlock kNeverEntered[] = {GuideBlock::BuilderLevelUp, GuideBlock::LevelUpCard,
+                                      GuideBlock::UnlockAttackPos};
   std::map<GuideBlock, std::pair<GuideTrigger, std::string>> seen;  // first step of each block
   bool pictured = false;  // the first spotlit click step, as guide_spotlight.png beside the tests
   {
@@ -117,6 +120,9 @@ TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
     EXPECT_EQ(seen[row.block].first, row.enter);
     EXPECT_EQ(seen[row.block].second, row.pointsAt);
   }
+  for (GuideBlock never : kNeverEntered) {
+    EXPECT_EQ(seen.count(never), 0u) << ToString(never);
+  }
   for (const auto& line : log.Lines()) {
     EXPECT_EQ(line.text.find("Guide step"), std::string::npos) << line.text;
   }
@@ -125,6 +131,9 @@ TEST_F(EndToEnd, ChapterOnePlaysEveryGuideBlockItReachesToItsEnd) {
   GameRun again(dir_, false);
   for (const Row& row : kTable) {
     EXPECT_TRUE(GuideDataHandler::Instance().IsBlockFinished(row.block)) << ToString(row.block);
+  }
+  for (GuideBlock never : kNeverEntered) {
+    EXPECT_FALSE(GuideDataHandler::Instance().IsBlockFinished(never)) << ToString(never);
   }
   EXPECT_GE(GuideManager::FinishedBlockCount(), static_cast<int>(std::size(kTable)));
   again.Frames(120);
