@@ -306,4 +306,25 @@ Pixels RasterisePicture(const ArtPicture& picture, int w, int h, const GlyphSour
   return canvas.Finish();
 }
 
+void BlendFill(void* pixels, int pitch, int width, int height, const PixelRect& rect,
+               std::uint32_t argb) {
+  const PixelRect r = rect.Intersect({0, 0, width, height});
+  const std::uint32_t a = argb >> 24;
+  if (r.Empty() || a == 0) return;
+  const std::uint32_t inv = 255 - a;
+  // The colour's share of each channel, premultiplied once; v / 255 rounded, for v <= 255 * 255.
+  const std::uint32_t sr = ((argb >> 16) & 0xFF) * a, sg = ((argb >> 8) & 0xFF) * a,
+                      sb = (argb & 0xFF) * a;
+  const auto div255 = [](std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
+  for (int y = r.y; y < r.Bottom(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = r.x; x < r.Right(); ++x) {
+      const std::uint32_t d = row[x];
+      row[x] = 0xFF000000u | div255(((d >> 16) & 0xFF) * inv + sr) << 16 |
+               div255(((d >> 8) & 0xFF) * inv + sg) << 8 | div255((d & 0xFF) * inv + sb);
+    }
+  }
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/art.h"
+#include "engine/render/cover.h"
 
 namespace engine {
 
@@ -34,5 +35,11 @@ struct Pixels {
 using GlyphSource = std::function<const GlyphImage*(ArtLayer::Kind kind, const std::string& text)>;
 
 Pixels RasterisePicture(const ArtPicture& picture, int w, int h, const GlyphSource& glyphs);
+
+// Blends one colour (0xAARRGGBB, straight alpha) over `rect` of an opaque ARGB8888 target of
+// `width` x `height` pixels, `pitch` bytes a row; the part of `rect` outside it is left alone.
+// What SDL's blended fill does, without its per-pixel cost on a software surface.
+void BlendFill(void* pixels, int pitch, int width, int height, const PixelRect& rect,
+               std::uint32_t argb);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render/art.h"
+#include "engine/render/cover.h"
 #include "engine/render/raster.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text.h"
@@ -175,7 +177,9 @@ class PictureCache {
       : renderer_(renderer), glyphs_(glyphs) {}
   ~PictureCache() {
     Clear();
-    if (spot_ != nullptr) SDL_DestroyTexture(spot_);
+    for (const Spot& spot : spots_) {
+      if (spot.texture != nullptr) SDL_DestroyTexture(spot.texture);
+    }
   }
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
@@ -212,14 +216,25 @@ class PictureCache {
 
  public:
   // The dim layer of a spotlight, w x h pixels: white outside the circle (tinted per draw), clear
-  // inside it with a one-pixel soft edge. One texture, drawn again only when the circle or the
-  // size changes (while a spotlight zooms, and when it moves to the next target).
+  // inside it with a one-pixel soft edge. Drawn again only when the circle or the size changes
+  // (while a spotlight zooms, and when it moves to the next target). A frame is planned whole
+  // before it is drawn, so the last few layers are kept: each spotlight of a frame keeps its own.
   SDL_Texture* Spotlight(int w, int h, float cx, float cy, float r) {
     const SpotKey key{w, h, std::lround(cx * 4), std::lround(cy * 4), std::lround(r * 4)};
-    if (spot_ != nullptr && key == spotKey_) return spot_;
-    if (spot_ != nullptr) SDL_DestroyTexture(spot_);
-    spot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (spot_ == nullptr) return nullptr;
+    ++spotUse_;
+    for (Spot& spot : spots_) {
+      if (spot.texture != nullptr && spot.key == key) {
+        spot.used = spotUse_;
+        return spot.texture;
+      }
+    }
+    Spot& spot = *std::min_element(spots_.begin(), spots_.end(),
+                                   [](const Spot& a, const Spot& b) { return a.used < b.used; });
+    if (spot.texture != nullptr) SDL_DestroyTexture(spot.texture);
+    spot = {};
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t == nullptr) return nullptr;
     std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
       const float dy = static_cast<float>(y) + 0.5f - cy;
@@ -230,10 +245,10 @@ class PictureCache {
             (static_cast<Uint32>(std::lround(a * 255.0f)) << 24) | 0x00FFFFFFu;
       }
     }
-    SDL_UpdateTexture(spot_, nullptr, px.data(), w * 4);
-    SDL_SetTextureBlendMode(spot_, SDL_BLENDMODE_BLEND);
-    spotKey_ = key;
-    return spot_;
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    spot = {key, t, spotUse_};
+    return t;
   }
 
  private:
@@ -242,8 +257,13 @@ class PictureCache {
     long cx = 0, cy = 0, r = 0;
     bool operator==(const SpotKey&) const = default;
   };
-  SDL_Texture* spot_ = nullptr;
-  SpotKey spotKey_;
+  struct Spot {
+    SpotKey key;
+    SDL_Texture* texture = nullptr;
+    unsigned long used = 0;
+  };
+  std::array<Spot, 4> spots_{};
+  unsigned long spotUse_ = 0;
 
   static constexpr std::size_t kMaxPixels = 48u << 20;
   struct Key {
@@ -307,85 +327,129 @@ const PicturePtr& ShapePicture(PlaceholderShape shape) {
   return pictures[static_cast<int>(shape)];
 }
 
+// What one frame keeps between planning and drawing, reused from frame to frame.
+struct PlannedItem;
+using FramePlan = std::vector<PlannedItem>;
+
 struct FrameContext {
   SDL_Renderer* renderer;
   FontLibrary& fonts;
   TextCache& text;
   PictureCache& pictures;
   float pixelScale;  // pixels per screen unit of the target
+  FramePlan& plan;
+  // The target's own pixels when it is a surface of ours at the virtual screen's size, else null.
+  SDL_Surface* surface = nullptr;
 };
 
-void DrawPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& picture) {
+// One copy of a cached texture, tinted.
+struct TextureCopy {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect src{};
+  bool useSrc = false;
+  SDL_FRect dst{};
+  SDL_Color color{};
+  bool opaque = false;  // every pixel of the texture is opaque
+};
+
+// An item made ready to draw: its fill or its copies, the whole pixels it may touch, and the
+// whole pixels it surely paints opaque (empty when it does not).
+struct PlannedItem {
+  enum class Draw { Nothing, Fill, Copy, Text };
+  Draw draw = Draw::Nothing;
+  SDL_FRect fill{};
+  SDL_Color color{};
+  float flash = 0.0f;
+  std::vector<TextureCopy> copies;  // Copy: one; Text: one per run
+  std::optional<PixelRect> clip;
+  PixelRect bounds;
+  PixelRect cover;
+  std::vector<PixelRect> pieces;  // of `bounds`, what shows once the later items are drawn
+};
+
+// The whole pixels SDL's software renderer turns a float rectangle into (it truncates).
+PixelRect Truncated(const SDL_FRect& r, float scale) {
+  return {static_cast<int>(r.x * scale), static_cast<int>(r.y * scale),
+          static_cast<int>(r.w * scale), static_cast<int>(r.h * scale)};
+}
+
+PixelRect Grown(const PixelRect& r, int by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+PixelRect ClipRect(const ScreenRect& clip) {
+  return {static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+          static_cast<int>(std::ceil(clip.w)), static_cast<int>(std::ceil(clip.h))};
+}
+
+bool PlanPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& picture,
+                 PlannedItem& out) {
   const float fill = std::clamp(item.fill, 0.0f, 1.0f);
-  if (item.rect.w <= 0.0f || item.rect.h <= 0.0f || fill <= 0.0f) return;
+  if (item.rect.w <= 0.0f || item.rect.h <= 0.0f || fill <= 0.0f) return false;
   const SDL_Color col = ToSdl(item.color);
-  if (col.a == 0) return;
+  if (col.a == 0) return false;
   int w = 0, h = 0;
   bool opaque = false;
   SDL_Texture* t = f.pictures.Get(picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale,
                                   &w, &h, &opaque);
-  if (!t) return;
-  SDL_SetTextureColorMod(t, col.r, col.g, col.b);
-  SDL_SetTextureAlphaMod(t, col.a);
-  // An opaque picture drawn opaque (the battle ground) is copied without blending, far faster.
-  SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill))),
-                     h};
-  SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
+  if (!t) return false;
+  TextureCopy copy;
+  copy.texture = t;
+  copy.color = col;
+  copy.opaque = opaque;
+  copy.useSrc = fill < 1.0f;
+  copy.src = {0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill))), h};
+  copy.dst = {item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
   if (f.pixelScale == 1.0f && std::lround(item.rect.w) == w && std::lround(item.rect.h) == h) {
     // On whole pixels at the texture's own size the software renderer copies without scaling.
-    dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w), static_cast<float>(h)};
+    copy.dst = {std::round(copy.dst.x), std::round(copy.dst.y), static_cast<float>(copy.src.w),
+                static_cast<float>(h)};
   }
-  SDL_RenderCopyF(f.renderer, t, fill < 1.0f ? &src : nullptr, &dst);
-  if (item.flash > 0.0f) {
-    // The flash: the picture once more, added in white, so only its own pixels light up.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, ToSdl({1, 1, 1, std::min(1.0f, item.flash) * item.color.a}).a);
-    SDL_RenderCopyF(f.renderer, t, fill < 1.0f ? &src : nullptr, &dst);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  }
+  out.draw = PlannedItem::Draw::Copy;
+  out.flash = item.flash;
+  out.copies.push_back(copy);
+  return true;
 }
 
 // Drawn at half the target's pixels: the dim layer is smooth, and a zoom redraws it often.
-void DrawSpotlight(const FrameContext& f, const DrawItem& item) {
+bool PlanSpotlight(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
   const SDL_Color col = ToSdl(item.color);
-  if (col.a == 0 || item.rect.w <= 0.0f || item.rect.h <= 0.0f) return;
+  if (col.a == 0 || item.rect.w <= 0.0f || item.rect.h <= 0.0f) return false;
   const float scale = f.pixelScale * 0.5f;
   const int w = std::max(1, static_cast<int>(std::lround(item.rect.w * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(item.rect.h * scale)));
   SDL_Texture* t =
       f.pictures.Spotlight(w, h, (item.holeCenterX - item.rect.x) * scale,
                            (item.holeCenterY - item.rect.y) * scale, item.holeRadius * scale);
-  if (t == nullptr) return;
-  SDL_SetTextureColorMod(t, col.r, col.g, col.b);
-  SDL_SetTextureAlphaMod(t, col.a);
-  const SDL_FRect dst{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
-  SDL_RenderCopyF(f.renderer, t, nullptr, &dst);
+  if (t == nullptr) return false;
+  TextureCopy copy;
+  copy.texture = t;
+  copy.color = col;
+  copy.dst = {item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+  out.draw = PlannedItem::Draw::Copy;
+  out.copies.push_back(copy);
+  return true;
 }
 
-void DrawShape(const FrameContext& f, const DrawItem& item) {
-  if (item.shape != PlaceholderShape::Rect) {
-    DrawPicture(f, item, ShapePicture(item.shape));
-    return;
-  }
+bool PlanShape(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
+  if (item.shape != PlaceholderShape::Rect)
+    return PlanPicture(f, item, ShapePicture(item.shape), out);
   ScreenRect rect = item.rect;
   rect.w *= std::clamp(item.fill, 0.0f, 1.0f);
-  if (rect.w <= 0.0f || rect.h <= 0.0f) return;
-  const SDL_Color col = ToSdl(item.color);
-  if (col.a == 0) return;
-  SDL_SetRenderDrawBlendMode(f.renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(f.renderer, col.r, col.g, col.b, col.a);
-  const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-  SDL_RenderFillRectF(f.renderer, &r);
+  if (rect.w <= 0.0f || rect.h <= 0.0f) return false;
+  out.color = ToSdl(item.color);
+  if (out.color.a == 0) return false;
+  out.draw = PlannedItem::Draw::Fill;
+  out.fill = {rect.x, rect.y, rect.w, rect.h};
+  return true;
 }
 
-void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCache& cache) {
-  if (item.text.empty() || item.fontSize <= 0) return;
+bool PlanText(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
+  if (item.text.empty() || item.fontSize <= 0) return false;
   // One unit of slack: a line measured to exactly the width must not wrap after scaling.
   const int wrap = item.wrap && item.rect.w > 0 ? static_cast<int>(std::ceil(item.rect.w)) + 1 : 0;
-  const auto lines = LayoutText(item.text, item.color, item.fontSize, wrap, fonts);
-  const int lineHeight = fonts.LineHeight(item.fontSize);
+  const auto lines = LayoutText(item.text, item.color, item.fontSize, wrap, f.fonts);
+  const int lineHeight = f.fonts.LineHeight(item.fontSize);
   const float blockHeight = static_cast<float>(lines.size() * lineHeight);
   float y = item.rect.y + (item.rect.h - blockHeight) / 2;
   for (const TextLine& line : lines) {
@@ -394,95 +458,208 @@ void DrawText(SDL_Renderer* r, const DrawItem& item, FontLibrary& fonts, TextCac
     if (item.align == TextAlign::Right) x += item.rect.w - static_cast<float>(line.width);
     for (const TextRun& run : line.runs) {
       int w = 0, h = 0;
-      SDL_Texture* t = cache.Get(item.fontSize, run.text, &w, &h);
-      if (t) {
-        const SDL_Color col = ToSdl(run.color);
-        SDL_SetTextureColorMod(t, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(t, col.a);
-        SDL_FRect dst{x, y, static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderCopyF(r, t, nullptr, &dst);
+      if (SDL_Texture* t = f.text.Get(item.fontSize, run.text, &w, &h)) {
+        TextureCopy copy;
+        copy.texture = t;
+        copy.color = ToSdl(run.color);
+        copy.dst = {x, y, static_cast<float>(w), static_cast<float>(h)};
+        out.copies.push_back(copy);
       }
-      x += static_cast<float>(fonts.MeasureWidth(run.text, item.fontSize));
+      x += static_cast<float>(f.fonts.MeasureWidth(run.text, item.fontSize));
     }
     y += static_cast<float>(lineHeight);
   }
+  out.draw = PlannedItem::Draw::Text;
+  return !out.copies.empty();
 }
 
-// Whether `item` is an opaque picture over the whole virtual screen: nothing under it shows.
-bool CoversOpaque(const FrameContext& f, const DrawItem& item) {
-  if (item.kind != DrawItem::Kind::Picture || !item.picture || item.clip || item.fill < 1.0f ||
-      item.color.a < 1.0f || item.rect.x > 0.0f || item.rect.y > 0.0f ||
-      item.rect.x + item.rect.w < kScreenWidth || item.rect.y + item.rect.h < kScreenHeight) {
-    return false;
+// Makes `item` ready to draw and works out the pixels it may touch and those it hides.
+void PlanItem(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
+  out.draw = PlannedItem::Draw::Nothing;
+  out.copies.clear();
+  out.clip.reset();
+  out.bounds = {};
+  out.cover = {};
+  bool drawn = false;
+  switch (item.kind) {
+    case DrawItem::Kind::Shape:
+      drawn = PlanShape(f, item, out);
+      break;
+    case DrawItem::Kind::Picture:
+      drawn = item.picture && PlanPicture(f, item, item.picture, out);
+      break;
+    case DrawItem::Kind::Text:
+      drawn = PlanText(f, item, out);
+      break;
+    case DrawItem::Kind::Spotlight:
+      drawn = PlanSpotlight(f, item, out);
+      break;
   }
-  int w = 0, h = 0;
-  bool opaque = false;
-  return f.pictures.Get(item.picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale, &w,
-                        &h, &opaque) != nullptr &&
-         opaque;
+  if (!drawn) {
+    out.draw = PlannedItem::Draw::Nothing;
+    return;
+  }
+  if (item.clip) out.clip = ClipRect(*item.clip);
+  const PixelRect target{0, 0, static_cast<int>(kScreenWidth * f.pixelScale),
+                         static_cast<int>(kScreenHeight * f.pixelScale)};
+  const PixelRect limit = out.clip ? target.Intersect(*out.clip) : target;
+  // The bounds take a pixel of slack each way; the covers are the very pixels SDL paints.
+  if (out.draw == PlannedItem::Draw::Fill) {
+    const PixelRect r = Truncated(out.fill, f.pixelScale);
+    out.bounds = Grown(r, 1).Intersect(limit);
+    if (out.color.a == 255) out.cover = r.Intersect(limit);
+    return;
+  }
+  for (const TextureCopy& copy : out.copies) {
+    const PixelRect r = Truncated(copy.dst, f.pixelScale);
+    const PixelRect b = Grown(r, 1).Intersect(limit);
+    if (b.Empty()) continue;
+    if (out.bounds.Empty()) {
+      out.bounds = b;
+    } else {
+      const int left = std::min(out.bounds.x, b.x), top = std::min(out.bounds.y, b.y);
+      out.bounds = {left, top, std::max(out.bounds.Right(), b.Right()) - left,
+                    std::max(out.bounds.Bottom(), b.Bottom()) - top};
+    }
+    if (out.draw == PlannedItem::Draw::Copy && copy.opaque && copy.color.a == 255) {
+      out.cover = r.Intersect(limit);
+    }
+  }
 }
 
-// The index of the last item that hides everything under it (the battle ground over the level's
-// background), or none.
-std::optional<std::size_t> LastCover(const FrameContext& f, const engine::DrawList& list) {
-  for (std::size_t i = list.items.size(); i-- > 0;) {
-    if (CoversOpaque(f, list.items[i])) return i;
+void Copy(SDL_Renderer* r, const TextureCopy& copy, float flash) {
+  SDL_Texture* t = copy.texture;
+  SDL_SetTextureColorMod(t, copy.color.r, copy.color.g, copy.color.b);
+  SDL_SetTextureAlphaMod(t, copy.color.a);
+  // An opaque picture drawn opaque (the battle ground) is copied without blending, far faster.
+  SDL_SetTextureBlendMode(
+      t, copy.opaque && copy.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(r, t, copy.useSrc ? &copy.src : nullptr, &copy.dst);
+  if (flash > 0.0f) {
+    // The flash: the picture once more, added in white, so only its own pixels light up.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(std::min(1.0f, flash) *
+                                                             static_cast<float>(copy.color.a))));
+    SDL_RenderCopyF(r, t, copy.useSrc ? &copy.src : nullptr, &copy.dst);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   }
-  return std::nullopt;
 }
+
+// Draws a planned item; `clip` is the clip rectangle in force (the item's own or a piece of it).
+void DrawPlanned(const FrameContext& f, const PlannedItem& item,
+                 const std::optional<PixelRect>& clip) {
+  SDL_Renderer* r = f.renderer;
+  switch (item.draw) {
+    case PlannedItem::Draw::Nothing:
+      break;
+    case PlannedItem::Draw::Fill:
+      if (f.surface && item.color.a < 255) {
+        // Blended straight into our own surface, after what SDL has queued before it.
+        SDL_RenderFlush(r);
+        const PixelRect target{0, 0, f.surface->w, f.surface->h};
+        const PixelRect rect = Truncated(item.fill, 1.0f).Intersect(clip.value_or(target));
+        const SDL_Color c = item.color;
+        BlendFill(
+            f.surface->pixels, f.surface->pitch, f.surface->w, f.surface->h, rect,
+            std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b);
+        break;
+      }
+      // Opaque fills need no blending; a software surface draws them many times faster.
+      SDL_SetRenderDrawBlendMode(r, item.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r, item.color.r, item.color.g, item.color.b, item.color.a);
+      SDL_RenderFillRectF(r, &item.fill);
+      break;
+    case PlannedItem::Draw::Copy:
+    case PlannedItem::Draw::Text:
+      for (const TextureCopy& copy : item.copies) Copy(r, copy, item.flash);
+      break;
+  }
+}
+
+// Sets the clip rectangle only when it changes (the software renderer flushes on each change).
+class Clipper {
+ public:
+  explicit Clipper(SDL_Renderer* r) : r_(r) { SDL_RenderSetClipRect(r_, nullptr); }
+  ~Clipper() { SDL_RenderSetClipRect(r_, nullptr); }
+  Clipper(const Clipper&) = delete;
+  Clipper& operator=(const Clipper&) = delete;
+  void Set(const std::optional<PixelRect>& clip) {
+    const bool clipped = clip.has_value();
+    const PixelRect rect = clip.value_or(PixelRect{});
+    if (clipped == clipped_ && rect == rect_) return;
+    clipped_ = clipped;
+    rect_ = rect;
+    const SDL_Rect c{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderSetClipRect(r_, clipped ? &c : nullptr);
+  }
+
+ private:
+  SDL_Renderer* r_;
+  bool clipped_ = false;  // a plain pair, not an optional: the optimiser misreads that one here
+  PixelRect rect_;
+};
 
 void DrawFrame(const FrameContext& f, const engine::DrawList& list, bool fillsTarget) {
   SDL_Renderer* r = f.renderer;
   const SDL_Color clear = ToSdl(list.clear);
-  SDL_RenderSetClipRect(r, nullptr);
-  std::size_t first = 0;
-  if (fillsTarget) {
-    // The virtual screen is the whole target: one clear in the background colour, none when a
-    // picture covers it opaque (the battle ground): then drawing starts at that picture.
-    if (const std::optional<std::size_t> cover = LastCover(f, list)) {
-      first = *cover;
-    } else {
-      SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
-      SDL_RenderClear(r);
-    }
-  } else {
+  FramePlan& plan = f.plan;
+  if (plan.size() < list.items.size()) plan.resize(list.items.size());
+  for (std::size_t i = 0; i < list.items.size(); ++i) PlanItem(f, list.items[i], plan[i]);
+  Clipper clipper(r);
+  if (!fillsTarget) {
+    // A window: the letterbox bars, the screen's background, then every item as it is.
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);  // the letterbox bars
-    // Opaque fills need no blending; a software surface draws them many times faster.
+    SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
     const SDL_FRect screen{0, 0, kScreenWidth, kScreenHeight};
     SDL_RenderFillRectF(r, &screen);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      clipper.Set(plan[i].clip);
+      DrawPlanned(f, plan[i], plan[i].clip);
+    }
+    return;
   }
-  std::optional<ScreenRect> clip;
+  // The virtual screen is the whole target. Drawing starts at the last item that covers it
+  // opaque (the battle ground, a window's backdrop), else at one clear in the background colour;
+  // each item after it is drawn only where no later opaque item hides it.
+  const PixelRect screen{0, 0, static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight)};
+  std::size_t first = list.items.size();
+  while (first > 0 && !plan[first - 1].cover.Contains(screen)) --first;
+  if (first > 0) {
+    --first;
+  } else {
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(r);
+  }
+  // Back to front: the pieces of each item that the opaque items after it leave showing.
+  std::vector<PixelRect> covers;
+  for (std::size_t i = list.items.size(); i-- > first;) {
+    PlannedItem& item = plan[i];
+    item.pieces = item.draw == PlannedItem::Draw::Nothing ? std::vector<PixelRect>{}
+                                                          : Uncovered(item.bounds, covers);
+    if (item.cover.Empty()) continue;
+    // Largest first: the big covers leave few pieces for the small ones to cut.
+    const auto area = [](const PixelRect& c) { return static_cast<long>(c.w) * c.h; };
+    covers.insert(
+        std::upper_bound(covers.begin(), covers.end(), item.cover,
+                         [&](const PixelRect& a, const PixelRect& b) { return area(a) > area(b); }),
+        item.cover);
+  }
   for (std::size_t i = first; i < list.items.size(); ++i) {
-    const DrawItem& item = list.items[i];
-    if (item.clip != clip) {
-      clip = item.clip;
-      if (clip) {
-        SDL_Rect c{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-                   static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
-        SDL_RenderSetClipRect(r, &c);
-      } else {
-        SDL_RenderSetClipRect(r, nullptr);
-      }
+    const PlannedItem& item = plan[i];
+    if (item.pieces.size() == 1 && item.pieces[0] == item.bounds) {
+      clipper.Set(item.clip);
+      DrawPlanned(f, item, item.clip);
+      continue;
     }
-    switch (item.kind) {
-      case DrawItem::Kind::Shape:
-        DrawShape(f, item);
-        break;
-      case DrawItem::Kind::Picture:
-        if (item.picture) DrawPicture(f, item, item.picture);
-        break;
-      case DrawItem::Kind::Text:
-        DrawText(r, item, f.fonts, f.text);
-        break;
-      case DrawItem::Kind::Spotlight:
-        DrawSpotlight(f, item);
-        break;
+    // Drawn once per piece that shows, clipped to it (the pieces lie inside the item's clip).
+    for (const PixelRect& piece : item.pieces) {
+      clipper.Set(piece);
+      DrawPlanned(f, item, piece);
     }
   }
-  SDL_RenderSetClipRect(r, nullptr);
 }
 
 // A software renderer over a fresh surface; frees both on destruction.
@@ -528,7 +705,8 @@ bool WriteListPng(const engine::DrawList& list, const std::filesystem::path& fil
   {
     TextCache text(off.renderer, fonts);
     PictureCache pictures(off.renderer, glyphs);
-    DrawFrame({off.renderer, fonts, text, pictures, 1.0f}, list, true);
+    FramePlan plan;
+    DrawFrame({off.renderer, fonts, text, pictures, 1.0f, plan, off.surface}, list, true);
   }
   SDL_RenderPresent(off.renderer);
   return SavePng(off.surface, file);
@@ -575,6 +753,7 @@ struct SdlRenderer::Impl {
   std::unique_ptr<GlyphLibrary> glyphs;
   std::unique_ptr<TextCache> cache;
   std::unique_ptr<PictureCache> pictures;
+  FramePlan plan;
   bool videoStarted = false;
   bool vsync = false;
   Uint64 lastPresent = 0;
@@ -682,8 +861,9 @@ void SdlRenderer::Present(const engine::DrawList& list) {
   float scaleX = 1.0f, scaleY = 1.0f;
   SDL_RenderGetScale(r, &scaleX, &scaleY);
   const bool fillsTarget = impl_->offscreen != nullptr && impl_->offscreen->FillsScreen();
-  DrawFrame({r, *impl_->fonts, *impl_->cache, *impl_->pictures, std::max(scaleX, scaleY)}, list,
-            fillsTarget);
+  DrawFrame({r, *impl_->fonts, *impl_->cache, *impl_->pictures, std::max(scaleX, scaleY),
+             impl_->plan, fillsTarget ? impl_->offscreen->surface : nullptr},
+            list, fillsTarget);
   if (impl_->window && !impl_->vsync) {
     // No vsync: hold the frame to at most 60 per second.
     const Uint64 freq = SDL_GetPerformanceFrequency();

@@ -163,6 +163,57 @@ TEST(SdlRenderer, AnOpaqueFullScreenPictureHidesWhatIsUnderIt) {
   std::filesystem::remove(file);
 }
 
+// A window over the battle: what the window's opaque backdrop and panel hide is not drawn, yet
+// every pixel that shows is as if all were drawn: the dim around the panel, a translucent plate
+// half under the panel, a clipped item, text over the panel.
+TEST(SdlRenderer, ItemsHiddenByLaterOpaqueOnesLeaveTheVisiblePixelsAsDrawn) {
+  auto renderer = MakeSdlRenderer({});
+  ASSERT_NE(renderer, nullptr);
+  DrawList list;
+  list.items.push_back(Shape({0, 0, kScreenWidth, kScreenHeight}, Color::FromRgb24(0x00C000)));
+  list.items.push_back(Shape({0, 0, kScreenWidth, kScreenHeight}, Color::FromRgb24(0x102030)));
+  DrawItem clipped = Shape({0, 0, 500, 500}, Color::FromRgb24(0xC0C000));
+  clipped.clip = ScreenRect{0, 0, 50, 50};
+  list.items.push_back(clipped);
+  list.items.push_back(Shape({0, 0, kScreenWidth, kScreenHeight}, Color::FromRgb24(0, 0.5f)));
+  list.items.push_back(Shape({30, 1800, 100, 100}, Color::FromRgb24(0xFFFFFF, 0.5f)));
+  list.items.push_back(Shape({60, 100, 960, 1720}, Color::FromRgb24(0x4050A0)));
+  DrawItem text = Shape({100, 200, 800, 100}, Color::FromRgb24(0xFFFFFF));
+  text.kind = DrawItem::Kind::Text;
+  text.text = "IIIIIIIIIIIIIIIIIIIIIIII";
+  text.fontSize = 90;
+  list.items.push_back(text);
+  const auto file = TempPng("hidden");
+  renderer->Present(list);
+  renderer->Present(list);  // a second frame over the first draws the same
+  ASSERT_TRUE(renderer->SaveScreenshot(file));
+  struct Probe {
+    int x, y;
+    std::uint32_t rgb;
+  };
+  const Probe probes[] = {
+      {20, 20, 0x606000},     // the clipped item, dimmed by half
+      {20, 80, 0x081018u},    // the backdrop, dimmed (its green under it never shows)
+      {55, 20, 0x081018u},    // beside the clip
+      {40, 1850, 0x84888C},   // the plate where it shows, over the dimmed backdrop
+      {100, 1810, 0x4050A0},  // the plate under the panel: the panel
+      {540, 1000, 0x4050A0},  // the panel
+  };
+  for (const Probe& p : probes) {
+    const std::uint32_t got = PixelAt(file, p.x, p.y);
+    for (int shift : {16, 8, 0}) {
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF),
+                  static_cast<int>((p.rgb >> shift) & 0xFF), 2)
+          << p.x << "," << p.y << std::hex << " got " << got << " want " << p.rgb;
+    }
+  }
+  // Some of the text's white is on the panel.
+  bool white = false;
+  for (int x = 100; x < 160 && !white; x += 2) white = PixelAt(file, x, 250) == 0xFFFFFFu;
+  EXPECT_TRUE(white);
+  std::filesystem::remove(file);
+}
+
 TEST(SdlRenderer, MissingEmojiFontNamesItsPackageAndStillDraws) {
   LogCapture log;
   SdlRendererOptions options;
