@@ -47,15 +47,26 @@ class CustomPlayerPrefes {
   }
 
   void Save(std::string_view key, std::string_view value);
+  // A text that changes often and is read rarely (a play-time count): `text` makes it when it is
+  // needed. It is written to the entry at the start of the preferences' next save (timed, forced
+  // or any other) and before any read of the key, so the disk and every read see what Save would
+  // have left; the flush clock runs as for Save. A Save of the key replaces it. Whatever `text`
+  // reads must outlive it: its owner calls WriteLater before it goes.
+  void SaveLater(std::string_view key, std::function<std::string()> text);
+  // Writes what SaveLater left for `key` now (nothing when nothing is left).
+  static void WriteLater(std::string_view key);
   std::string GetValue(std::string_view key, std::string_view defaultValue);
 
   // Writes the preferences to disk: at once when forced (on disk when it returns), else only once
   // the interval has passed, in the background.
   void SaveToDisk(bool forceSave);
+  // Hands the changes to the preferences' writer at once, without waiting for the disk: a stop
+  // before the commit leaves the store as it was before them, never half of them.
+  void SaveToDiskSoon();
 
   // Whether a raw preference entry is sound: a store entry (its key 32 hex digits) deciphers;
-  // entries of others (the engine's own plain values) are when they are UTF-8 text. The check the preferences use
-  // when they salvage a damaged file.
+  // entries of others (the engine's own plain values) are well-formed UTF-8 text. The check the
+  // preferences use when they salvage a damaged file.
   static bool IsSoundEntry(std::string_view entryKey, std::string_view value);
 
  private:
