@@ -77,7 +77,9 @@ class AutoPlayer : public engine::Component {
   std::string Journal() const {
     std::string out;
     if (stepCount_ > steps_.size()) {
-      out += "(" + std::to_string(stepCount_ - steps_.size()) + " earlier steps left out)\n";
+      // Appended piece by piece: `"(" + a string` draws a false -Wrestrict from GCC 12.
+      out.append("(").append(std::to_string(stepCount_ - steps_.size()));
+      out.append(" earlier steps left out)\n");
     }
     for (const auto& s : steps_) out += s + "\n";
     return out;
@@ -161,12 +163,12 @@ class AutoPlayer : public engine::Component {
       engine::GameObject* best = nullptr;
       int bestRank = 99;
       for (engine::Button* b : window->GetComponentsInChildren<engine::Button>()) {
-        if (!b->isEnabled || !b->IsActiveAndEnabled() || !autoplay::Reaches(b->Owner())) continue;
+        // The rank first: the tap test is the dear one, and only a better rank needs it.
         const int rank = Rank(b->Owner().Name());
-        if (rank < bestRank) {
-          bestRank = rank;
-          best = &b->Owner();
-        }
+        if (rank >= bestRank) continue;
+        if (!b->isEnabled || !b->IsActiveAndEnabled() || !autoplay::Reaches(b->Owner())) continue;
+        bestRank = rank;
+        best = &b->Owner();
       }
       if (best != nullptr) {
         Click(*best);
@@ -191,7 +193,6 @@ class AutoPlayer : public engine::Component {
   // window waits for a video, wait with it. A moment after an ad it waits once more, so the
   // window that asked hears the result before anything is closed.
   bool WatchAd() {
-    engine::Engine& engine = engine::Engine::Current();
     if (AdShowView* ad = AdShowPresenter::Instance().Shown()) {
       engine::GameObject* close = ad->Owner().FindChild("Close");
       if (close != nullptr && close->ActiveInHierarchy()) Click(*close);
@@ -200,8 +201,13 @@ class AutoPlayer : public engine::Component {
       return true;
     }
     if (std::exchange(afterAd_, false)) return true;
-    engine::GameObject* wait = engine.Find("UIRoot/UIPopUpWindowRoot/LoadingView");
-    return wait != nullptr && wait->ActiveInHierarchy();
+    // The ad-wait window shows among the pop-ups.
+    engine::GameObject* popUps = autoplay::Layers().layers[0].Get();
+    if (popUps == nullptr) return false;
+    for (engine::GameObject* window : popUps->Children()) {
+      if (window->Name() == "LoadingView" && window->ActiveInHierarchy()) return true;
+    }
+    return false;
   }
   // A window that offers a video for its reward: press the video button, once per window.
   bool WatchOfferedVideo() {
@@ -226,18 +232,14 @@ class AutoPlayer : public engine::Component {
   // is asked for at most once a minute, and less often each time no ad came of it, so a run
   // without videos still plays.
   bool TakeVideoOffer() {
-    engine::Engine& engine = engine::Engine::Current();
-    if (engine::GameObject* bag =
-            engine.Find("MainView/HUD/FreeBonusContent/FreeBonusItem/FreebonusBtn");
-        bag != nullptr && bag->ActiveInHierarchy()) {
+    if (engine::GameObject* bag = bonusBag_.Get(); bag != nullptr && bag->ActiveInHierarchy()) {
       Click(*bag);
       return true;
     }
-    const float now = engine.UnscaledTime();
+    const float now = engine::Engine::Current().UnscaledTime();
     if (now < nextBoostOffer_) return false;
-    for (auto [button, idle] : {std::pair{"MainView/HUD/BottomContent/SpeedUpBtn", "DAMAGE X2"},
-                                std::pair{"MainView/HUD/BottomContent/ProfitBtn", "COINS X2"}}) {
-      engine::GameObject* btn = engine.Find(button);
+    for (auto& [button, idle] : boosts_) {
+      engine::GameObject* btn = button.Get();
       if (btn == nullptr || !btn->ActiveInHierarchy()) continue;
       engine::GameObject* time = btn->FindChild("Time");
       const engine::Label* label = time ? time->GetComponent<engine::Label>() : nullptr;
@@ -363,7 +365,7 @@ class AutoPlayer : public engine::Component {
   // would wait for ever for a partner no purchase can bring.
   bool Trash() {
     // A full merge area shows the trash can in the buy button's place.
-    engine::GameObject* can = engine::Engine::Current().Find("MainView/HUD/OperationContent/Trash");
+    engine::GameObject* can = trash_.Get();
     engine::GameObject* target = can != nullptr ? can : BuyButton();
     if (target == nullptr) return false;
     std::vector<Shown> merge = Towers(false);
@@ -379,9 +381,8 @@ class AutoPlayer : public engine::Component {
     return true;
   }
   // The buy button when it can be pressed (shown, not greyed out for lack of coins).
-  static engine::GameObject* BuyButton() {
-    engine::GameObject* buy = engine::Engine::Current().Find(
-        "MainView/HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn");
+  engine::GameObject* BuyButton() {
+    engine::GameObject* buy = buyButton_.Get();
     if (buy == nullptr || !buy->ActiveInHierarchy()) return nullptr;
     if (engine::GameObject* mask = buy->FindChild("Mask"); mask && mask->ActiveInHierarchy()) {
       return nullptr;
@@ -389,8 +390,7 @@ class AutoPlayer : public engine::Component {
     return buy;
   }
   bool StartBossFight() {
-    engine::GameObject* btn =
-        engine::Engine::Current().Find("MainView/HUD/ChapterContent/BossFightBtn");
+    engine::GameObject* btn = bossFight_.Get();
     if (btn == nullptr || !btn->ActiveInHierarchy()) return false;
     // Only with every battle position manned, so the boss meets the whole defence.
     for (const Shown& s : Towers(true)) {
@@ -434,4 +434,13 @@ class AutoPlayer : public engine::Component {
   int buysAtTry_ = 0;
   std::deque<std::string> steps_;
   std::size_t stepCount_ = 0;
+  // The battle screen's buttons it looks at.
+  autoplay::KeptPath bonusBag_{"MainView/HUD", "FreeBonusContent/FreeBonusItem/FreebonusBtn"};
+  std::pair<autoplay::KeptPath, const char*> boosts_[2] = {
+      {autoplay::KeptPath("MainView/HUD", "BottomContent/SpeedUpBtn"), "DAMAGE X2"},
+      {autoplay::KeptPath("MainView/HUD", "BottomContent/ProfitBtn"), "COINS X2"}};
+  autoplay::KeptPath trash_{"MainView/HUD", "OperationContent/Trash"};
+  autoplay::KeptPath buyButton_{"MainView/HUD",
+                                "OperationContent/TurretBtn/QuickBuyContent/BuyBtn"};
+  autoplay::KeptPath bossFight_{"MainView/HUD", "ChapterContent/BossFightBtn"};
 };

@@ -74,7 +74,7 @@ class CardVisit {
     }
     if (visiting_) EndVisit(*cards);
     if (!Due(*cards) || autoplay::AnyWindowShown()) return {};
-    engine::GameObject* towers = engine.Find("MainView/HUD/BottomContent/TowerBtn");
+    engine::GameObject* towers = towersButton_.Get();
     if (towers == nullptr || !autoplay::Reaches(*towers)) return {};
     visiting_ = true;
     taps_ = 0;
@@ -90,9 +90,8 @@ class CardVisit {
     return cards.CurrencyCount() != seenCurrency_ || NewCardsShown() != seenNewCards_;
   }
   // The number on the towers button's new-card dot, empty while the dot is hidden.
-  static std::string NewCardsShown() {
-    engine::GameObject* dot =
-        engine::Engine::Current().Find("MainView/HUD/BottomContent/TowerBtn/CardTag");
+  std::string NewCardsShown() const {
+    engine::GameObject* dot = newCardsDot_.Get();
     if (dot == nullptr || !dot->ActiveInHierarchy()) return {};
     engine::GameObject* number = dot->FindChild("Number");
     const engine::Label* label = number ? number->GetComponent<engine::Label>() : nullptr;
@@ -154,4 +153,6 @@ class CardVisit {
   int seenCurrency_ = 0;
   std::string seenNewCards_;
   TurretType target_{};
+  autoplay::KeptPath towersButton_{"MainView/HUD", "BottomContent/TowerBtn"};
+  mutable autoplay::KeptPath newCardsDot_{"MainView/HUD", "BottomContent/TowerBtn/CardTag"};
 };

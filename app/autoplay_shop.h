@@ -51,7 +51,7 @@ class ShopVisit {
     }
     if (visiting_) EndVisit();
     if (!Due() || autoplay::AnyWindowShown()) return nullptr;
-    engine::GameObject* button = engine.Find("MainView/HUD/BottomContent/ShopIcon/ShopBtn");
+    engine::GameObject* button = shopButton_.Get();
     if (button == nullptr || !autoplay::Reaches(*button)) return nullptr;
     visiting_ = true;
     taps_ = 0;
@@ -83,9 +83,8 @@ class ShopVisit {
     const bool due = dot || rarePrice_ == 0 || Gems() >= rarePrice_;
     return due && (!idle_ || dot != idleDot_ || Gems() != idleGems_);
   }
-  static bool DotShown() {
-    engine::GameObject* dot =
-        engine::Engine::Current().Find("MainView/HUD/BottomContent/ShopIcon/ShopBtn/RedDot");
+  bool DotShown() const {
+    engine::GameObject* dot = redDot_.Get();
     return dot != nullptr && dot->ActiveInHierarchy();
   }
   void EndVisit() {
@@ -124,4 +123,6 @@ class ShopVisit {
   bool idleDot_ = false;
   int idleGems_ = 0;
   int rarePrice_ = 0;  // as the shop last showed it; 0 until the first visit
+  mutable autoplay::KeptPath shopButton_{"MainView/HUD", "BottomContent/ShopIcon/ShopBtn"};
+  mutable autoplay::KeptPath redDot_{"MainView/HUD", "BottomContent/ShopIcon/ShopBtn/RedDot"};
 };

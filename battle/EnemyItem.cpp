@@ -306,21 +306,24 @@ void EnemyItem::UpdateRotation(const engine::Vec3& direction) {
 
 void EnemyItem::UpdateEnemyColor() {
   tintColor_ = enemyController.IsInDotPoison ? Rgb(114, 255, 168) : engine::Color{};
-  if (engine::Sprite* ice = _IceSprite.Get()) {
-    if (ice->Owner().ActiveSelf() != enemyController.IsInIceing) {
-      ice->Owner().SetActive(enemyController.IsInIceing);
-    }
-  }
-  if (engine::GameObject* bottle = _PoisonBottle.Get()) {
-    if (bottle->ActiveSelf() != enemyController.IsInDotPoison) {
-      bottle->SetActive(enemyController.IsInDotPoison);
-    }
-  }
-  if (engine::SkeletonAnimation* weak = _WeakAnimation.Get()) {
-    if (weak->Owner().ActiveSelf() != enemyController.IsAmplifyDmg) {
-      weak->Owner().SetActive(enemyController.IsAmplifyDmg);
-    }
-  }
+  // Only this item switches the marks: each is looked at when its state differs from the one it
+  // was last given (and on the first step), not on every step of every enemy.
+  auto show = [](ShownMark& shown, bool on, auto&& findMark) {
+    const ShownMark want = on ? ShownMark::On : ShownMark::Off;
+    if (shown == want) return;
+    shown = want;
+    engine::GameObject* mark = findMark();
+    if (mark != nullptr && mark->ActiveSelf() != on) mark->SetActive(on);
+  };
+  show(shownIce_, enemyController.IsInIceing, [this]() -> engine::GameObject* {
+    engine::Sprite* ice = _IceSprite.Get();
+    return ice != nullptr ? &ice->Owner() : nullptr;
+  });
+  show(shownPoison_, enemyController.IsInDotPoison, [this] { return _PoisonBottle.Get(); });
+  show(shownWeak_, enemyController.IsAmplifyDmg, [this]() -> engine::GameObject* {
+    engine::SkeletonAnimation* weak = _WeakAnimation.Get();
+    return weak != nullptr ? &weak->Owner() : nullptr;
+  });
   if (isHiting) {
     blackColor_ = Rgb(92, 92, 92);
     hittedColorTimer += engine::Engine::Current().FixedDeltaTime();

@@ -11,6 +11,7 @@
 // former wave's enemy does after a restart reports no result.
 // Not here: making waves and children (EnemyCounter), bullets (Bullets.h).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,4 +149,9 @@ class EnemyItem : public ItemBase {
   int waveGeneration_ = 0;
   engine::Color tintColor_;
   engine::Color blackColor_;
+  // What the ice, poison and weakness marks were last switched to (Unknown: not yet).
+  enum class ShownMark : std::uint8_t { Unknown, Off, On };
+  ShownMark shownIce_ = ShownMark::Unknown;
+  ShownMark shownPoison_ = ShownMark::Unknown;
+  ShownMark shownWeak_ = ShownMark::Unknown;
 };

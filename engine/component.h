@@ -210,12 +210,24 @@ T* GameObject::GetComponent() const {
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
-  std::vector<T*> out;
+void GameObject::AppendComponents(std::vector<T*>& out) const {
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
     if (T* t = detail::CastComponent<T>(*c)) out.push_back(t);
   }
+}
+
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (IsDestroyed() || (!includeInactive && !activeInHierarchy_)) return;
+  AppendComponents(out);
+  for (GameObject* child : children_) child->AppendComponentsInChildren(out, includeInactive);
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  AppendComponents(out);
   return out;
 }
 
@@ -231,12 +243,9 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  // One list filled down the tree, not a list per object joined on the way back up.
   std::vector<T*> out;
-  if (IsDestroyed() || (!includeInactive && !activeInHierarchy_)) return out;
-  for (T* t : GetComponents<T>()) out.push_back(t);
-  for (GameObject* child : children_) {
-    for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
-  }
+  AppendComponentsInChildren(out, includeInactive);
   return out;
 }
 

@@ -137,7 +137,7 @@ void GameObject::SetLocalPosition(const Vec3& p) {
   local_.translation = p;
   world_.translation = parent_ != nullptr ? parent_->world_.TransformPoint(p) : p;
   inverseStale_ = true;
-  for (GameObject* child : children_) child->InvalidateWorld();
+  InvalidateChildren();
 }
 
 const Affine& GameObject::LocalMatrix() const {
@@ -151,12 +151,23 @@ const Affine& GameObject::LocalMatrix() const {
 void GameObject::InvalidateWorld() {
   if (worldStale_) return;
   worldStale_ = true;
+  InvalidateChildren();
+}
+
+void GameObject::InvalidateChildren() {
+  if (!childWorldFresh_) return;
+  childWorldFresh_ = false;
   for (GameObject* child : children_) child->InvalidateWorld();
 }
 
 const Affine& GameObject::LocalToWorld() const {
   if (worldStale_) {
-    world_ = parent_ != nullptr ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    if (parent_ != nullptr) {
+      world_ = parent_->LocalToWorld() * LocalMatrix();
+      parent_->childWorldFresh_ = true;
+    } else {
+      world_ = LocalMatrix();
+    }
     worldStale_ = false;
     inverseStale_ = true;
   }

@@ -126,6 +126,11 @@ class GameObject final : public Object {
   friend class Engine;
   explicit GameObject(std::string name);
 
+  // The bodies of GetComponents / GetComponentsInChildren, adding to `out`.
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const;
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
   // Takes ownership and registers with the engine; runs hooks when active.
   Component* Attach(std::unique_ptr<Component> component);
   void RefreshActiveInHierarchy();
@@ -135,6 +140,9 @@ class GameObject final : public Object {
   // Marks this object's and every descendant's world matrix stale. A stale object's descendants
   // are all stale already, so the walk stops at the first one.
   void InvalidateWorld();
+  // The same for the children only; nothing to do while none has worked out its world matrix
+  // since the last time (a moving enemy whose parts nobody looks at touches none of them).
+  void InvalidateChildren();
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -155,6 +163,7 @@ class GameObject final : public Object {
   mutable bool localStale_ = true;
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
+  mutable bool childWorldFresh_ = false;  // false: every child's world matrix is stale
 };
 
 }  // namespace engine

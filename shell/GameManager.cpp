@@ -28,6 +28,7 @@
 #include "online/events/QeEventHelper.h"
 #include "online/server/Client.h"
 #include "online/server/FeedbackManager.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "online/server/RemoteDataHelper.h"
 #include "sdk/CrashReporter.h"
 #include "shell/Debugger.h"
@@ -108,15 +109,20 @@ void GameManager::Awake() {
   auto& data = CommonDataHanadler::Instance();
   EventLogger::Init("Group_" + std::to_string(data.UserGroup()));
 
-  engine::Handle<GameManager> self = this;
-  Network::Client::Login(
-      data.UserID(),
-      [self](const Network::LoginAPIOutput& output) {
-        if (GameManager* manager = self.Get()) manager->SignUpCallBack(output);
-      },
-      [self](const Network::NetworkError& error) {
-        if (GameManager* manager = self.Get()) manager->SignUpCallBackError(error);
-      });
+  if (GameConfig::Network::PlaysOffline()) {
+    // No sign-in: the game plays from what it has saved, as after a failed one.
+    VideoAdsManager::Instance().StartVideo(std::nullopt);
+  } else {
+    engine::Handle<GameManager> self = this;
+    Network::Client::Login(
+        data.UserID(),
+        [self](const Network::LoginAPIOutput& output) {
+          if (GameManager* manager = self.Get()) manager->SignUpCallBack(output);
+        },
+        [self](const Network::NetworkError& error) {
+          if (GameManager* manager = self.Get()) manager->SignUpCallBackError(error);
+        });
+  }
 
   GuideManager::Instance().InitGuideManager();
   PrepareUserData();

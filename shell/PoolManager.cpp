@@ -124,40 +124,40 @@ LayoutAsset PoolManager::LoadPrefab(std::string_view name, bool isItem) {
   return layout;
 }
 
-engine::GameObject* PoolManager::SpwanPoolGo(PoolType type, const std::vector<int>& args) {
+engine::GameObject* PoolManager::SpwanPoolGo(PoolType type, std::initializer_list<int> args) {
   switch (type) {
     case PoolType::CoinsAnim:
       return collectCoinsPool_ ? collectCoinsPool_->SpwanCoin() : nullptr;
     case PoolType::FuncLabel:
-      if (args.empty() || !funcLabelPool_) return nullptr;
-      return funcLabelPool_->SpwanFuncLabel(static_cast<FuncLabelType>(args[0]));
+      if (args.size() == 0 || !funcLabelPool_) return nullptr;
+      return funcLabelPool_->SpwanFuncLabel(static_cast<FuncLabelType>(*args.begin()));
     case PoolType::Bullet:
-      if (args.empty()) {
+      if (args.size() == 0) {
         Utils::Debugger::LogError("PoolManager.SpwanPoolGo 'Bullet' is need a BulletType!");
         return nullptr;
       }
-      return bulletPool_ ? bulletPool_->SpwanBullet(args[0]) : nullptr;
+      return bulletPool_ ? bulletPool_->SpwanBullet(*args.begin()) : nullptr;
   }
   return nullptr;
 }
 
 void PoolManager::RecyclePoolGo(engine::GameObject* object, PoolType type,
-                                const std::vector<int>& args) {
+                                std::initializer_list<int> args) {
   switch (type) {
     case PoolType::CoinsAnim:
       if (collectCoinsPool_) collectCoinsPool_->RecycleCoins(object);
       return;
     case PoolType::FuncLabel:
-      if (!args.empty() && funcLabelPool_) {
-        funcLabelPool_->RecycleFuncLabel(object, static_cast<FuncLabelType>(args[0]));
+      if (args.size() != 0 && funcLabelPool_) {
+        funcLabelPool_->RecycleFuncLabel(object, static_cast<FuncLabelType>(*args.begin()));
       }
       return;
     case PoolType::Bullet:
-      if (args.empty()) {
+      if (args.size() == 0) {
         Utils::Debugger::LogError("PoolManager.RecyclePoolGo 'Bullet' is need a BulletType!");
         return;
       }
-      if (bulletPool_) bulletPool_->RecycleBullet(object, args[0]);
+      if (bulletPool_) bulletPool_->RecycleBullet(object, *args.begin());
       return;
   }
 }

@@ -14,6 +14,7 @@
 // Not here: what the pooled objects do (bullets, labels, coins own their behaviour).
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -125,9 +126,10 @@ class PoolManager : public Utils::Singleton<PoolManager> {
   // "UIPrefab/" (+ "Item/" when isItem) + name, cached by name whichever folder it came from;
   // none (logged " this prefab doesn't exit") when missing, and tried again next time.
   LayoutAsset LoadPrefab(std::string_view name, bool isItem);
-  // Bullet: args[0] is the bullet type; FuncLabel: args[0] is the FuncLabelType; CoinsAnim: none.
-  engine::GameObject* SpwanPoolGo(PoolType type, const std::vector<int>& args);
-  void RecyclePoolGo(engine::GameObject* object, PoolType type, const std::vector<int>& args);
+  // Bullet: the first arg is the bullet type; FuncLabel: the FuncLabelType; CoinsAnim: none.
+  // (A braced list, so a call per shot or label builds nothing on the heap.)
+  engine::GameObject* SpwanPoolGo(PoolType type, std::initializer_list<int> args);
+  void RecyclePoolGo(engine::GameObject* object, PoolType type, std::initializer_list<int> args);
 
   // The texture resource path when it exists; not cached.
   std::optional<std::string> LoadMainBgTexture(std::string_view name) const;

@@ -77,8 +77,9 @@ VexoMonetizationAdsRequestStrategyByConfigOrder::OrderedRequestCandidates(
   std::string scan;
   for (const auto& id : result) {
     const std::string& pid = id.placementId;
-    scan += "[" + ToString(id.platform) + "-~" +
-            (pid.size() > 5 ? pid.substr(pid.size() - 5) : pid) + "],";
+    // Appended piece by piece: `"[" + a string` draws a false -Wrestrict from GCC 12.
+    scan.append("[").append(ToString(id.platform)).append("-~");
+    scan.append(pid.size() > 5 ? pid.substr(pid.size() - 5) : pid).append("],");
   }
   QeEventTracker::OnlyMonetizationAdsInternalCall_TrackScan(
       MonetizationAdsEnumToQeEventHelper::ConvertAdFormat(format), scan);

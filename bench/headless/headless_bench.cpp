@@ -66,13 +66,18 @@ std::vector<Frame> Play(double seconds, double* wallSeconds) {
     engine.NotifyApplicationPause(false);
     const engine::Ticks target = engine.GameTicks() + engine::SecondsToTicks(seconds);
     frames.reserve(static_cast<std::size_t>(seconds * 60.0) + 1);
+    // One reading of each clock between two frames: the thread's CPU clock is a system call,
+    // dear enough to show in the rate when read twice a frame.
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = ThreadSeconds();
     while (engine.GameTicks() < target && !engine.QuitRequested()) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const double c0 = ThreadSeconds();
       engine.RunFrames(1);
-      const double cpu = ThreadSeconds() - c0;
-      const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - t0;
-      frames.push_back({wall.count(), cpu * 1e3, PoolManager::Instance().Enemys().size()});
+      const double c1 = ThreadSeconds();
+      const auto t1 = std::chrono::steady_clock::now();
+      const std::chrono::duration<double, std::milli> wall = t1 - t0;
+      frames.push_back({wall.count(), (c1 - c0) * 1e3, PoolManager::Instance().Enemys().size()});
+      t0 = t1;
+      c0 = c1;
     }
     engine.NotifyApplicationQuit();
     engine::Prefs().Save();
@@ -86,11 +91,11 @@ std::vector<Frame> Play(double seconds, double* wallSeconds) {
   return frames;
 }
 
-// Counters: game seconds per wall second; frames over 2 ms of wall time (after the first) and of
-// the main thread's CPU time (a shared machine that takes the core away inflates the first, not
-// the second; waiting on the disk shows in the first only); the p99 of a frame's CPU time over
-// all frames and over the heaviest waves (frames with at least 80% of the run's largest crowd of
-// enemies); the longest frame by either clock.
+// Counters: game seconds per wall second and per CPU second of the main thread's frames; frames
+// over 2 ms of wall time (after the first) and of the main thread's CPU time (a shared machine that
+// takes the core away inflates the first, not the second; waiting on the disk shows in the first
+// only); the p99 of a frame's CPU time over all frames and over the heaviest waves (frames with at
+// least 80% of the run's largest crowd of enemies); the longest frame by either clock.
 void BM_HeadlessAutoplay(benchmark::State& state) {
   engine::LogCapture quiet;
   const auto seconds = static_cast<double>(state.range(0));
@@ -117,7 +122,10 @@ void BM_HeadlessAutoplay(benchmark::State& state) {
     over2ms += f.wallMs > 2.0;
     cpuOver2ms += f.cpuMs > 2.0;
   }
+  double mainCpu = 0.0;
+  for (const Frame& f : frames) mainCpu += f.cpuMs;
   state.counters["game_s_per_wall_s"] = seconds / wall;
+  state.counters["game_s_per_main_cpu_s"] = seconds / (mainCpu * 1e-3);
   state.counters["frames_over_2ms"] = over2ms;
   state.counters["frames_over_2ms_cpu"] = cpuOver2ms;
   state.counters["frame_cpu_p99_ms"] = Percentile(cpu, 0.99);

@@ -4,6 +4,7 @@
 
 #include "data/store/CommonDataHanadler.h"
 #include "engine/log.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "shell/TimeUtils.h"
 
 namespace {
@@ -22,6 +23,11 @@ GameTimeManager::GameTimeManager() {
 
 void GameTimeManager::SyncTime(SyncDone done) {
   if (CommonDataHanadler::Instance().UserID().empty()) return;
+  if (GameConfig::Network::PlaysOffline()) {
+    // No server clock to ask: the device's clock stays, as when the server does not answer.
+    if (done) done(false);
+    return;
+  }
   if (done) waiting_.push_back(std::move(done));
   if (inFlight_) return;
   inFlight_ = true;

@@ -122,7 +122,7 @@ int64_t PendingRewardJournal::Add(std::string_view source, std::vector<PendingRe
   // A pass entry is the saved form of the level's win: it reaches the disk at once.
   const bool force = passLevel != 0 || NeedsForce(entry.Rewards);
   entries_.push_back(std::move(entry));
-  Save(force);
+  Save(force ? Flush::OnDisk : Flush::Timer);
   return id;
 }
 
@@ -153,7 +153,7 @@ bool PendingRewardJournal::AddCoinsTo(int64_t id, int64_t coins) {
   if (coins <= 0) return true;
   entry->Rewards.push_back(PendingReward{static_cast<int>(PropType::Currency),
                                          static_cast<int>(CurrencyType::Coins), coins, 0, false});
-  Save(false);
+  Save(Flush::Timer);
   return true;
 }
 
@@ -227,21 +227,21 @@ bool PendingRewardJournal::CreditRecord(int64_t id, std::size_t index) {
   PendingReward& reward = entry->Rewards[index];
   if (reward.RewardNum <= 0) return false;
   // Credit first, then clear: a stop in between credits twice rather than never.
-  const bool force = !IsCoins(reward);
+  const bool handOver = !IsCoins(reward);
   if (!Credit(reward)) return false;
   reward.RewardNum = 0;
   RemoveSettled();
-  Save(force);
+  Save(handOver ? Flush::Soon : Flush::Timer);
   return true;
 }
 
 void PendingRewardJournal::CreditEntry(int64_t id) {
   PendingRewardEntry* entry = FindMutable(id);
   if (entry == nullptr) return;
-  const bool force = NeedsForce(entry->Rewards);
+  const bool handOver = NeedsForce(entry->Rewards);
   CreditAllOf(*entry);
   RemoveSettled();
-  Save(force);
+  Save(handOver ? Flush::Soon : Flush::Timer);
 }
 
 void PendingRewardJournal::FinishPass(int64_t id) {
@@ -250,7 +250,7 @@ void PendingRewardJournal::FinishPass(int64_t id) {
   CreditAllOf(*entry);
   entry->PassLevel = 0;
   RemoveSettled();
-  Save(true);
+  Save(Flush::OnDisk);
 }
 
 int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
@@ -269,7 +269,7 @@ int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
       left -= taken;
     }
     RemoveSettled();
-    Save(false);
+    Save(Flush::Timer);
   }
   return coins;
 }
@@ -287,7 +287,7 @@ int PendingRewardJournal::CreditPendingAtStart() {
     if (credited) ++settled;
   }
   RemoveSettled();
-  Save(true);
+  Save(Flush::OnDisk);
   return settled;
 }
 
@@ -350,11 +350,14 @@ void PendingRewardJournal::Load() {
   if (Read(*json, "NextId", savedNext)) nextId_ = std::max(nextId_, savedNext);
 }
 
-void PendingRewardJournal::Save(bool force) {
+void PendingRewardJournal::Save(Flush flush) {
   Json entries = Json::array();
   for (const PendingRewardEntry& entry : entries_) entries.push_back(ToJson(entry));
   const Json json = {{"NextId", nextId_}, {"Entries", std::move(entries)}};
   localDataManager_->SaveValue<std::string>(KEY, json.dump(), true);
-  // Forced writes take the payment or credit written just before to the disk with them.
-  if (force) localDataManager_->ForceSave();
+  // Forced writes take the payment or win written just before to the disk with them. A credit
+  // is handed to the writer without waiting: the commit holds the credit and the cleared entry
+  // together, and should the process stop before it, the entry is still there at the next start.
+  if (flush == Flush::OnDisk) localDataManager_->ForceSave();
+  if (flush == Flush::Soon) localDataManager_->SaveSoon();
 }

@@ -6,7 +6,9 @@
 // free-bonus coins when the flying coins land. So that nothing paid for is ever lost, each of these
 // is written here at the moment the player earns or pays for it. Entries with gems, cards or card
 // currency (payments, boxes) force the store to disk at once; coin-only entries follow the
-// store's usual flush, as the coin balance does (coins fly on every kill).
+// store's usual flush, as the coin balance does (coins fly on every kill). Crediting such an
+// entry hands the store to its writer at once without waiting for the disk (the entry stays
+// on disk until that commit, so a stop before it credits at the next start).
 // The window or animation credits through the journal (CreditRecord, CreditCoins, CreditEntry),
 // which applies the reward through the economy managers and clears what it credited. Whatever is
 // still here at the next start is credited once by CreditPendingAtStart, which the start-up calls
@@ -99,7 +101,10 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   static void PassLevel(int level);
   void RemoveSettled();
   void Load();
-  void Save(bool force);
+  // How a write reaches the disk: with the store's next timed flush, handed to the writer at once,
+  // or on disk before Save returns.
+  enum class Flush { Timer, Soon, OnDisk };
+  void Save(Flush flush);
 
   std::unique_ptr<LocalDataManager> localDataManager_;
   std::vector<PendingRewardEntry> entries_;

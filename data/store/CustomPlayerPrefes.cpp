@@ -1,6 +1,7 @@
 #include "data/store/CustomPlayerPrefes.h"
 
 #include <charconv>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -70,6 +71,34 @@ void ReportUnreadable(std::string_view key, std::string_view why) {
                             std::string(why) + "; its default is used");
 }
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const int more = c >= 0xC2 && c <= 0xDF   ? 1
+                     : c >= 0xE0 && c <= 0xEF ? 2
+                     : c >= 0xF0 && c <= 0xF4 ? 3
+                                              : -1;
+    if (more < 0 || text.size() - i <= static_cast<std::size_t>(more)) return false;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) return false;
+    for (int k = 2; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if (next < 0x80 || next > 0xBF) return false;
+    }
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
 template <typename Int>
 std::optional<Int> ParseInt(const std::string& text) {
   Int value{};
@@ -77,6 +106,27 @@ std::optional<Int> ParseInt(const std::string& text) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return value;
+}
+
+// What the process already knows of the entries, so that a frame's reads and writes do not
+// hash and encipher again what they did before: the entry key of each key text, and the text each
+// entry last held with its plain text. Both are pure functions of their inputs (the cipher's key
+// and IV never change), so they hold whatever backend or instance wrote the entry.
+struct KnownEntry {
+  std::string cipher;
+  std::string plain;
+};
+
+const std::string& EntryKey(std::string_view key) {
+  static std::map<std::string, std::string, std::less<>> entryKeys;
+  auto it = entryKeys.find(key);
+  if (it == entryKeys.end()) it = entryKeys.emplace(std::string(key), engine::Md5Hex(key)).first;
+  return it->second;
+}
+
+std::map<std::string, KnownEntry, std::less<>>& KnownEntries() {
+  static std::map<std::string, KnownEntry, std::less<>> known;
+  return known;
 }
 
 }  // namespace
@@ -89,8 +139,16 @@ void CustomPlayerPrefes::Save(std::string_view key, std::string_view value) {
   const auto& cipher = Cipher();
   if (cipher.key.empty()) throw std::invalid_argument("keyStr can not be null");
   if (cipher.iv.empty()) throw std::invalid_argument("IVStr can not be null");
-  engine::Prefs().SetString(engine::Md5Hex(key),
-                            AESUtils::EncrtyptToStr(value, cipher.key, cipher.iv));
+  const std::string& entry = EntryKey(key);
+  // The text reads back without the zero padding's trailing zeros.
+  const std::size_t end = value.find_last_not_of('\0');
+  const std::string_view plain = value.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  KnownEntry& known = KnownEntries()[entry];
+  if (known.cipher.empty() || known.plain != plain) {
+    known.cipher = AESUtils::EncrtyptToStr(value, cipher.key, cipher.iv);
+    known.plain = plain;
+  }
+  engine::Prefs().SetString(entry, known.cipher);
   SaveToDisk(false);
 }
 
@@ -101,20 +159,25 @@ std::string CustomPlayerPrefes::GetValue(std::string_view key, std::string_view 
 
 std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
                                                         std::string_view defaultText) {
-  std::string stored = engine::Prefs().GetString(engine::Md5Hex(key), defaultText);
+  const std::string& entry = EntryKey(key);
+  std::string stored = engine::Prefs().GetString(entry, defaultText);
   // The plain default comes back for an absent entry: taken as is, nothing to decipher.
   if (stored == defaultText) return stored;
   const auto& cipher = Cipher();
   if (cipher.key.empty()) throw std::invalid_argument("key can not be null");
   if (cipher.iv.empty()) throw std::invalid_argument("iv can not be null");
+  auto knownIt = KnownEntries().find(entry);
+  if (knownIt != KnownEntries().end() && knownIt->second.cipher == stored) {
+    return knownIt->second.plain;
+  }
   auto plain = AESUtils::DecryptToStr(stored, cipher.key, cipher.iv);
   if (!plain) {
     // Replaced by its default at the next flush, so the next start reads it cleanly.
     ReportUnreadable(key, "does not decipher");
-    engine::Prefs().SetString(engine::Md5Hex(key),
-                              AESUtils::EncrtyptToStr(defaultText, cipher.key, cipher.iv));
+    engine::Prefs().SetString(entry, AESUtils::EncrtyptToStr(defaultText, cipher.key, cipher.iv));
     return std::nullopt;
   }
+  KnownEntries()[entry] = {std::move(stored), *plain};
   return plain;
 }
 
@@ -164,10 +227,17 @@ void CustomPlayerPrefes::SaveToDisk(bool forceSave) {
   lastSaveTime_ = now;
 }
 
+void CustomPlayerPrefes::SaveToDiskSoon() {
+  engine::Prefs().SaveInBackground();
+  lastSaveTime_ = EngineSeconds();
+}
+
 bool CustomPlayerPrefes::IsSoundEntry(std::string_view entryKey, std::string_view value) {
   const bool storeKey = entryKey.size() == 32 &&
                         entryKey.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-  if (!storeKey) return true;
+  // The others' plain values are text (numbers, ids, JSON): damage shows as bytes that are no
+  // UTF-8.
+  if (!storeKey) return IsUtf8(value);
   const auto& cipher = Cipher();
   if (cipher.key.empty() || cipher.iv.empty()) return true;  // nothing to judge by
   return AESUtils::DecryptToStr(value, cipher.key, cipher.iv).has_value();

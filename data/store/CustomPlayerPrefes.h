@@ -52,10 +52,13 @@ class CustomPlayerPrefes {
   // Writes the preferences to disk: at once when forced (on disk when it returns), else only once
   // the interval has passed, in the background.
   void SaveToDisk(bool forceSave);
+  // Hands the changes to the preferences' writer at once, without waiting for the disk: a stop
+  // before the commit leaves the store as it was before them, never half of them.
+  void SaveToDiskSoon();
 
   // Whether a raw preference entry is sound: a store entry (its key 32 hex digits) deciphers;
-  // entries of others (the engine's own plain values) always are. The check the preferences use
-  // when they salvage a damaged file.
+  // entries of others (the engine's own plain values) are well-formed UTF-8 text. The check the
+  // preferences use when they salvage a damaged file.
   static bool IsSoundEntry(std::string_view entryKey, std::string_view value);
 
  private:

@@ -60,6 +60,8 @@ class LocalDataManager {
 
   // Writes the preferences to disk now.
   void ForceSave() { playPrefes_.SaveToDisk(true); }
+  // Hands the changes to the writer now, without waiting for the disk.
+  void SaveSoon() { playPrefes_.SaveToDiskSoon(); }
 
   // Replaces where the active scene's name comes from (nullptr: the running engine's active
   // scene). While no scene is loaded it is the game's one scene, "MainScene".

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -56,6 +57,19 @@ class Preferences;
 // "window.height", "window.fullscreen"); none when nothing usable was saved.
 std::optional<WindowPlacement> LoadWindowPlacement(const Preferences& prefs);
 void SaveWindowPlacement(Preferences& prefs, const WindowPlacement& placement);
+
+// A display's usable area (without task bars), in desktop coordinates.
+struct DisplayArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+// The kept placement made to fit the displays there are now: a size larger than the usable area
+// of the display it lands on shrinks to fit it (at its own aspect ratio); the place is kept when
+// at least half of the window then lies on one display, else the window is centred on the
+// display it overlaps most (the first display when it overlaps none). No displays: unchanged.
+WindowPlacement FitWindowPlacement(WindowPlacement kept, const std::vector<DisplayArea>& displays);
 
 struct SdlRendererOptions {
   bool offscreen = true;

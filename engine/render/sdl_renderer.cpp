@@ -706,6 +706,57 @@ void SaveWindowPlacement(Preferences& prefs, const WindowPlacement& placement) {
   prefs.SetInt("window.fullscreen", placement.fullscreen ? 1 : 0);
 }
 
+namespace {
+
+long long OverlapArea(const WindowPlacement& w, const DisplayArea& d) {
+  const long long across =
+      std::min(w.x + w.width, d.x + d.width) - static_cast<long long>(std::max(w.x, d.x));
+  const long long down =
+      std::min(w.y + w.height, d.y + d.height) - static_cast<long long>(std::max(w.y, d.y));
+  return across > 0 && down > 0 ? across * down : 0;
+}
+
+// The display holding most of the window, or the first one when the window is on none.
+std::size_t DisplayOf(const WindowPlacement& w, const std::vector<DisplayArea>& displays) {
+  std::size_t best = 0;
+  long long bestArea = 0;
+  for (std::size_t i = 0; i < displays.size(); ++i) {
+    const long long area = OverlapArea(w, displays[i]);
+    if (area > bestArea) {
+      best = i;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+WindowPlacement FitWindowPlacement(WindowPlacement kept, const std::vector<DisplayArea>& displays) {
+  if (displays.empty()) return kept;
+  const DisplayArea& area = displays[DisplayOf(kept, displays)];
+  bool shrunk = false;
+  if (area.width > 0 && area.height > 0 && (kept.width > area.width || kept.height > area.height)) {
+    // Whichever side is tighter fills the area; the other follows at the window's own ratio.
+    const long long keptWidth = kept.width, keptHeight = kept.height;
+    if (keptWidth * area.height > keptHeight * area.width) {
+      kept.width = area.width;
+      kept.height = static_cast<int>(std::max(1LL, keptHeight * area.width / keptWidth));
+    } else {
+      kept.height = area.height;
+      kept.width = static_cast<int>(std::max(1LL, keptWidth * area.height / keptHeight));
+    }
+    shrunk = true;
+  }
+  const long long visible = OverlapArea(kept, area);
+  const long long whole = static_cast<long long>(kept.width) * kept.height;
+  if (shrunk || 2 * visible < whole) {
+    kept.x = area.x + (area.width - kept.width) / 2;
+    kept.y = area.y + (area.height - kept.height) / 2;
+  }
+  return kept;
+}
+
 bool HeadlessRenderer::SaveScreenshot(const std::filesystem::path& file) {
   // Headless frames are not drawn, but the last one can still be pictured.
   GlyphLibrary glyphs(kEmojiFontPath, kBoldFontPath);
@@ -778,11 +829,20 @@ std::unique_ptr<SdlRenderer> MakeSdlRenderer(const SdlRendererOptions& options) 
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = 0, h = 0;
     bool fullscreen = false;
     if (options.placement && options.placement->width > 0 && options.placement->height > 0) {
-      x = options.placement->x;
-      y = options.placement->y;
-      w = options.placement->width;
-      h = options.placement->height;
-      fullscreen = options.placement->fullscreen;
+      // Kept on a bigger or a second monitor, it may no longer fit or even be on a screen.
+      std::vector<DisplayArea> displays;
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+          displays.push_back({usable.x, usable.y, usable.w, usable.h});
+        }
+      }
+      const WindowPlacement fitted = FitWindowPlacement(*options.placement, displays);
+      x = fitted.x;
+      y = fitted.y;
+      w = fitted.width;
+      h = fitted.height;
+      fullscreen = fitted.fullscreen;
     } else {
       SDL_Rect usable{0, 0, 540, 960};
       if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 1000};

@@ -489,6 +489,7 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, std::stri
   TrackState& state = tracks_[track];
   auto old = std::exchange(state.current, entry);
   auto queued = std::exchange(state.queue, {});
+  RefreshSoleTrack();
   End(old);
   for (auto& q : queued) End(q);
   return entry;
@@ -505,6 +506,7 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::AddAnimation(int track, std::stri
   } else {
     state.queue.push_back(entry);
   }
+  RefreshSoleTrack();
   return entry;
 }
 
@@ -518,6 +520,7 @@ void SkeletonAnimation::ClearTrack(int track) {
   if (it == tracks_.end()) return;
   TrackState state = std::move(it->second);
   tracks_.erase(it);
+  RefreshSoleTrack();
   End(state.current);
   for (auto& q : state.queue) End(q);
 }
@@ -528,19 +531,65 @@ void SkeletonAnimation::ClearTracks() {
   for (int id : ids) ClearTrack(id);
 }
 
+namespace {
+
+// Completions a track entry passes going from `before` to `after` (one per loop pass; a
+// zero-length animation completes once).
+int Completions(const TrackEntry& entry, double before, double after) {
+  const double d = entry.duration;
+  if (d <= 0.0) return before == 0.0 && after > 0.0 ? 1 : 0;
+  if (entry.loop) return static_cast<int>(std::floor(after / d) - std::floor(before / d));
+  return before < d && after >= d ? 1 : 0;
+}
+
+}  // namespace
+
+void SkeletonAnimation::RefreshSoleTrack() {
+  const bool sole = tracks_.size() == 1 && tracks_.begin()->second.queue.empty();
+  soleTrack_ = sole ? tracks_.begin()->second.current.get() : nullptr;
+  SetAnimateHint(soleTrack_);
+}
+
 void SkeletonAnimation::Animate(double dt, double) {
   depth = sortingOrder;
+  // The usual figure: one track, nothing queued, no pass ending in this step.
+  if (TrackEntry* entry = soleTrack_) {
+    const double after = entry->trackTime + dt * timeScale * entry->timeScale;
+    if (Completions(*entry, entry->trackTime, after) == 0) {
+      entry->trackTime = after;
+      return;
+    }
+  }
+  // The tracks may change below (callbacks, queued entries); the sole track is found again
+  // however this step ends.
+  struct Refresh {
+    SkeletonAnimation* self;
+    ~Refresh() { self->RefreshSoleTrack(); }
+  } refresh{this};
+  // Most steps of most figures only move the track times on: those tracks advance here, and the
+  // first track whose step completes a pass or has an entry queued goes the long way below, with
+  // every track after it.
+  auto first = tracks_.begin();
+  for (; first != tracks_.end(); ++first) {
+    TrackEntry* entry = first->second.current.get();
+    if (entry == nullptr) continue;
+    if (!first->second.queue.empty()) break;
+    const double after = entry->trackTime + dt * timeScale * entry->timeScale;
+    if (Completions(*entry, entry->trackTime, after) != 0) break;
+    entry->trackTime = after;
+  }
+  if (first == tracks_.end()) return;
   Handle<Component> self(this);
   // The tracks as they are now (callbacks may add some); most figures have one or two.
   int few[4];
   std::vector<int> many;
   std::span<const int> ids;
-  if (tracks_.size() <= std::size(few)) {
+  if (static_cast<std::size_t>(std::distance(first, tracks_.end())) <= std::size(few)) {
     std::size_t n = 0;
-    for (const auto& [id, s] : tracks_) few[n++] = id;
+    for (auto t = first; t != tracks_.end(); ++t) few[n++] = t->first;
     ids = std::span<const int>(few, n);
   } else {
-    for (const auto& [id, s] : tracks_) many.push_back(id);
+    for (auto t = first; t != tracks_.end(); ++t) many.push_back(t->first);
     ids = many;
   }
   for (int id : ids) {
@@ -551,15 +600,7 @@ void SkeletonAnimation::Animate(double dt, double) {
     const double before = entry->trackTime;
     entry->trackTime += dt * timeScale * entry->timeScale;
     const double d = entry->duration;
-    // Completions passed in this step (one per loop pass; a zero-length animation completes once).
-    int completions = 0;
-    if (d <= 0.0) {
-      completions = before == 0.0 && entry->trackTime > 0.0 ? 1 : 0;
-    } else if (entry->loop) {
-      completions = static_cast<int>(std::floor(entry->trackTime / d) - std::floor(before / d));
-    } else {
-      completions = before < d && entry->trackTime >= d ? 1 : 0;
-    }
+    const int completions = Completions(*entry, before, entry->trackTime);
     for (int i = 0; i < completions; ++i) {
       if (entry->onComplete)
         Engine::Current().Guard("skeleton complete", this, [&] { entry->onComplete(*entry); });

@@ -264,8 +264,12 @@ class SkeletonAnimation : public Widget, public Animated {
   };
   std::shared_ptr<TrackEntry> MakeEntry(std::string_view name, bool loop);
   void End(std::shared_ptr<TrackEntry> entry);
+  // After every change of the tracks: the one track's current entry when there is exactly one
+  // track and nothing queued on it, else nullptr.
+  void RefreshSoleTrack();
   std::shared_ptr<const SkeletonData> data_;
   std::map<int, TrackState> tracks_;
+  TrackEntry* soleTrack_ = nullptr;
   std::string skin_;
 };
 

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <tuple>
 
+#include "engine/log.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/collider.h"
 #include "engine/ui/screen.h"
@@ -17,6 +20,17 @@
 namespace engine {
 
 UiSystem* UiSystem::current_ = nullptr;
+
+namespace {
+
+// What escapes one animation, worded as the engine words an escaped hook.
+void LogAnimationError(const Component& c, std::string_view message) {
+  std::string text = "animation of '" + c.Name() + "': ";
+  text += message;
+  Log::Error(text);
+}
+
+}  // namespace
 
 // ==== the animation list =======================================================================
 
@@ -62,10 +76,22 @@ class AnimatedList {
   void Collect(std::vector<std::pair<Animated*, Component*>>& out) {
     Place();
     out.clear();
-    for (const Entry& e : entries_) {
-      if (e.animated != nullptr && e.owner->ActiveInHierarchy()) {
-        out.emplace_back(e.animated, e.component);
+    // The owners lie all over memory: each is asked for a few entries ahead of its turn.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = entries_.size();
+    // An object's entries lie side by side (a label's tweens, a death's frames and clip): its
+    // activity is read once for all of them.
+    const GameObject* owner = nullptr;
+    bool active = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(entries_[i + kAhead].owner);
+      const Entry& e = entries_[i];
+      if (e.animated == nullptr) continue;
+      if (e.owner != owner) {
+        owner = e.owner;
+        active = owner->ActiveInHierarchy();
       }
+      if (active) out.emplace_back(e.animated, e.component);
     }
   }
 
@@ -167,22 +193,35 @@ void UiSystem::Animate() {
   const double dt = TicksToSeconds(engine_.DeltaTicks());
   const double unscaled = TicksToSeconds(engine_.UnscaledDeltaTicks());
   AnimatedList::Get().Collect(animating_);
-  struct Step {
-    Animated* animated;
-    double dt;
-    double unscaled;
-  } step{nullptr, dt, unscaled};
-  for (auto [a, c] : animating_) {
+  // The whole step already runs guarded as a system; each call gets a try block of its own
+  // (free unless something throws), so one failing animation does not stop the others.
+  // The components lie all over memory: each is fetched a few turns ahead, and what its
+  // Animate reads first (its hint) a couple of turns later, once the component is in.
+  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kHintAhead = 4;
+  const std::size_t n = animating_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      __builtin_prefetch(animating_[i + kAhead].first);
+      __builtin_prefetch(animating_[i + kAhead].second);
+    }
+    if (i + kHintAhead < n) __builtin_prefetch(animating_[i + kHintAhead].first->AnimateHint());
+    auto [a, c] = animating_[i];
     if (!c->IsActiveAndEnabled()) continue;  // stopped earlier in this pass
-    step.animated = a;
-    // One pointer captured: the call stays inside std::function's small buffer.
-    engine_.Guard("animation", c, [s = &step] { s->animated->Animate(s->dt, s->unscaled); });
+    try {
+      a->Animate(dt, unscaled);
+    } catch (const std::exception& e) {
+      LogAnimationError(*c, e.what());
+    } catch (...) {
+      LogAnimationError(*c, "unknown exception");
+    }
   }
 }
 
 void UiSystem::BuildDrawList(DrawList& list) {
   list.Clear();
-  const std::vector<StackEntry> stack = StackOrder(engine_, {.widgets = true, .colliders = false, .exclude = nullptr, .keepCollider = {}});
+  const std::vector<StackEntry> stack = StackOrder(
+      engine_, {.widgets = true, .colliders = false, .exclude = nullptr, .keepCollider = {}});
   for (const StackEntry& e : stack) {
     if (e.widget->IsAnchored()) e.widget->UpdateAnchors();
   }

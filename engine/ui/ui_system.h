@@ -35,12 +35,19 @@ class Animated {
   Animated& operator=(const Animated&) = delete;
   // `dt` game seconds (scaled), `unscaledDt` real seconds of the frame.
   virtual void Animate(double dt, double unscaledDt) = 0;
+  // Memory the next Animate reads first, fetched ahead of its turn in the step (a hint only:
+  // it may be stale or null).
+  const void* AnimateHint() const { return animateHint_; }
+
+ protected:
+  void SetAnimateHint(const void* hint) { animateHint_ = hint; }
 
  private:
   friend class AnimatedList;
   enum class Place { Waiting, Listed, Ignored };
   Place place_ = Place::Waiting;
   std::size_t index_ = 0;  // in the waiting list or the ordered list
+  const void* animateHint_ = nullptr;
 };
 
 class Collider;

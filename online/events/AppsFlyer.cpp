@@ -16,6 +16,7 @@
 #include "online/events/TrackedEvents.h"
 #include "online/server/Client.h"
 #include "online/server/DeviceCommonInfo.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "sdk/analytics/AppsFlyer.h"
 #include "shell/CheckUserIDUtils.h"
 
@@ -132,7 +133,11 @@ void AppsFlyerTrackerCallbacks::UpdateAppsFlyerInfo(const Message::MessageBody&)
 
 void AppsFlyerTrackerCallbacks::OnAppsFlyerInfoUpdated() {
   auto& manager = Network::AppsFlyerManager::Instance();
-  if (!CheckUserIDUtils::IsUserIDUseful() || !manager.NeedUpdate() || sending_) return;
+  // Offline the update stays pending and goes out in a later run that has a server.
+  if (!CheckUserIDUtils::IsUserIDUseful() || !manager.NeedUpdate() || sending_ ||
+      GameConfig::Network::PlaysOffline()) {
+    return;
+  }
   sending_ = true;
   // Both requests answer on the main thread; the pending mark goes once both were delivered.
   struct Attempt {

@@ -195,6 +195,12 @@ std::string QeEventNetworkManager::Send(engine::HttpRequest request, const char*
                                         OnSuccess onSuccess, OnFail onFail) {
   // Tags come from a counter: two posts in the same millisecond must not abort each other.
   const std::string tag = prefix + std::to_string(++nextTag_);
+  if (GameConfig::Network::PlaysOffline()) {
+    // The send controllers keep their batches when offline: an upload here is a fault. It fails
+    // without reaching for the network (no URL), as with none.
+    Utils::Debugger::LogError("offline, yet an event upload was made: " + request.url);
+    request.url.clear();
+  }
   request.headers = headers_;
   request.connectTimeoutMs = QeEventNetworkConst::ConnectionTimeoutMs;
   request.totalTimeoutMs = QeEventNetworkConst::RequestTimeoutMs;

@@ -30,6 +30,7 @@
 #include "engine/json.h"
 #include "engine/prefs.h"
 #include "online/events/QeEventModels.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "shell/Singleton.h"
 #include "shell/TimeUtils.h"
 
@@ -207,7 +208,9 @@ class QeEventsSendController {
   void SendCurrentEvents(bool saveBeforeSending) {
     if (mBatchedEventsModel.events.empty()) return;
     if (saveBeforeSending) Save();
-    if (!engine::Device().networkReachable || !QeEventsSendingFailRetryController::CanSendEvents())
+    // Offline the batch stays saved for a run that has a server.
+    if (!engine::Device().networkReachable || GameConfig::Network::PlaysOffline() ||
+        !QeEventsSendingFailRetryController::CanSendEvents())
       return;
     mBatchedEventsModel.time = QeDateNow();
     std::vector<T> sending = std::move(mBatchedEventsModel.events);

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "online/server/DeviceCommonInfo.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "shell/MessageManager.h"
 #include "shell/TimeUtils.h"
 
@@ -77,6 +78,7 @@ void FeedbackManager::ClearRedPoint() {
 }
 
 void FeedbackManager::RefreshRecord() {
+  if (GameConfig::Network::PlaysOffline()) return;  // the saved chat is all there is
   std::weak_ptr<bool> alive = alive_;
   Network::Client::FeedbackRefreshRecord(
       CommonDataHanadler::Instance().UserID(),
@@ -89,6 +91,7 @@ void FeedbackManager::RefreshRecord() {
 }
 
 void FeedbackManager::FetchAllFeedbackRecords() {
+  if (GameConfig::Network::PlaysOffline()) return;
   std::weak_ptr<bool> alive = alive_;
   Network::Client::FeedbackAllRecord(
       CommonDataHanadler::Instance().UserID(),
@@ -149,8 +152,8 @@ FeedbackRecord FeedbackManager::FeedbackMessage(const std::string& text) {
       co_await engine::NextFrame();
       if (alive.expired()) co_return;
       const std::string userId = CommonDataHanadler::Instance().UserID();
-      if (userId.empty()) {
-        // The client sends nothing without a user id; the player still learns the outcome.
+      if (userId.empty() || GameConfig::Network::PlaysOffline()) {
+        // Nothing is sent without a user id or a server; the player still learns the outcome.
         self->Finish(record, FeedbackConstant::RECORD_STATUS_FAILED);
         co_return;
       }

@@ -8,6 +8,7 @@
 // server away (`--offline`): requests then fail at once, as with no network.
 // Not here: the signing salt (the settings resource, read by NetworkExtensions).
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,16 +46,30 @@ class NetworkConfigLoader : public Utils::Singleton<NetworkConfigLoader> {
   const std::string& ClientName() const { return configModel.EditorClientName; }
 
   // One domain for both servers (none: the resource's); "" means no server at all.
-  void SetServerDomain(std::optional<std::string> domain) { serverDomain_ = std::move(domain); }
+  void SetServerDomain(std::optional<std::string> domain) {
+    serverDomain_ = std::move(domain);
+    offline_ = Offline();
+  }
   bool Offline() const { return serverDomain_ && serverDomain_->empty(); }
+  // Offline() of the loader there is, none meaning not offline.
+  static bool OfflineNow() { return offline_; }
 
   Model::NetworkConfig configModel;
 
  protected:
   NetworkConfigLoader();
+  ~NetworkConfigLoader() { offline_ = false; }
 
  private:
   std::optional<std::string> serverDomain_;
+  static inline std::atomic<bool> offline_{false};
 };
+
+// True when the game plays without a game server (`--offline`): then nothing reaches for the
+// network at all (sign-in, server time, events, attribution, chat); what would be sent stays saved.
+// Asking loads nothing: no loader yet means no server was taken away.
+inline bool PlaysOffline() {
+  return NetworkConfigLoader::OfflineNow();
+}
 
 }  // namespace GameConfig::Network

@@ -1,6 +1,7 @@
 #include "online/server/NetworkManager.h"
 
 #include "online/server/NetworkConfigLoader.h"
+#include "shell/Debugger.h"
 
 namespace Network::Manager {
 
@@ -53,7 +54,13 @@ std::string NetworkManager::Send(engine::HttpRequest request, OnSuccess onSucces
   }
   request.connectTimeoutMs = connectTimeoutMs_;
   request.totalTimeoutMs = totalTimeoutMs_;
-  if (GameConfig::Network::NetworkConfigLoader::Instance().Offline()) request.url.clear();
+  if (GameConfig::Network::PlaysOffline()) {
+    // Every path that talks to the server stops before this when offline: one that does not is
+    // a fault. The request fails without reaching for the network (no URL), as with none.
+    Utils::Debugger::LogError("offline, yet a request was made: " +
+                              request.url.substr(0, request.url.find('?')));
+    request.url.clear();
+  }
   AbortRequest(tag);
   // The handler forgets the request first: a callback may send the next one.
   auto id = engine::Http::Send(std::move(request), [this, tag, onSuccess = std::move(onSuccess),

@@ -28,7 +28,7 @@ int ClampToInt(int64_t v) {
 
 void DescribeCurrency(const BoxRewardModel& reward, BoxRewardInfo& info) {
   info.kind = BoxRewardInfo::Kind::Currency;
-  info.amountText = "+" + ScreenUtils::CountText(reward.RewardNum);
+  info.amountText = ScreenUtils::Prefixed("+", ScreenUtils::CountText(reward.RewardNum));
   auto& registry = InstanceDataManager::Instance();
   switch (static_cast<CurrencyType>(reward.RewardChildType)) {
     case CurrencyType::Brush:
@@ -57,7 +57,7 @@ void DescribeCurrency(const BoxRewardModel& reward, BoxRewardInfo& info) {
 void DescribeCard(const BoxRewardModel& reward, BoxRewardInfo& info) {
   info.kind = BoxRewardInfo::Kind::Card;
   const int id = reward.RewardChildType;
-  info.amountText = "x" + std::to_string(reward.RewardNum);
+  info.amountText = ScreenUtils::Prefixed("x", std::to_string(reward.RewardNum));
   info.smallName = ToString(static_cast<CardType>(id));
   TurretCardDataManager* cards = InstanceDataManager::Instance().TurretCardDataManager();
   try {
@@ -87,7 +87,7 @@ void DescribeAttributeCard(const BoxRewardModel& reward, BoxRewardInfo& info) {
   const int id = reward.RewardChildType;
   const std::string idText = std::to_string(id);
   info.bigSprite = "AttributeCard/" + idText;
-  info.amountText = "x" + std::to_string(reward.RewardNum);
+  info.amountText = ScreenUtils::Prefixed("x", std::to_string(reward.RewardNum));
   info.revealTitle = AttributeCardUtils::GetCardName(id);
   if (auto name = AttributeCardUtils::GetAttributeCardNameModel(id))
     info.smallName = name->CardName;

@@ -36,6 +36,12 @@ std::string CountText(int64_t count) {
   return ConvertUtil::Long2String(count, std::vector<std::string>{});
 }
 
+std::string Prefixed(std::string_view prefix, std::string_view text) {
+  std::string joined(prefix);
+  joined.append(text);
+  return joined;
+}
+
 void PlayButton() {
   SoundManager::Instance().PlayAudioClip(AudioName::Button);
 }

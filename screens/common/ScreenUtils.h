@@ -26,6 +26,9 @@ void BindClick(engine::GameObject* object, std::function<void()> onClick);
 void SetShown(const engine::Handle<engine::GameObject>& object, bool shown);
 bool IsShown(const engine::Handle<engine::GameObject>& object);
 std::string CountText(int64_t count);
+// `prefix` and then `text` ("x" and a count). Built by appending: GCC 12 takes `"x" + a string`
+// for an overlapping copy and warns (-Wrestrict, a false positive) in an optimised build.
+std::string Prefixed(std::string_view prefix, std::string_view text);
 void PlayButton();
 
 // The guide.

@@ -64,13 +64,23 @@ void LevelToastView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& 
       ScreenUtils::SetShown(_NormalToast, true);
       ScreenUtils::SetShown(_BossToast, false);
       const std::string digits = std::to_string(levelId);
-      for (std::size_t i = 0; i < digits.size() && i < _LevelSprList.size(); ++i) {
-        if (engine::Sprite* digit = _LevelSprList[i].Get()) {
-          digit->Owner().SetActive(true);
-          digit->spriteName = std::string(1, digits[i]);
-        }
+      float digitsWidth = 0.0f;
+      for (std::size_t i = 0; i < _LevelSprList.size(); ++i) {
+        engine::Sprite* digit = _LevelSprList[i].Get();
+        if (digit == nullptr) continue;
+        const bool shown = i < digits.size();
+        digit->Owner().SetActive(shown);
+        if (!shown) continue;
+        digit->spriteName = std::string(1, digits[i]);
+        digitsWidth += digit->width;
       }
-      if (engine::Table* table = _LevelTable.Get()) table->Reposition();
+      if (engine::Table* table = _LevelTable.Get()) {
+        table->Reposition();
+        // The table grows rightwards from its corner: the corner moves so that the shown
+        // digits stand centred on the toast.
+        const engine::Vec3 corner = table->Owner().LocalPosition();
+        table->Owner().SetLocalPosition({-digitsWidth / 2.0f, corner.y, corner.z});
+      }
       const ChapterDataModel* last =
           chapters != nullptr ? chapters->LastChapterDataModel() : nullptr;
       if ((last != nullptr && last->IsBoss) || levelId <= 2) ScreenUtils::SetShown(_Mask, true);

@@ -54,7 +54,7 @@ void CurrentCoinContent::UpdateEndPos() {
 
 void CurrentCoinContent::AddCoinsAnim(int addCoins) {
   if (engine::Label* label = _AddCoinsLabel.Get()) {
-    label->SetText("+" + ScreenUtils::CountText(addCoins));
+    label->SetText(ScreenUtils::Prefixed("+", ScreenUtils::CountText(addCoins)));
   }
   if (engine::Animation* animation = _CoinsAnimation.Get()) animation->Play(animation->defaultClip);
 }

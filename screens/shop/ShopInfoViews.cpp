@@ -52,7 +52,7 @@ void ShopBoxInfoView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&
 
 void ShopBoxInfoView::InitView() {
   if (auto* cards = _CardNumLabel.Get())
-    cards->SetText("x" + std::to_string(shopBoxModel.RewardCardNum));
+    cards->SetText(ScreenUtils::Prefixed("x", std::to_string(shopBoxModel.RewardCardNum)));
   if (auto* name = _BoxNameLabel.Get()) name->SetText(shopBoxModel.BoxName);
   int64_t coins = 0;
   if (ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager()) {

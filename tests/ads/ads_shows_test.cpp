@@ -280,7 +280,9 @@ TEST_F(ShowsTest, HostileNetworksNeverDoubleRewardOrRewardUnwatchedShowsAndFreeE
     EXPECT_TRUE(slotsFreed) << c.name;
     EXPECT_LE(rewards, viewer.completed) << c.name;
     EXPECT_GT(viewer.shows, 0) << c.name;
-    if (c.script.pausesApp) EXPECT_GT(pauses, 0) << c.name;
+    if (c.script.pausesApp) {
+      EXPECT_GT(pauses, 0) << c.name;
+    }
     EXPECT_EQ(finishes, viewer.shows) << c.name;  // every started show finishes once
     simads::World::Default().SetPresenter(nullptr);
   }

@@ -1,6 +1,9 @@
 // The owned-tower data without the field: the saved text and its checks, positions, prices,
 // reports, levelling and card changes, chapter changes, and the tower stats.
 
+#include <initializer_list>
+#include <string>
+
 #include "battle/TurretDataUtils.h"
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/ChapterDataManager.h"
@@ -17,6 +20,18 @@ std::string Entry(const std::string& key, int level, int type, int rarity, int p
   return "\"" + key + "\":{\"OwnedTurretData\":{\"TurretLevel\":" + std::to_string(level) +
          ",\"TurretType\":" + std::to_string(type) + ",\"TurretRarity\":" + std::to_string(rarity) +
          "},\"OwnedTurretPos\":" + std::to_string(pos) + "}";
+}
+
+// The saved object of these entries. Appended, since `"{" + a string` draws a false -Wrestrict
+// from GCC 12 in an optimised build.
+std::string Towers(std::initializer_list<std::string> entries) {
+  std::string text = "{";
+  const char* separator = "";
+  for (const std::string& entry : entries) {
+    text.append(separator).append(entry);
+    separator = ",";
+  }
+  return text.append("}");
 }
 
 TEST(OwnedTurretText, ABrokenSavedEntryIsDroppedAndTheRestKept) {
@@ -43,8 +58,7 @@ TEST(OwnedTurretText, ABrokenSavedEntryIsDroppedAndTheRestKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text =
-        "{" + Entry("1", 3, 2, 1, 1) + "," + c.bad + "," + Entry("101", 5, 1, 1, 101) + "}";
+    const std::string text = Towers({Entry("1", 3, 2, 1, 1), c.bad, Entry("101", 5, 1, 1, 101)});
     const auto before = log.Errors().size();
     const auto towers = OwnedTurretText::Read(text, rules);
     ASSERT_EQ(towers.size(), 2u);
@@ -82,8 +96,8 @@ TEST(OwnedTurretText, WriteAndReadGiveBackTheSameTowersInOrder) {
 }
 
 TEST_F(BattleTest, ACorruptSavedTowerIsDroppedAtStartAndNothingElseIsLost) {
-  SetSavedTowersText("{" + Entry("2", 4, 1, 1, 2) + "," + Entry("3", 1, 42, 1, 3) + "," +
-                     Entry("x", 1, 1, 1, 2) + "," + Entry("101", 2, 1, 1, 101) + "}");
+  SetSavedTowersText(Towers({Entry("2", 4, 1, 1, 2), Entry("3", 1, 42, 1, 3),
+                             Entry("x", 1, 1, 1, 2), Entry("101", 2, 1, 1, 101)}));
   Restart();
   EXPECT_EQ(World::Owned(), (std::vector<std::string>{"2:1:4", "101:1:2"}));
   EXPECT_EQ(World::Positions().NormalEmptyPositionList(), (std::vector<int>{1, 3, 4, 5, 6}));

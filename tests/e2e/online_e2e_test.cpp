@@ -5,6 +5,7 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/GameTimeManager.h"
 #include "data/managers/ShopBoxManager.h"
+#include "online/events/QeEventUpload.h"
 #include "online/server/FeedbackManager.h"
 #include "online/server/NetworkConfigLoader.h"
 #include "online/server/NetworkManager.h"
@@ -27,7 +28,7 @@ class OnlineEndToEnd : public EndToEnd {
     options.dbPath = (dir_ / "server.db").string();
     options.salt = "KTW";
     options.utcMs = [this] { return serverUtcMs.load(); };
-    options.log = [](std::string_view) {};
+    options.log = [this](std::string_view) { ++serverLogLines; };  // one line per request
     std::filesystem::create_directories(dir_);
     server_ = std::make_unique<server::GameServer>(options);
     std::string error;
@@ -50,6 +51,7 @@ class OnlineEndToEnd : public EndToEnd {
   static ShopBoxManager& Shop() { return *InstanceDataManager::Instance().ShopBoxManager(); }
 
   std::atomic<int64_t> serverUtcMs{kRunStartUtcMillis};
+  std::atomic<int> serverLogLines{0};
   std::unique_ptr<server::GameServer> server_;
 };
 
@@ -145,6 +147,54 @@ TEST_F(OnlineEndToEnd, TheSupportChatMakesARoundTripWithTheOperator) {
     EXPECT_EQ(chat()[1].message_type, "reply");
     EXPECT_EQ(chat()[2].message, "Got them, thanks!");
     EXPECT_EQ(chat()[2].record_status, "failed");
+  }
+  EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
+}
+
+TEST_F(OnlineEndToEnd, AnOfflineRunReachesForNoServerAndPlaysFromWhatIsSaved) {
+  int levelBefore = 0;
+  {
+    auto run = Launch(kRunStartUtcMillis, true);
+    run->PlayUntil([] { return GameRun::MaxLevel() >= 2; }, 300);
+    levelBefore = GameRun::MaxLevel();
+  }
+  ASSERT_GE(levelBefore, 2);
+  // As `--offline` sets it up; the server stays up, so a request that slipped through would
+  // show in its log even through a cached address.
+  const int requestsBefore = serverLogLines.load();
+  GameConfig::Network::NetworkConfigLoader::Instance().SetServerDomain("");
+  QeEventSystem::QeEventHosts::SetHostOverride("");
+  log.Clear();
+  {
+    GameRun run(dir_, true, kRunStartUtcMillis + kHourMs);
+    EXPECT_EQ(GameRun::MaxLevel(), levelBefore) << "the saved progress is played on";
+    run.Play(60);                     // battles, level results and the events they track
+    run.Player().playBattle = false;  // it only closes what pops up now
+    run.Player().visitScreens = false;
+    run.Frames(300);
+    run.Player().SetEnabled(false);
+    auto* main = GameUIUtils::GetGameShownWindow<MainView>(WindowID::MainView);
+    ASSERT_NE(main, nullptr);
+    run.Player().Tap(*main->Owner().FindChild("HUD/TopContent/SettingBtn"));
+    run.Frames(30);
+    auto* settings = GameUIUtils::GetGameShownWindow<SettingView>(WindowID::SettingView);
+    ASSERT_NE(settings, nullptr) << run.Player().Journal();
+    run.Player().Tap(*settings->_FeedbackBtn);
+    run.Frames(30);
+    auto* view = GameUIUtils::GetGameShownWindow<FeedbackView>(WindowID::FeedbackView);
+    ASSERT_NE(view, nullptr) << run.Player().Journal();
+    run.Player().Type(view->_Input->Owner(), "Are you there?");
+    run.Frames(2);
+    run.Player().Tap(*view->_SendBtn);
+    run.Frames(600);  // the open chat would ask for replies every few seconds
+    const auto chat = FeedbackManager::Instance().FeedbackRecords();
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ(chat.back().record_status, "failed") << "the player learns it was not sent";
+    EXPECT_EQ(engine::Http::Client().Pending(), 0u);
+  }
+  EXPECT_EQ(serverLogLines.load(), requestsBefore);
+  for (const engine::LogLine& line : log.Lines()) {
+    EXPECT_EQ(line.text.find("sign-in"), std::string::npos) << line.text;
   }
   EXPECT_TRUE(UnexpectedErrors().empty()) << Lines(UnexpectedErrors());
 }

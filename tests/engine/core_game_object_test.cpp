@@ -126,6 +126,27 @@ TEST_F(EngineTest, CachedWorldPlacementFollowsEveryChangeUpTheChain) {
          other.SetLocalPosition({0.0f, 9.0f, 0.0f});
        }},
       {"parent destroyed", [](auto&, auto& mid, auto&, auto&) { Engine::Current().Destroy(&mid); }},
+      // Reads between moves: a child read again after a move must go stale with the next one.
+      {"parent moves, leaf read, parent moves again",
+       [](auto&, auto& mid, auto& leaf, auto&) {
+         mid.SetLocalPosition({3.0f, 0.0f, 0.0f});
+         (void)leaf.Position();
+         mid.SetLocalPosition({-2.0f, 1.0f, 0.0f});
+       }},
+      {"grandparent moves twice, leaf read between",
+       [](auto& root, auto&, auto& leaf, auto&) {
+         root.SetLocalPosition({5.0f, -2.0f, 0.0f});
+         (void)leaf.Position();
+         root.SetLocalPosition({-1.0f, 3.0f, 0.0f});
+       }},
+      {"grandparent moves twice, only the parent read between",
+       [](auto& root, auto& mid, auto&, auto&) {
+         root.SetLocalPosition({5.0f, -2.0f, 0.0f});
+         (void)mid.Position();
+         root.SetLocalPosition({-1.0f, 3.0f, 0.0f});
+         (void)mid.Position();
+         root.SetLocalPosition({2.0f, 2.0f, 0.0f});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

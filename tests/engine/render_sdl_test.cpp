@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <unistd.h>
 
@@ -276,6 +277,50 @@ TEST(SdlWindow, PlacementIsKeptInThePreferences) {
   EXPECT_TRUE(back->fullscreen);
   prefs->SetInt("window.width", 3);  // corrupt: ignored, the first-run size is used
   EXPECT_FALSE(LoadWindowPlacement(*prefs));
+}
+
+TEST(SdlWindow, KeptPlacementIsFittedToTheDisplaysThereAre) {
+  // A laptop panel with a task bar, and a second monitor to its right.
+  const DisplayArea laptop{0, 0, 1366, 728};
+  const DisplayArea second{1366, 0, 1920, 1040};
+  struct Case {
+    const char* what;
+    std::vector<DisplayArea> displays;
+    WindowPlacement kept;
+    WindowPlacement expected;
+  };
+  const Case cases[] = {
+      {"on screen: kept as it is", {laptop}, {100, 50, 360, 640}, {100, 50, 360, 640}},
+      {"mostly on screen: kept", {laptop}, {1100, 50, 360, 640}, {1100, 50, 360, 640}},
+      {"on the second monitor, which is there",
+       {laptop, second},
+       {2000, 100, 540, 960},
+       {2000, 100, 540, 960}},
+      {"on a second monitor that is gone: centred",
+       {laptop},
+       {2000, 40, 360, 640},
+       {503, 44, 360, 640}},
+      {"mostly off the left edge: centred", {laptop}, {-300, 40, 360, 640}, {503, 44, 360, 640}},
+      {"taller than the panel: shrunk at 9:16 and centred",
+       {laptop},
+       {0, 0, 608, 1080},
+       {478, 0, 409, 728}},
+      {"too tall for the monitor it is on: fitted there",
+       {laptop, second},
+       {1500, 0, 1080, 1920},
+       {2033, 0, 585, 1040}},
+      {"no display known: unchanged", {}, {5000, 5000, 360, 640}, {5000, 5000, 360, 640}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WindowPlacement fitted = FitWindowPlacement(c.kept, c.displays);
+    EXPECT_EQ(fitted.x, c.expected.x);
+    EXPECT_EQ(fitted.y, c.expected.y);
+    EXPECT_EQ(fitted.width, c.expected.width);
+    EXPECT_EQ(fitted.height, c.expected.height);
+  }
+  WindowPlacement fullscreen{4000, 0, 360, 640, true};
+  EXPECT_TRUE(FitWindowPlacement(fullscreen, {laptop}).fullscreen);
 }
 
 }  // namespace

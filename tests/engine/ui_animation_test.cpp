@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,19 @@ TEST_F(AnimationTest, AnimationStepVisitsObjectsInCreationOrderAndSeesChangesMid
   d->SetActive(false);
   engine.RunFrames(2);
   EXPECT_EQ(log, (std::vector<std::string>{"B", "B"}));
+}
+
+TEST_F(AnimationTest, AnAnimationThatThrowsIsLoggedAndTheRestOfThePassRuns) {
+  std::vector<std::string> log;
+  auto* a = engine.CreateObject("A");
+  auto* b = engine.CreateObject("B");
+  auto* onA = a->AddComponent<Stepper>(&log, "A");
+  b->AddComponent<Stepper>(&log, "B");
+  onA->onStep = [] { throw std::runtime_error("boom"); };
+  LogCapture capture;
+  engine.RunFrames(2);
+  EXPECT_TRUE(capture.HasError("animation of 'A': boom"));
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "A", "B"}));
 }
 
 TEST_F(AnimationTest, ClipEventFiresAtItsTimeOncePerPass) {
@@ -192,6 +206,19 @@ TEST_F(AnimationTest, SkeletonTracksLoopCompleteAndQueue) {
   EXPECT_EQ(ended, 1);
   engine.RunFrames(30);
   EXPECT_EQ(dieCompletes, 1);
+
+  // A quiet track beside one that completes: each advances once a step, whichever completes.
+  skeleton->ClearTracks();
+  auto walk = skeleton->SetAnimation(0, "run", true);
+  auto blink = skeleton->SetAnimation(1, "die", true);
+  int walkCompletes = 0, blinkCompletes = 0;
+  walk->onComplete = [&](TrackEntry&) { ++walkCompletes; };
+  blink->onComplete = [&](TrackEntry&) { ++blinkCompletes; };
+  engine.RunFrames(66);  // 1.1 s
+  EXPECT_NEAR(walk->trackTime, 1.1, 0.02);
+  EXPECT_NEAR(blink->trackTime, 1.1, 0.02);
+  EXPECT_EQ(walkCompletes, 2);
+  EXPECT_EQ(blinkCompletes, 4);
 
   LogCapture log;
   EXPECT_EQ(skeleton->SetAnimation(1, "fly", true), nullptr);

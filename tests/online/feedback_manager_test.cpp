@@ -226,7 +226,7 @@ TEST_F(FeedbackManagerTest, AnActionMayQueueTheNextWhileTheQueueRuns) {
 TEST_F(FeedbackManagerTest, TheChatKeepsItsLastTwoHundredMessages) {
   Json saved = Json::array();
   for (int i = 0; i < 205; ++i) {
-    saved.push_back({{"message", "m" + std::to_string(i)},
+    saved.push_back({{"message", std::string("m").append(std::to_string(i))},
                      {"timestamp", i},
                      {"message_type", i % 2 ? "reply" : "feedback"},
                      {"record_status", "succeed"}});

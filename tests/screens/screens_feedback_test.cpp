@@ -36,11 +36,12 @@ class FeedbackViewTest : public ScreenTest {
   static void SaveChat(int count, const std::string& longText = "") {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (int i = 0; i < count; ++i) {
-      list.push_back(
-          {{"message", i == count - 1 && !longText.empty() ? longText : "m" + std::to_string(i)},
-           {"timestamp", 1000 + i},
-           {"message_type", i % 2 ? "reply" : "feedback"},
-           {"record_status", "succeed"}});
+      list.push_back({{"message", i == count - 1 && !longText.empty()
+                                      ? longText
+                                      : std::string("m").append(std::to_string(i))},
+                      {"timestamp", 1000 + i},
+                      {"message_type", i % 2 ? "reply" : "feedback"},
+                      {"record_status", "succeed"}});
     }
     CommonDataHanadler::Instance().SetFeedbackMailRecords(list.dump());
     FeedbackManager::Instance().Init();
@@ -102,7 +103,9 @@ TEST_F(FeedbackViewTest, TheNewestThirtyAreShownOldestAtTheTopAndInView) {
     EXPECT_FLOAT_EQ(bubbles[i]->LocalPosition().x,
                     own ? FeedbackView::RIGHT_X : FeedbackView::LEFT_X)
         << i;
-    if (i > 0) EXPECT_LT(bubbles[i]->LocalPosition().y, bubbles[i - 1]->LocalPosition().y);
+    if (i > 0) {
+      EXPECT_LT(bubbles[i]->LocalPosition().y, bubbles[i - 1]->LocalPosition().y);
+    }
   }
   // The newest stands inside the chat's clip region, the oldest shown above it.
   const auto region = view->_MessgeScroll->GetComponent<engine::Panel>()->ScreenClip();

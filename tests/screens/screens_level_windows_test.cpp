@@ -1,5 +1,6 @@
 // The level toast with its follow-up rules, the boss banner and the weaken-the-boss offer.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,37 @@ TEST_F(LevelStartDigits, OneDigitSpritePerDigitOfTheLevel) {
   EXPECT_EQ(view->_LevelSprList[1]->spriteName, "3");
   EXPECT_TRUE(view->_LevelSprList[1]->Owner().ActiveSelf());
   EXPECT_FALSE(view->_LevelSprList[2]->Owner().ActiveSelf());
+}
+
+TEST_F(LevelStartDigits, TheDigitsStandCentredInsideTheToast) {
+  // A longer number after a shorter one and back: no digit of the one before stays.
+  for (const int level : {7, 123, 23}) {
+    SCOPED_TRACE(level);
+    Chapter().JumpLevel(level);
+    GameUIUtils::ShowWindow(WindowID::LevelToastView);
+    Seconds(1.5);  // the start's wait and the pop-in are over
+    auto* view = GameUIUtils::GetGameShownWindow<LevelToastView>(WindowID::LevelToastView);
+    ASSERT_NE(view, nullptr);
+    const engine::ScreenRect toast =
+        view->_NormalToast->GetComponent<engine::Widget>()->ScreenBounds();
+    float left = toast.x + toast.w, right = toast.x;
+    std::string shown;
+    for (const auto& digit : view->_LevelSprList) {
+      if (!digit->Owner().ActiveInHierarchy()) continue;
+      shown += digit->spriteName;
+      const engine::ScreenRect box = digit->ScreenBounds();
+      EXPECT_GE(box.x, toast.x);
+      EXPECT_GE(box.y, toast.y);
+      EXPECT_LE(box.x + box.w, toast.x + toast.w);
+      EXPECT_LE(box.y + box.h, toast.y + toast.h);
+      left = std::min(left, box.x);
+      right = std::max(right, box.x + box.w);
+    }
+    EXPECT_EQ(shown, std::to_string(level));
+    EXPECT_NEAR((left + right) / 2.0f, toast.x + toast.w / 2.0f, 1.0f);
+    GameUIUtils::CloseWindow(WindowID::LevelToastView);
+    Frames(2);
+  }
 }
 
 TEST_F(LevelStartDigits, RedScreenShowsOnlyThePlainPlane) {

@@ -18,6 +18,7 @@
 #include "engine/prefs.h"
 #include "engine/ui/ui_system.h"
 #include "online/events/TrackedEvents.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "online/time_answer.h"
 #include "sdk/CrashReporter.h"
 #include "sdk/analytics/Analytics.h"
@@ -87,6 +88,9 @@ class StartupTest : public ::testing::Test {
     engine::SetDeviceFacts(facts);
     TimeUtils::FollowEngineClock(kStartUtcMillis);
     Network::Client::SetTransport(nullptr);
+    // A server nobody runs (a refused connection at once): whatever listens on the default
+    // port of this machine has no say in these tests.
+    GameConfig::Network::NetworkConfigLoader::Instance().SetServerDomain("http://127.0.0.1:1");
     InstallDataManagerFactories();
     engine.RegisterScene(std::string(SceneLevelManager::MAIN_SCENE_NAME), BuildMainScene);
   }

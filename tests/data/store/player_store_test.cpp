@@ -75,6 +75,67 @@ TEST_F(StoreTest, DecipheredTextLosesTrailingNulsOnly) {
   EXPECT_EQ(store.GetValue("nul", ""), std::string("a\0b", 3));
 }
 
+// The store remembers what it last read and wrote; an entry that changed since (another
+// instance, a repaired file) still reads as what it now holds, and a write of the remembered
+// value writes its cipher again.
+TEST_F(StoreTest, AnEntryChangedBehindTheStoreReadsAsItNowHolds) {
+  CustomPlayerPrefes store;
+  store.Save("other", "two");
+  const std::string twoCipher = *StoredValue("other");
+  const std::string entry = engine::Md5Hex("seen");
+  struct Case {
+    const char* what;
+    std::string raw;       // the entry as it is changed behind the store
+    std::string expected;  // what the store reads
+  } cases[] = {
+      {"another value's cipher", twoCipher, "two"},
+      {"undecipherable text", "%%%%", "default"},
+      {"removed", "", "default"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.Save("seen", "one");
+    ASSERT_EQ(store.GetValue("seen", "default"), "one");
+    if (c.raw.empty()) {
+      engine::Prefs().DeleteKey(entry);
+    } else {
+      engine::Prefs().SetString(entry, c.raw);
+    }
+    engine::LogCapture log;
+    EXPECT_EQ(store.GetValue("seen", "default"), c.expected);
+    store.Save("seen", "one");
+    EXPECT_EQ(StoredPlain("seen"), "one");
+    EXPECT_EQ(store.GetValue("seen", "default"), "one");
+  }
+}
+
+// What a damaged file's salvage keeps: a store entry that deciphers, and the others' plain
+// values while they are still text.
+TEST_F(StoreTest, SoundEntriesDecipherOrAreText) {
+  CustomPlayerPrefes store;
+  store.Save("kept", "value");
+  const std::string storeKey = engine::Md5Hex("kept");
+  const struct {
+    const char* what;
+    std::string key;
+    std::string value;
+    bool sound;
+  } cases[] = {
+      {"a store entry", storeKey, *StoredValue("kept"), true},
+      {"a store entry that does not decipher", storeKey, "%%%%", false},
+      {"plain JSON", "plain", R"({"a":"Grüße, 塔 😀"})", true},
+      {"an empty plain value", "plain", "", true},
+      {"flipped bytes", "plain", "{\"a\":\x9d\x9e\x9f}", false},
+      {"a cut sequence", "plain", "Gr\xc3", false},
+      {"an overlong form", "plain", "\xc0\xaf", false},
+      {"a surrogate", "plain", "\xed\xa0\x80", false},
+      {"past U+10FFFF", "plain", "\xf4\x90\x80\x80", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CustomPlayerPrefes::IsSoundEntry(c.key, c.value), c.sound) << c.what;
+  }
+}
+
 TEST_F(StoreTest, ReadingNeverWritesAndAStoredDefaultReadsBack) {
   CustomPlayerPrefes store;
   EXPECT_EQ(store.ReadyToGetValue<int32_t>("never", -1), -1);
