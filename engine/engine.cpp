@@ -236,11 +236,11 @@ void Engine::RunStepPass() {
   static constexpr std::uint8_t kMissing[kStepHookCount] = {
       Component::kNoFixedUpdate, Component::kNoUpdate, Component::kNoLateUpdate};
   // Creation order, as over every component: the list only leaves out the types without it.
-  // Components that are off sleep in the list (SyncStepLists), so only the running are looked at.
-  // The hook is called straight, the escape guard and the hook depth held around the whole pass.
+  // Components that are off, not started or destroyed sleep in the list (SyncStepLists), so the
+  // pass calls every entry it visits, without looking at it first. The hook is called straight,
+  // the escape guard and the hook depth held around the whole pass.
   ++hookDepth_;
   stepLists_[Hook].ForEachAwake([this](Component* c) {
-    if (!c->running_ || !c->started_ || c->IsDestroyed()) return true;
     try {
       if constexpr (Hook == kFixedUpdateHook) {
         c->FixedUpdate();
@@ -398,7 +398,7 @@ void Engine::Register(Component& component) {
 }
 
 void Engine::SyncStepLists(Component& c) {
-  const bool awake = c.running_ && c.started_;
+  const bool awake = c.running_ && c.started_ && !c.IsDestroyed();
   if (awake == c.stepAwake_) return;
   c.stepAwake_ = awake;
   for (int hook = 0; hook < kStepHookCount; ++hook) {
@@ -486,6 +486,7 @@ void Engine::MarkDestroyed(GameObject& object) {
 void Engine::MarkDestroyed(Component& component, bool withObject) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
+  SyncStepLists(component);
   StopRoutinesOf(component);
   CancelInvoke(component, {}, true);
   // A component that goes with its object is freed by it.

@@ -222,8 +222,8 @@ class Engine {
   // Component state.
   void Register(Component& component);
   void RefreshRunning(Component& component);
-  // Wakes the component's step-list entries while it runs and has started, else puts them to
-  // sleep.
+  // Wakes the component's step-list entries while it runs, has started and is not destroyed,
+  // else puts them to sleep. Called whenever one of the three changes.
   void SyncStepLists(Component& component);
   void WakeAndRefresh(GameObject& object);
   void MarkDestroyed(GameObject& object);

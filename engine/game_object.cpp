@@ -122,19 +122,16 @@ void GameObject::SetLocal(Vec3& field, const Vec3& value) {
   InvalidateWorld();
 }
 
-void GameObject::SetLocalPosition(const Vec3& p) {
+void GameObject::SetLocalPositionSlow(const Vec3& p) {
   if (std::bit_cast<std::array<std::uint32_t, 3>>(localPosition_) ==
       std::bit_cast<std::array<std::uint32_t, 3>>(p)) {
     return;
   }
-  if (localStale_ || worldStale_) {
-    SetLocal(localPosition_, p);
-    return;
-  }
-  // A move keeps the linear parts: only the translations of the cached matrices change, exactly
-  // as recomputing them would (the parent's world is fresh whenever this one is).
+  // The local matrix takes its translation when next asked for, so a move never makes it stale.
   localPosition_ = p;
-  local_.translation = p;
+  if (worldStale_) return;  // and so is everything under it
+  // A move keeps the linear parts: only the translation of the world matrix changes, exactly as
+  // recomputing it would (the parent's world is fresh whenever this one is).
   world_.translation = parent_ != nullptr ? parent_->world_.TransformPoint(p) : p;
   inverseStale_ = true;
   InvalidateChildren();
@@ -145,6 +142,7 @@ const Affine& GameObject::LocalMatrix() const {
     local_ = Affine::FromTrs(localPosition_, localEuler_, localScale_);
     localStale_ = false;
   }
+  local_.translation = localPosition_;
   return local_;
 }
 

@@ -71,7 +71,20 @@ class GameObject final : public Object {
 
   // --- transform ---
   const Vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p);
+  void SetLocalPosition(const Vec3& p) {
+    if (parent_ != nullptr || childWorldFresh_) {
+      SetLocalPositionSlow(p);
+      return;
+    }
+    // A root whose children (if any) are stale already, the common mover: its world
+    // translation is the local position, kept at once when the world matrix is cached (writing
+    // the same value changes nothing the inverse would show, so it is not compared first).
+    localPosition_ = p;
+    if (!worldStale_) {
+      world_.translation = p;
+      inverseStale_ = true;
+    }
+  }
   const Vec3& LocalEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocal(localEuler_, degrees); }
   const Vec3& LocalScale() const { return localScale_; }
@@ -83,7 +96,7 @@ class GameObject final : public Object {
   const Affine& LocalToWorld() const;
   const Affine& WorldToLocal() const;
 
-  Vec3 Position() const { return LocalToWorld().translation; }
+  Vec3 Position() const { return worldStale_ ? LocalToWorld().translation : world_.translation; }
   void SetPosition(const Vec3& world);
   // Sum of the Euler angles up the chain: exact for rotations about z only.
   Vec3 EulerAngles() const;
@@ -137,6 +150,7 @@ class GameObject final : public Object {
   // Writes a local value; the cached world matrices of the subtree go stale only when the bits
   // change (so writing the same value every step costs nothing).
   void SetLocal(Vec3& field, const Vec3& value);
+  void SetLocalPositionSlow(const Vec3& p);
   // Marks this object's and every descendant's world matrix stale. A stale object's descendants
   // are all stale already, so the walk stops at the first one.
   void InvalidateWorld();
@@ -144,26 +158,29 @@ class GameObject final : public Object {
   // since the last time (a moving enemy whose parts nobody looks at touches none of them).
   void InvalidateChildren();
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool keepOnLoad_ = false;
-  std::uint64_t listKey_ = 0;  // in the engine's object list
-  GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_;
-  Vec3 localEuler_;
-  Vec3 localScale_ = Vec3::One();
-  mutable Affine local_;
-  mutable Affine world_;
-  mutable Affine worldInverse_;
+  // What a move and a read of the position touch, in one cache line of its own: the local
+  // position, the stale marks and the cached world matrix; then the links a move looks at.
+  alignas(64) Vec3 localPosition_;
   mutable bool localStale_ = true;
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
   mutable bool childWorldFresh_ = false;  // false: every child's world matrix is stale
+  mutable Affine world_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool keepOnLoad_ = false;
+  int layer_ = 0;
+  std::uint64_t listKey_ = 0;  // in the engine's object list
+  // The rest of the transform (local_ holds the local position only after LocalMatrix()).
+  Vec3 localEuler_;
+  Vec3 localScale_ = Vec3::One();
+  mutable Affine local_;
+  mutable Affine worldInverse_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/internal/block_pool.h"
+
 namespace engine {
 namespace {
 // Process-wide, so that a handle never resolves in an engine other than the one that made it.
@@ -18,6 +20,28 @@ Object::Object() {
 
 Object::~Object() {
   if (ObjectRegistry* registry = ObjectRegistry::Current()) registry->Release(*this);
+}
+
+void* Object::operator new(std::size_t size) {
+  return detail::AllocateBlock(size);
+}
+
+// The pool's blocks are 64-aligned; a type asking for more goes to the heap.
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+  if (static_cast<std::size_t>(align) > detail::kBlockAlign) return ::operator new(size, align);
+  return detail::AllocateBlock(size);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+  detail::FreeBlock(block, size);
+}
+
+void Object::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+  if (static_cast<std::size_t>(align) > detail::kBlockAlign) {
+    ::operator delete(block, align);
+    return;
+  }
+  detail::FreeBlock(block, size);
 }
 
 void ObjectRegistry::Register(Object& object) {

@@ -9,7 +9,9 @@
 // Resolving is two compares and a load; Alive() is the cheap check the message bus uses.
 // Not thread-safe: handles are resolved on the main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -29,6 +31,13 @@ class Object {
 
   std::uint32_t Slot() const { return slot_; }
   std::uint32_t Generation() const { return generation_; }
+
+  // Scene objects and components come from the engine's block pool (engine/internal/
+  // block_pool.h): made one after the other, they sit side by side.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
 
  protected:
   // Takes a slot in the running engine's registry; throws std::logic_error without one.

@@ -10,6 +10,8 @@
 // An entry can be put to sleep by key: ForEachAwake passes over it without looking at it (a bit
 // per entry marks the awake ones, so a crowd of pooled objects the engine's step lists keep asleep
 // costs a bit each, read 64 at a time).
+// Entries sit in chunks of 64 items, one awake word each, so a pass reads items one after the
+// other and never chases a pointer between them.
 // Each entry has a key that grows with every Add (the caller may choose it, as the engine does to
 // use one key for an object in several lists); RemoveKey finds an entry by binary search, so
 // removing a few entries from a long list does not walk it. Lists of trivially destructible items
@@ -23,7 +25,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -37,6 +40,7 @@ class SnapshotList {
   SnapshotList() = default;
   SnapshotList(const SnapshotList&) = delete;
   SnapshotList& operator=(const SnapshotList&) = delete;
+  ~SnapshotList() { DestroyFrom(0); }
 
   // Visible from the next pass that begins after this call.
   void Add(T item) { Add(std::move(item), lastKey_ + 1); }
@@ -45,8 +49,16 @@ class SnapshotList {
   void Add(T item, std::uint64_t key, bool asleep = false) {
     if (key <= lastKey_) throw std::logic_error("SnapshotList: keys must grow");
     lastKey_ = key;
-    entries_.push_back(Entry{std::move(item), key, false, asleep});
-    SetAwakeBit(entries_.size() - 1, !asleep);
+    const std::size_t i = size_;
+    if (i / kChunk == chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
+    Chunk& chunk = *chunks_[i / kChunk];
+    const std::uint64_t bit = Bit(i);
+    ::new (static_cast<void*>(chunk.Items() + i % kChunk)) T(std::move(item));
+    chunk.keys[i % kChunk] = key;
+    chunk.removed &= ~bit;
+    chunk.asleep = asleep ? (chunk.asleep | bit) : (chunk.asleep & ~bit);
+    chunk.awake = asleep ? (chunk.awake & ~bit) : (chunk.awake | bit);
+    ++size_;
     ++live_;
   }
 
@@ -64,15 +76,17 @@ class SnapshotList {
   bool SetAsleep(std::uint64_t key, bool asleep) {
     const std::size_t i = FindKey(key);
     if (i == kNone) return false;
-    entries_[i].asleep = asleep;
-    SetAwakeBit(i, !asleep);
+    Chunk& chunk = *chunks_[i / kChunk];
+    const std::uint64_t bit = Bit(i);
+    chunk.asleep = asleep ? (chunk.asleep | bit) : (chunk.asleep & ~bit);
+    chunk.awake = asleep ? (chunk.awake & ~bit) : (chunk.awake | bit);
     return true;
   }
 
   // Removes the first live entry equal to `item`; false when none.
   bool Remove(const T& item) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (!entries_[i].removed && entries_[i].item == item) {
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (!Removed(i) && ItemAt(i) == item) {
         MarkRemoved(i);
         CompactIfIdle();
         return true;
@@ -85,8 +99,8 @@ class SnapshotList {
   template <class Pred>
   std::size_t RemoveIf(Pred&& pred) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (!entries_[i].removed && pred(static_cast<const T&>(entries_[i].item))) {
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (!Removed(i) && pred(static_cast<const T&>(ItemAt(i)))) {
         MarkRemoved(i);
         ++count;
       }
@@ -96,8 +110,8 @@ class SnapshotList {
   }
 
   void Clear() {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (!entries_[i].removed) MarkRemoved(i);
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (!Removed(i)) MarkRemoved(i);
     }
     CompactIfIdle();
   }
@@ -105,8 +119,17 @@ class SnapshotList {
   // fn(T&) for each live entry present when the pass began.
   template <class Fn>
   void ForEach(Fn&& fn) {
-    Pass([&fn](Entry& e) {
-      if (!e.removed) fn(e.item);
+    PassOverChunks([&fn](Chunk& chunk, std::size_t, std::uint64_t inPass) {
+      T* items = chunk.Items();
+      const auto end = static_cast<std::size_t>(std::bit_width(inPass));
+      for (std::size_t j = 0; j < end; ++j) {
+        if constexpr (std::is_pointer_v<T>) {
+          // A list of pointers is walked for what they point at: ask for the next one early.
+          if (j + 2 < end) __builtin_prefetch(items[j + 2]);
+        }
+        // The bits are read again at every entry: a call may remove a later one.
+        if ((chunk.removed & (std::uint64_t{1} << j)) == 0) fn(items[j]);
+      }
     });
   }
 
@@ -114,32 +137,18 @@ class SnapshotList {
   // stays: one answering false is removed as Remove would remove it.
   template <class Fn>
   void ForEachAwake(Fn&& fn) {
-    const std::size_t count = entries_.size();
-    ++depth_;
-    DepthGuard guard{this};
-    // Word by word through the awake bits, each word read again after every call: a call may put
-    // a later entry to sleep, wake it, or remove it.
-    for (std::size_t word = 0; word * 64 < count; ++word) {
-      const std::size_t base = word * 64;
-      std::uint64_t bits = awake_[word];
+    // Through the awake bits, the word read again after every call: a call may put a later
+    // entry to sleep, wake it, or remove it.
+    PassOverChunks([this, &fn](Chunk& chunk, std::size_t base, std::uint64_t inPass) {
+      T* items = chunk.Items();
+      std::uint64_t bits = chunk.awake & inPass;
       while (bits != 0) {
-        const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(bits));
-        if (i >= count) break;
-        Entry& e = entries_[i];
-        if constexpr (std::is_pointer_v<T>) {
-          // A list of pointers is walked for what they point at: ask for the next one early.
-          const std::uint64_t later = bits & (bits - 1);
-          if (later != 0) {
-            const std::size_t next = base + static_cast<std::size_t>(std::countr_zero(later));
-            if (next < count) __builtin_prefetch(entries_[next].item);
-          }
-        }
-        if (!fn(e.item) && !e.removed) MarkRemoved(i);
-        const std::uint64_t done =
-            (i - base == 63) ? ~std::uint64_t{0} : (std::uint64_t{2} << (i - base)) - 1;
-        bits = awake_[word] & ~done;
+        const auto j = static_cast<unsigned>(std::countr_zero(bits));
+        const std::uint64_t bit = std::uint64_t{1} << j;
+        if (!fn(items[j]) && (chunk.removed & bit) == 0) MarkRemoved(base + j);
+        bits = chunk.awake & inPass & ~((bit << 1) - 1);
       }
-    }
+    });
   }
 
   // fn(const T&): the same pass for readers.
@@ -152,8 +161,8 @@ class SnapshotList {
   // made outside a pass.
   template <class Pred>
   T* FindIf(Pred&& pred) {
-    for (Entry& e : entries_) {
-      if (!e.removed && pred(static_cast<const T&>(e.item))) return &e.item;
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (!Removed(i) && pred(static_cast<const T&>(ItemAt(i)))) return &ItemAt(i);
     }
     return nullptr;
   }
@@ -167,16 +176,19 @@ class SnapshotList {
   bool Iterating() const { return depth_ > 0; }
 
  private:
-  // A power-of-two size, so the deque finds an entry by index with shifts, not divisions.
-  struct alignas(std::bit_ceil(sizeof(T) + 16)) Entry {
-    T item;
-    std::uint64_t key;
-    bool removed;
-    bool asleep;
+  // Entries sit in chunks of 64, one word of bits each: a pass reads a chunk's items one after
+  // the other, and the chunks never move, so references survive additions.
+  static constexpr std::size_t kChunk = 64;
+  struct Chunk {
+    alignas(T) std::byte storage[kChunk * sizeof(T)];
+    std::uint64_t keys[kChunk];
+    std::uint64_t removed = 0;  // bit j: item j was removed (still constructed until compacted)
+    std::uint64_t asleep = 0;   // bit j: item j was put to sleep
+    std::uint64_t awake = 0;    // bit j: item j is live and awake
+    T* Items() { return std::launder(reinterpret_cast<T*>(storage)); }
   };
 
-  // visit(Entry&) over the entries present when the pass began; erasing waits for the outermost
-  // pass to end.
+  // Erasing waits for the outermost pass to end.
   struct DepthGuard {
     SnapshotList* list;
     ~DepthGuard() {
@@ -184,50 +196,57 @@ class SnapshotList {
     }
   };
 
+  // visit(chunk, base, inPass) over the chunks of the entries present when the pass began
+  // (entry base + j is bit j of inPass); erasing waits for the outermost pass to end.
   template <class Visit>
-  void Pass(Visit&& visit) {
-    const std::size_t count = entries_.size();
+  void PassOverChunks(Visit&& visit) {
+    const std::size_t count = size_;
     ++depth_;
     DepthGuard guard{this};
-    for (std::size_t i = 0; i < count; ++i) {
-      if constexpr (std::is_pointer_v<T>) {
-        // A list of pointers is walked for what they point at: ask for the next one early.
-        if (i + 2 < count) __builtin_prefetch(entries_[i + 2].item);
-      }
-      visit(entries_[i]);
+    for (std::size_t base = 0; base < count; base += kChunk) {
+      const std::uint64_t inPass =
+          count - base >= kChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << (count - base)) - 1;
+      visit(*chunks_[base / kChunk], base, inPass);
     }
   }
 
   static constexpr std::size_t kNone = ~std::size_t{0};
+  static std::uint64_t Bit(std::size_t i) { return std::uint64_t{1} << (i % kChunk); }
+
+  T& ItemAt(std::size_t i) { return chunks_[i / kChunk]->Items()[i % kChunk]; }
+  std::uint64_t KeyAt(std::size_t i) const { return chunks_[i / kChunk]->keys[i % kChunk]; }
+  bool Removed(std::size_t i) const { return (chunks_[i / kChunk]->removed & Bit(i)) != 0; }
 
   // The index of the live entry added with `key`, or kNone.
   std::size_t FindKey(std::uint64_t key) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, std::uint64_t k) { return e.key < k; });
-    if (it == entries_.end() || it->key != key || it->removed) return kNone;
-    return static_cast<std::size_t>(it - entries_.begin());
-  }
-
-  void SetAwakeBit(std::size_t i, bool awake) {
-    const std::size_t word = i / 64;
-    if (word >= awake_.size()) awake_.resize(word + 1, 0);
-    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    awake_[word] = awake ? (awake_[word] | bit) : (awake_[word] & ~bit);
+    std::size_t low = 0;
+    std::size_t high = size_;
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (KeyAt(mid) < key) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    if (low == size_ || KeyAt(low) != key || Removed(low)) return kNone;
+    return low;
   }
 
   // Removed entries of pointer lists wait until they are a quarter of the list: each pass skips
   // them, and erasing is a walk over the whole list.
   bool WorthCompacting() const {
     if constexpr (std::is_trivially_destructible_v<T>) {
-      return (entries_.size() - live_) * 4 > entries_.size();
+      return (size_ - live_) * 4 > size_;
     } else {
       return true;
     }
   }
 
   void MarkRemoved(std::size_t i) {
-    entries_[i].removed = true;
-    SetAwakeBit(i, false);
+    Chunk& chunk = *chunks_[i / kChunk];
+    chunk.removed |= Bit(i);
+    chunk.awake &= ~Bit(i);
     --live_;
     dirty_ = true;
   }
@@ -236,17 +255,46 @@ class SnapshotList {
     if (depth_ == 0 && dirty_ && WorthCompacting()) Compact();
   }
 
+  // Moves the live entries down over the removed ones, in order; the bits of a position are
+  // rewritten only after it was read.
   void Compact() {
-    std::erase_if(entries_, [](const Entry& e) { return e.removed; });
-    awake_.assign((entries_.size() + 63) / 64, 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (!entries_[i].asleep) awake_[i / 64] |= std::uint64_t{1} << (i % 64);
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < size_; ++from) {
+      if (Removed(from)) continue;
+      Chunk& source = *chunks_[from / kChunk];
+      const bool asleep = (source.asleep & Bit(from)) != 0;
+      if (to != from) {
+        Chunk& target = *chunks_[to / kChunk];
+        ItemAt(to) = std::move(ItemAt(from));
+        target.keys[to % kChunk] = source.keys[from % kChunk];
+        const std::uint64_t bit = Bit(to);
+        target.removed &= ~bit;
+        target.asleep = asleep ? (target.asleep | bit) : (target.asleep & ~bit);
+        target.awake = asleep ? (target.awake & ~bit) : (target.awake | bit);
+      }
+      ++to;
     }
+    DestroyFrom(to);
+    // One spare chunk stays, so a list that empties and fills every frame does not allocate.
+    const std::size_t keep = (size_ + kChunk - 1) / kChunk + 1;
+    if (chunks_.size() > keep) chunks_.resize(keep);
     dirty_ = false;
   }
 
-  std::deque<Entry> entries_;
-  std::vector<std::uint64_t> awake_;  // bit i: entries_[i] is live and awake
+  // Destroys the entries from `first` on and makes the list that long.
+  void DestroyFrom(std::size_t first) {
+    for (std::size_t i = first; i < size_; ++i) {
+      ItemAt(i).~T();
+      Chunk& chunk = *chunks_[i / kChunk];
+      chunk.removed &= ~Bit(i);
+      chunk.asleep &= ~Bit(i);
+      chunk.awake &= ~Bit(i);
+    }
+    size_ = std::min(size_, first);
+  }
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::size_t size_ = 0;  // entries constructed, removed ones included
   std::size_t live_ = 0;
   std::uint64_t lastKey_ = 0;
   int depth_ = 0;
