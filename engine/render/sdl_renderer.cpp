@@ -201,7 +201,7 @@ class PictureCache {
   ~PictureCache() {
     Clear();
     for (const Spot& spot : spots_) {
-      if (spot.texture != nullptr) SDL_DestroyTexture(spot.texture);
+      if (spot.image.texture != nullptr) SDL_DestroyTexture(spot.image.texture);
     }
   }
   PictureCache(const PictureCache&) = delete;
@@ -245,18 +245,18 @@ class PictureCache {
   // inside it with a one-pixel soft edge. Drawn again only when the circle or the size changes
   // (while a spotlight zooms, and when it moves to the next target). A frame is planned whole
   // before it is drawn, so the last few layers are kept: each spotlight of a frame keeps its own.
-  SDL_Texture* Spotlight(int w, int h, float cx, float cy, float r) {
+  const CachedImage* Spotlight(int w, int h, float cx, float cy, float r) {
     const SpotKey key{w, h, std::lround(cx * 4), std::lround(cy * 4), std::lround(r * 4)};
     ++spotUse_;
     for (Spot& spot : spots_) {
-      if (spot.texture != nullptr && spot.key == key) {
+      if (spot.image.texture != nullptr && spot.key == key) {
         spot.used = spotUse_;
-        return spot.texture;
+        return &spot.image;
       }
     }
     Spot& spot = *std::min_element(spots_.begin(), spots_.end(),
                                    [](const Spot& a, const Spot& b) { return a.used < b.used; });
-    if (spot.texture != nullptr) SDL_DestroyTexture(spot.texture);
+    if (spot.image.texture != nullptr) SDL_DestroyTexture(spot.image.texture);
     spot = {};
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -273,8 +273,12 @@ class PictureCache {
     }
     SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    spot = {key, t, spotUse_};
-    return t;
+    spot.key = key;
+    spot.image.texture = t;  // drawn scaled, so through SDL: no copy of its pixels is kept
+    spot.image.w = w;
+    spot.image.h = h;
+    spot.used = spotUse_;
+    return &spot.image;
   }
 
  private:
@@ -285,7 +289,7 @@ class PictureCache {
   };
   struct Spot {
     SpotKey key;
-    SDL_Texture* texture = nullptr;
+    CachedImage image;
     unsigned long used = 0;
   };
   std::array<Spot, 4> spots_{};
@@ -445,12 +449,12 @@ bool PlanSpotlight(const FrameContext& f, const DrawItem& item, PlannedItem& out
   const float scale = f.pixelScale * 0.5f;
   const int w = std::max(1, static_cast<int>(std::lround(item.rect.w * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(item.rect.h * scale)));
-  SDL_Texture* t =
+  const CachedImage* image =
       f.pictures.Spotlight(w, h, (item.holeCenterX - item.rect.x) * scale,
                            (item.holeCenterY - item.rect.y) * scale, item.holeRadius * scale);
-  if (t == nullptr) return false;
+  if (image == nullptr) return false;
   TextureCopy copy;
-  copy.texture = t;
+  copy.image = image;
   copy.color = col;
   copy.dst = {item.rect.x, item.rect.y, item.rect.w, item.rect.h};
   out.draw = PlannedItem::Draw::Copy;
