@@ -205,6 +205,8 @@ void EnemyItem::InitRation() {
   } else if (chapter >= 3 && chapter <= 5) {
     rotation.y = 0.0f;
   }
+  rotationShown_ = true;
+  shownRotation_ = rotation;
   if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
 }
 
@@ -258,8 +260,9 @@ void EnemyItem::CustomFixedUpdate() {
 }
 
 void EnemyItem::EnemyMove() {
-  engine::GameObject* body = _EnemyObj.Get();
-  if ((body != nullptr && !body->ActiveSelf()) || enemyIsDied) return;
+  // The figure is switched off only with the enemy's death (UpdateEnemyDieItem), so the death
+  // flag answers for it without a look at the figure every step.
+  if (enemyIsDied) return;
   if (totalDelayTime < enemyCreatInterval) return;
   enemySkillController.ToTriggerEnemySkill();
   if (IsDestroyed() || enemyIsDied) return;  // the skill may have ended the walk
@@ -301,6 +304,11 @@ void EnemyItem::EnemyMove() {
 void EnemyItem::UpdateRotation(const engine::Vec3& direction) {
   if (std::fabs(direction.x) <= 0.02f) return;
   rotation.y = direction.x > 0.0f ? 0.0f : 180.0f;
+  // Only this item turns the figure: it is looked up when the turn differs from the last one
+  // it was given, not on every step.
+  if (rotationShown_ && shownRotation_ == rotation) return;
+  rotationShown_ = true;
+  shownRotation_ = rotation;
   if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
 }
 

@@ -139,8 +139,6 @@ class EnemyItem : public ItemBase {
   EnemyController enemyController;
   EnemyDieController enemyDieController;
   EnemySkillController enemySkillController;
-  ChapterDataModel chapterDataModel;
-  EnemyDataModel enemyDataModel;
   bool isHiting = false;
   float hittedColorTimer = 0.0f;
   bool enemyIsDied = false;
@@ -154,4 +152,10 @@ class EnemyItem : public ItemBase {
   ShownMark shownIce_ = ShownMark::Unknown;
   ShownMark shownPoison_ = ShownMark::Unknown;
   ShownMark shownWeak_ = ShownMark::Unknown;
+  // The turn last given to the figure (_EnemyTransform).
+  bool rotationShown_ = false;
+  engine::Vec3 shownRotation_;
+  // The rows it was made from, read on hits and deaths: after the state every step reads.
+  ChapterDataModel chapterDataModel;
+  EnemyDataModel enemyDataModel;
 };

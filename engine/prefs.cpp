@@ -35,6 +35,14 @@ namespace {
 
 using ValueMap = std::map<std::string, std::string, std::less<>>;
 
+std::function<void()>& BeforeSave() {
+  static std::function<void()> write;
+  return write;
+}
+void RunBeforeSave() {
+  if (const std::function<void()>& write = BeforeSave()) write();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Values in memory, shared by both backends. `Changed` tells a backend which keys to write.
 // ---------------------------------------------------------------------------------------------
@@ -85,7 +93,7 @@ class MapPreferences : public Preferences {
 
 class MemoryPreferences final : public MapPreferences {
  public:
-  void Save() override {}
+  void Save() override { RunBeforeSave(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -247,10 +255,14 @@ class SqlitePreferences final : public MapPreferences {
   }
 
   void Save() override {
+    RunBeforeSave();
     writer_->Submit(TakePending());
     writer_->Flush();  // a failure is logged by the writer and retried with the next batch
   }
-  void SaveInBackground() override { writer_->Submit(TakePending()); }
+  void SaveInBackground() override {
+    RunBeforeSave();
+    writer_->Submit(TakePending());
+  }
   std::string SaveFailure() const override { return writer_->Failure(); }
   bool Backup() override {
     writer_->Flush();
@@ -591,6 +603,10 @@ Preferences& Prefs() {
   auto& current = Current();
   if (!current) current = MakeMemoryPreferences();
   return *current;
+}
+
+void SetBeforeSave(std::function<void()> write) {
+  BeforeSave() = std::move(write);
 }
 
 void SetPrefs(std::unique_ptr<Preferences> prefs) {

@@ -52,6 +52,10 @@ class Preferences {
 
 // The process's current preferences.
 Preferences& Prefs();
+// Work run at the start of every Save and SaveInBackground of the backends here, before the
+// changed keys are taken (nullptr: none): values that their owner keeps in memory and writes
+// only when they are about to reach the disk. It may set values; it must not save.
+void SetBeforeSave(std::function<void()> write);
 // Replaces the current preferences (nullptr puts a fresh in-memory backend back).
 void SetPrefs(std::unique_ptr<Preferences> prefs);
 

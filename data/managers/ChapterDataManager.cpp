@@ -12,6 +12,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/TurretCardDataManager.h"
 #include "data/store/CommonDataHanadler.h"
+#include "data/store/LocalDataManager.h"
 #include "data/tables/CSVModelManager.h"
 #include "engine/engine.h"
 #include "engine/json.h"
@@ -66,7 +67,10 @@ ChapterDataManager::ChapterDataManager() : self_(std::make_shared<ChapterDataMan
   });
 }
 
-ChapterDataManager::~ChapterDataManager() = default;
+ChapterDataManager::~ChapterDataManager() {
+  // The play time left to be written when the store saves reads this manager's records.
+  LocalDataManager::WriteDataCommonLater(CommonDatakey::ChapterLevelSaveModelListStr);
+}
 
 void ChapterDataManager::Init200BeforeUserData() {
   if (!State().NeedCompensationOldUser()) return;
@@ -532,6 +536,10 @@ void ChapterDataManager::AppendLackingRecords() {
 }
 
 void ChapterDataManager::SaveLevelModelList() const {
+  Saved().SetChapterLevelSaveModelListStr(LevelModelListText());
+}
+
+std::string ChapterDataManager::LevelModelListText() const {
   // The text of the JSON array of the records, each as the compact dump of its object.
   auto same = [](const ChapterLevelSaveModel& a, const ChapterLevelSaveModel& b) {
     return a.Level == b.Level && a.CompleteTimes == b.CompleteTimes &&
@@ -556,7 +564,7 @@ void ChapterDataManager::SaveLevelModelList() const {
     text += row.text;
   }
   text += ']';
-  Saved().SetChapterLevelSaveModelListStr(text);
+  return text;
 }
 
 ChapterLevelSaveModel* ChapterDataManager::RecordOf(int level) {
@@ -581,7 +589,12 @@ void ChapterDataManager::UpdataLevelUseTime(float interval) {
       changed = changed || record->CompleteUseTime != before;
     }
   }
-  if (changed) SaveLevelModelList();
+  // The count moves every second and is read back only at the next start: the list is made
+  // once the store saves (or reads it), not on every count.
+  if (changed) {
+    Saved().SaveLater(CommonDatakey::ChapterLevelSaveModelListStr,
+                      [this] { return LevelModelListText(); });
+  }
 }
 
 void ChapterDataManager::TrackFinishLevel() {

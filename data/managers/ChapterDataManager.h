@@ -79,6 +79,7 @@ class ChapterDataManager {
   // --- statistics --------------------------------------------------------------------------
   void InitLevelSaveModelList();
   void SaveLevelModelList() const;
+  std::string LevelModelListText() const;
   void UpdataLevelUseTime(float interval);
   void TrackFinishLevel();
   void TrackFailLevel();

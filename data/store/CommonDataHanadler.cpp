@@ -33,6 +33,9 @@ int64_t CommonDataHanadler::Get(CommonDatakey key, int64_t defaultValue) const {
 std::string CommonDataHanadler::Get(CommonDatakey key, std::string_view defaultValue) const {
   return localDataManager_->GetDataCommon<std::string>(key, std::string(defaultValue));
 }
+void CommonDataHanadler::SaveLater(CommonDatakey key, std::function<std::string()> text) {
+  localDataManager_->SaveDataCommonLater(key, std::move(text));
+}
 void CommonDataHanadler::Save(CommonDatakey key, bool value) {
   localDataManager_->SaveDataCommon<bool>(key, value);
 }

@@ -9,6 +9,7 @@
 // made and parsed by their owners. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ class CommonDataHanadler : public Utils::Singleton<CommonDataHanadler> {
   void Save(CommonDatakey key, int64_t value);
   void Save(CommonDatakey key, std::string_view value);
   void Save(CommonDatakey key, const char* value) { Save(key, std::string_view(value)); }
+  // A text made only when the store next saves or reads it (CustomPlayerPrefes::SaveLater).
+  void SaveLater(CommonDatakey key, std::function<std::string()> text);
 
   // One getter and setter per row of data/store/CommonDatakey.h, named by its property column:
   // `int32_t CurrentThemeId() const; void SetCurrentThemeId(int32_t);`, texts as std::string

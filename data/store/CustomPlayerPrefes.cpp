@@ -1,6 +1,7 @@
 #include "data/store/CustomPlayerPrefes.h"
 
 #include <charconv>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -111,31 +112,34 @@ std::optional<Int> ParseInt(const std::string& text) {
 // What the process already knows of the entries, so that a frame's reads and writes do not
 // hash and encipher again what they did before: the entry key of each key text, and the text each
 // entry last held with its plain text. Both are pure functions of their inputs (the cipher's key
-// and IV never change), so they hold whatever backend or instance wrote the entry.
+// and IV never change), so they hold whatever backend or instance wrote the entry. Never freed:
+// an owner that goes at the process's end may still write.
 struct KnownEntry {
   std::string cipher;
   std::string plain;
 };
 
 const std::string& EntryKey(std::string_view key) {
-  static std::map<std::string, std::string, std::less<>> entryKeys;
-  auto it = entryKeys.find(key);
-  if (it == entryKeys.end()) it = entryKeys.emplace(std::string(key), engine::Md5Hex(key)).first;
+  static auto* entryKeys = new std::map<std::string, std::string, std::less<>>;
+  auto it = entryKeys->find(key);
+  if (it == entryKeys->end()) it = entryKeys->emplace(std::string(key), engine::Md5Hex(key)).first;
   return it->second;
 }
 
 std::map<std::string, KnownEntry, std::less<>>& KnownEntries() {
-  static std::map<std::string, KnownEntry, std::less<>> known;
-  return known;
+  static auto* known = new std::map<std::string, KnownEntry, std::less<>>;
+  return *known;
 }
 
-}  // namespace
-
-void CustomPlayerPrefes::SetEngineClock(Clock clock) {
-  EngineClock() = std::move(clock);
+// The texts SaveLater left to make, by key text.
+using LaterTexts = std::map<std::string, std::function<std::string()>, std::less<>>;
+LaterTexts& Later() {
+  static auto* later = new LaterTexts;
+  return *later;
 }
 
-void CustomPlayerPrefes::Save(std::string_view key, std::string_view value) {
+// Enciphers `value` into the entry of `key` (no flush).
+void WriteEntry(std::string_view key, std::string_view value) {
   const auto& cipher = Cipher();
   if (cipher.key.empty()) throw std::invalid_argument("keyStr can not be null");
   if (cipher.iv.empty()) throw std::invalid_argument("IVStr can not be null");
@@ -149,7 +153,39 @@ void CustomPlayerPrefes::Save(std::string_view key, std::string_view value) {
     known.plain = plain;
   }
   engine::Prefs().SetString(entry, known.cipher);
+}
+
+// Makes and writes every text SaveLater left (the preferences are about to save).
+void WriteLaterTexts() {
+  LaterTexts later = std::exchange(Later(), {});
+  for (auto& [key, text] : later) WriteEntry(key, text());
+}
+
+}  // namespace
+
+void CustomPlayerPrefes::SetEngineClock(Clock clock) {
+  EngineClock() = std::move(clock);
+}
+
+void CustomPlayerPrefes::Save(std::string_view key, std::string_view value) {
+  if (auto it = Later().find(key); it != Later().end()) Later().erase(it);
+  WriteEntry(key, value);
   SaveToDisk(false);
+}
+
+void CustomPlayerPrefes::SaveLater(std::string_view key, std::function<std::string()> text) {
+  static const bool hooked = (engine::SetBeforeSave(WriteLaterTexts), true);
+  (void)hooked;
+  Later().insert_or_assign(std::string(key), std::move(text));
+  SaveToDisk(false);
+}
+
+void CustomPlayerPrefes::WriteLater(std::string_view key) {
+  auto it = Later().find(key);
+  if (it == Later().end()) return;
+  const std::function<std::string()> text = std::move(it->second);
+  Later().erase(it);
+  WriteEntry(key, text());
 }
 
 std::string CustomPlayerPrefes::GetValue(std::string_view key, std::string_view defaultValue) {
@@ -159,6 +195,7 @@ std::string CustomPlayerPrefes::GetValue(std::string_view key, std::string_view 
 
 std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
                                                         std::string_view defaultText) {
+  WriteLater(key);
   const std::string& entry = EntryKey(key);
   std::string stored = engine::Prefs().GetString(entry, defaultText);
   // The plain default comes back for an absent entry: taken as is, nothing to decipher.

@@ -47,6 +47,14 @@ class CustomPlayerPrefes {
   }
 
   void Save(std::string_view key, std::string_view value);
+  // A text that changes often and is read rarely (a play-time count): `text` makes it when it is
+  // needed. It is written to the entry at the start of the preferences' next save (timed, forced
+  // or any other) and before any read of the key, so the disk and every read see what Save would
+  // have left; the flush clock runs as for Save. A Save of the key replaces it. Whatever `text`
+  // reads must outlive it: its owner calls WriteLater before it goes.
+  void SaveLater(std::string_view key, std::function<std::string()> text);
+  // Writes what SaveLater left for `key` now (nothing when nothing is left).
+  static void WriteLater(std::string_view key);
   std::string GetValue(std::string_view key, std::string_view defaultValue);
 
   // Writes the preferences to disk: at once when forced (on disk when it returns), else only once

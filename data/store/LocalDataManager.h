@@ -20,6 +20,13 @@ class LocalDataManager {
   void SaveDataCommon(CommonDatakey key, const T& value) {
     SaveValue<T>(ToString(key), value, true);
   }
+  // The text of `key` made when the store next saves (CustomPlayerPrefes::SaveLater).
+  void SaveDataCommonLater(CommonDatakey key, std::function<std::string()> text) {
+    playPrefes_.SaveLater(ToString(key), std::move(text));
+  }
+  static void WriteDataCommonLater(CommonDatakey key) {
+    CustomPlayerPrefes::WriteLater(ToString(key));
+  }
   template <typename T>
   T GetDataCommon(CommonDatakey key, const T& defaultValue) {
     return GetValue<T>(ToString(key), defaultValue, true);

@@ -77,7 +77,7 @@ class AnimatedList {
     Place();
     out.clear();
     // The owners lie all over memory: each is asked for a few entries ahead of its turn.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     const std::size_t n = entries_.size();
     // An object's entries lie side by side (a label's tweens, a death's frames and clip): its
     // activity is read once for all of them.

@@ -167,7 +167,8 @@ TEST_F(Shop, WithoutADiamondPackListTheNoticeShowsAndWithOneEachPackGetsARow) {
   ShopView::SetDiamondPackSource([] {
     std::vector<DiamondPackModel> packs;
     for (int i = 1; i <= 5; ++i)
-      packs.push_back({"Pack", "$" + std::to_string(i), i * 100, i == 2 ? 20 : 0});
+      packs.push_back(
+          {"Pack", std::string("$").append(std::to_string(i)), i * 100, i == 2 ? 20 : 0});
     return std::optional(packs);
   });
   shop = ShowShop();

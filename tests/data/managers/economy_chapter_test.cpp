@@ -451,6 +451,22 @@ TEST_F(ChapterFlow, OldPlayersMoveToTheirCompensationLevel) {
 
 class LevelStatistics : public ChapterFlow {};
 
+// The play time is written only when the store saves or reads it, and when its manager goes:
+// a new manager reads what the old one counted.
+TEST_F(LevelStatistics, PlayTimeCountedWithoutAWriteIsReadByTheNextManager) {
+  Start(2, 3);
+  Chapter().UpdataLevelUseTime(1.25f);
+  Chapter().UpdataLevelUseTime(1.25f);
+  Restart();
+  const auto& list = Chapter().LevelSaveModelList();
+  EXPECT_EQ(list[0].CompleteUseTime, 0.0);
+  EXPECT_EQ(list[1].CompleteUseTime, 2.5);
+  EXPECT_EQ(list[2].CompleteUseTime, 2.5);
+  Chapter().UpdataLevelUseTime(0.5f);
+  EXPECT_NE(Saved().ChapterLevelSaveModelListStr().find(R"("CompleteUseTime":3.0)"),
+            std::string::npos);
+}
+
 TEST_F(LevelStatistics, FirstStartListsTheThemeAndSavesIt) {
   Start(1, 1);
   const auto& list = Chapter().LevelSaveModelList();

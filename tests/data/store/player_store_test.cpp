@@ -136,6 +136,45 @@ TEST_F(StoreTest, SoundEntriesDecipherOrAreText) {
   }
 }
 
+// A text saved for later is made once, when the preferences save or the key is read; a Save of
+// the key replaces it.
+TEST_F(StoreTest, ATextSavedForLaterIsMadeWhenTheStoreSavesOrReadsIt) {
+  engine::SetPrefs(engine::MakeMemoryPreferences());  // its saves run the store's writes
+  CustomPlayerPrefes store;
+  int made = 0;
+  std::string now = "a";
+  auto text = [&] {
+    ++made;
+    return now;
+  };
+  store.SaveLater("later", text);
+  now = "b";
+  store.SaveLater("later", text);
+  EXPECT_EQ(made, 0);
+  EXPECT_FALSE(StoredValue("later").has_value());
+  engine::Prefs().Save();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(StoredPlain("later"), "b");
+
+  now = "c";
+  store.SaveLater("later", text);
+  EXPECT_EQ(store.GetValue("later", ""), "c");
+  engine::Prefs().Save();
+  EXPECT_EQ(made, 2);
+
+  store.SaveLater("later", text);
+  store.Save("later", "d");
+  engine::Prefs().Save();
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(StoredPlain("later"), "d");
+
+  now = "e";
+  store.SaveLater("later", text);
+  CustomPlayerPrefes::WriteLater("later");
+  EXPECT_EQ(made, 3);
+  EXPECT_EQ(StoredPlain("later"), "e");
+}
+
 TEST_F(StoreTest, ReadingNeverWritesAndAStoredDefaultReadsBack) {
   CustomPlayerPrefes store;
   EXPECT_EQ(store.ReadyToGetValue<int32_t>("never", -1), -1);
