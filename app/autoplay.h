@@ -17,6 +17,9 @@
 // once every `actEvery` frames, so animations settle between steps. Every step is journaled as a
 // replayable line ("click x y", "drag x y -> x y"); the journal keeps the last `journalSteps`
 // steps, so a long run's memory stays flat.
+// While a tutorial step is shown it does only what the step points at: it taps an intro once it
+// can be tapped, taps the spotlit object of a click step and drags between the two spotlit objects
+// of a drag step, each once the step's hand shows.
 // Not here: decisions a person could not see (it reads only what the slots and buttons show).
 
 #include <algorithm>
@@ -40,6 +43,8 @@
 #include "engine/ui/collider.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
+#include "guides/GuidePresenters.h"
+#include "guides/GuideView.h"
 #include "shell/GameUIUtils.h"
 #include "shell/UIWindowBase.h"
 
@@ -95,6 +100,7 @@ class AutoPlayer : public engine::Component {
     if (++frame_ % actEvery != 0) return;
     if (engine::UiSystem::Current() == nullptr) return;
     if (WatchAd()) return;
+    if (playBattle && FollowGuide()) return;
     if (WatchOfferedVideo()) return;
     if (visitScreens && (LevelCards() || Shop())) return;
     if (ClosePopUp()) return;
@@ -135,6 +141,33 @@ class AutoPlayer : public engine::Component {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
+  }
+
+  // --- the tutorial ------------------------------------------------------------------------------
+  // True while a guide step is shown: the player acts on the step or waits for it.
+  bool FollowGuide() {
+    GuideView* view = GameUIUtils::GetGameShownWindow<GuideView>(WindowID::GuideView);
+    if (view == nullptr) return false;
+    GuideExpression* step = view->CurrentExpression();
+    const BaseGuideBlock* block = view->Block();
+    const StepName* current = block != nullptr ? block->CurrentStep() : nullptr;
+    // Between two steps the window is still ending the old one: wait for the new one.
+    if (step == nullptr || !step->IsActiveAndEnabled() || current == nullptr ||
+        step->Step().stepName != current->stepName) {
+      return true;
+    }
+    if (auto* intro = dynamic_cast<BaseIntro*>(step)) {
+      if (intro->CanTap() && intro->Mask() != nullptr) Click(*intro->Mask());
+      return true;
+    }
+    auto* gesture = dynamic_cast<GuideGesture*>(step);
+    if (gesture == nullptr || !gesture->_Hand.Alive() || !gesture->_Hand->ActiveSelf()) return true;
+    if (auto* click = dynamic_cast<BaseClick*>(step); click && click->Target()) {
+      Click(*click->Target());
+    } else if (auto* drag = dynamic_cast<BaseDrag*>(step); drag && drag->_From && drag->_To) {
+      Drag(*drag->_From, *drag->_To);
+    }
+    return true;
   }
 
   // --- the cards screen (app/autoplay_cards.h) ------------------------------------------------

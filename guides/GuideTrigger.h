@@ -50,7 +50,6 @@ enum class GuideTrigger {
   OnClickUnlockAttackPos = 35,
 };
 
-
 // Member names; a value without a member prints as its number.
 std::string ToString(GuideTrigger trigger);
 template <typename E>

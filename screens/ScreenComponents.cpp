@@ -2,6 +2,7 @@
 
 #include "ads/LoadingView.h"
 #include "engine/ui/layout.h"
+#include "guides/GuideComponents.h"
 #include "screens/bonus/BonusComponents.h"
 #include "screens/cards/BuilderLevelUpView.h"
 #include "screens/cards/CardComponents.h"
@@ -219,4 +220,5 @@ void RegisterScreenComponents() {
   RegisterCardScreens();
   RegisterShopScreens();
   RegisterAdWindows();
+  RegisterGuideComponents();
 }

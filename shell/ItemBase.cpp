@@ -25,5 +25,5 @@ void ItemBase::OnDestroy() {
 }
 
 void ItemBase::FixedUpdate() {
-  if (!GameStateManager::Instance().IsPauseGame()) CustomFixedUpdate();
+  if (RunsWhilePaused() || !GameStateManager::Instance().IsPauseGame()) CustomFixedUpdate();
 }

@@ -4,10 +4,10 @@
 // Turns the engine's hooks into the item's own: creation -> OnItemAwake, each enable ->
 // OnItemEnable, first frame -> OnItemStart and then the item's message names are registered,
 // destruction -> the names are removed and OnItemDestroy. Every fixed step runs
-// CustomFixedUpdate unless the game is paused (items without one leave the fixed step). An item that listens appends its names to
-// `notifyList` in AddMessage and switches on the body's name in HandleMessage. The item keeps its
-// messages while disabled; once it is destroyed the bus skips it at once, before its removal at
-// the end of the frame.
+// CustomFixedUpdate unless the game is paused and the item does not run while paused (items without
+// one leave the fixed step). An item that listens appends its names to `notifyList` in AddMessage
+// and switches on the body's name in HandleMessage. The item keeps its messages while disabled;
+// once it is destroyed the bus skips it at once, before its removal at the end of the frame.
 
 #include <vector>
 
@@ -29,6 +29,9 @@ class ItemBase : public engine::Component {
   void Start() final;
   void OnDestroy() final;
   void FixedUpdate() final;
+
+  // An item whose fixed-step work must go on while the game is paused answers true.
+  virtual bool RunsWhilePaused() const { return false; }
 
   std::vector<Message::MessageName> notifyList;
 

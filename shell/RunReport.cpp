@@ -7,6 +7,7 @@
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
 #include "engine/log.h"
+#include "guides/GuideManager.h"
 
 using Message::MessageDelegate;
 using Message::MessageManager;
@@ -75,6 +76,7 @@ nlohmann::ordered_json RunReport::Json() const {
   json["gems"] = DiamondDataManager::Instance().DiamondCount();
   json["towers_bought"] = counter_->towersBought;
   json["merges"] = counter_->merges;
+  json["guides_finished"] = GuideManager::FinishedBlockCount();
   json["errors"] = engine::Log::ErrorCount();
   json["online"] = counter_->signedIn && GameTimeManager::Instance().HasSyncTimeSuccess();
   json["user_id"] = data.UserID();

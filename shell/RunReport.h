@@ -4,11 +4,12 @@
 // Begin (after the start-up) notes where the player stands and starts counting on the message
 // bus; Json (at exit) gives the object the command line writes: "levels_won" and "levels_lost"
 // (results of this run, from the level statistics), "current_level" and "max_level", "coins" and
-// "gems" (balances at exit), "towers_bought" and "merges" (of this run) and "errors" (error lines
-// logged since the process started), "online" (signed in during this run and the server clock
-// synchronised), "user_id" (the saved one, "" before the first sign-in), "videos_watched"
-// (rewarded videos that closed in this run) and "video_rewards" (of them, those whose reward
-// reached a window). A manager that does not exist reads as the saved value or 0.
+// "gems" (balances at exit), "towers_bought" and "merges" (of this run), "guides_finished"
+// (tutorial blocks saved finished) and "errors" (error lines logged since the process started),
+// "online" (signed in during this run and the server clock synchronised), "user_id" (the saved
+// one, "" before the first sign-in), "videos_watched" (rewarded videos that closed in this run)
+// and "video_rewards" (of them, those whose reward reached a window). A manager that does not
+// exist reads as the saved value or 0.
 // Main thread only.
 
 #include <cstdint>

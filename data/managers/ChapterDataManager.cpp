@@ -403,7 +403,7 @@ engine::Routine ChapterDataManager::ShowOpenBoxView(PassBox box, float time, boo
 
 engine::Routine ChapterDataManager::ShowMapView(std::weak_ptr<ChapterDataManager*> self) {
   co_await engine::WaitSeconds(MAP_DELAY);
-  co_await engine::WaitWhile([] { return ChapterWindows::Current().IsPopUpQueued(); });
+  co_await engine::WaitWhile([] { return ChapterWindows::Current().IsPopUpWaiting(); });
   auto alive = self.lock();
   if (!alive) co_return;
   ChapterDataManager& manager = **alive;

@@ -1,6 +1,7 @@
 #include "data/managers/ChapterWindows.h"
 
 #include "data/managers/RewardManagers.h"
+#include "guides/GuideManager.h"
 #include "screens/BuilderLevelUpViewModel.h"
 #include "screens/MapViewModel.h"
 #include "shell/GameUIUtils.h"
@@ -23,7 +24,10 @@ class GameChapterWindows : public ChapterWindows {
   void ShowOpenBox(const PassBox& box) override {
     RewardManagers::ShowPassBox(box.rewardStr, box.passLevel ? box.level : 0);
   }
-  bool IsPopUpQueued() const override { return UIPopWindowsDefine::Instance().IsReadyShowWindow(); }
+  bool IsPopUpWaiting() const override {
+    return UIPopWindowsDefine::Instance().IsReadyShowWindow() ||
+           GuideManager::Instance().IsGuiding();
+  }
 };
 
 std::shared_ptr<ChapterWindows>& Installed() {

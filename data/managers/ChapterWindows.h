@@ -30,8 +30,9 @@ class ChapterWindows {
   virtual void ShowMap() = 0;
   // OpenBoxView with the box built from `box`, at once.
   virtual void ShowOpenBox(const PassBox& box) = 0;
-  // Whether the pop-up queue holds any entry.
-  virtual bool IsPopUpQueued() const = 0;
+  // Whether a pop-up is waiting to show: the pop-up queue holds an entry, or a tutorial block
+  // guides (its queued windows wait for it, and the map must not cover what its steps point at).
+  virtual bool IsPopUpWaiting() const = 0;
 
   // The installed windows; the logging default when none is installed.
   static ChapterWindows& Current();

@@ -35,7 +35,8 @@ std::vector<PixelRect> Uncovered(const PixelRect& rect, const std::vector<PixelR
         if (!a.Empty()) next.push_back(a);
       }
     }
-    if (next.size() > limit) return {rect};
+    // A cover that would cut too many pieces is left out: more is drawn, never less.
+    if (next.size() > limit) continue;
     pieces.swap(next);
     if (pieces.empty()) break;
   }

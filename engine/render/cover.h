@@ -31,8 +31,9 @@ struct PixelRect {
 };
 
 // The pieces of `rect` that none of `covers` hides: disjoint, inside `rect`, none empty; no piece
-// when the covers hide all of it. Once the pieces would outnumber `limit` it gives up and returns
-// `rect` whole (drawing more than shows is never wrong, only slower).
+// when the covers hide all of it. The covers are taken in turn; one that would leave more than
+// `limit` pieces is passed over (drawing more than shows is never wrong, only slower), so list
+// the largest first.
 std::vector<PixelRect> Uncovered(const PixelRect& rect, const std::vector<PixelRect>& covers,
                                  std::size_t limit = 8);
 

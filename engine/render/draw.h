@@ -52,7 +52,9 @@ struct ArtPicture;
 enum class TextAlign { Left, Center, Right };
 
 struct DrawItem {
-  enum class Kind { Shape, Text, Picture };
+  // Spotlight: `rect` dimmed in `color` except inside the circle of `holeRadius` around
+  // `holeCenter` (screen units), which is left clear.
+  enum class Kind { Shape, Text, Picture, Spotlight };
   Kind kind = Kind::Shape;
   ScreenRect rect;
   Color color;  // the shape's colour, the picture's tint, or the text's base colour
@@ -66,7 +68,8 @@ struct DrawItem {
   int fontSize = 0;
   bool wrap = false;
   TextAlign align = TextAlign::Left;
-  std::optional<ScreenRect> clip;  // panel clipping, if any
+  std::optional<ScreenRect> clip;                                   // panel clipping, if any
+  float holeCenterX = 0.0f, holeCenterY = 0.0f, holeRadius = 0.0f;  // Spotlight only
 };
 
 struct DrawList {

@@ -306,23 +306,104 @@ Pixels RasterisePicture(const ArtPicture& picture, int w, int h, const GlyphSour
   return canvas.Finish();
 }
 
+namespace {
+
+// v / 255, rounded, for v <= 255 * 255.
+inline std::uint32_t Div255(std::uint32_t v) {
+  return (v + 128 + ((v + 128) >> 8)) >> 8;
+}
+
+inline std::uint32_t* Row(void* pixels, int pitch, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * pitch);
+}
+
+// `s` (straight alpha, its alpha already scaled) blended over the opaque pixel `d`: red and blue
+// in one multiply, green in another, each divided by 255 with rounding.
+inline std::uint32_t Over(std::uint32_t s, std::uint32_t a, std::uint32_t d) {
+  const std::uint32_t inv = 255 - a;
+  std::uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * inv + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  std::uint32_t g = (s & 0xFF00u) * a + (d & 0xFF00u) * inv + 0x8000u;
+  g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+  return 0xFF000000u | rb | g;
+}
+
+// The colour channels of `s` multiplied by those of `mod`.
+inline std::uint32_t Tint(std::uint32_t s, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb) {
+  return Div255(((s >> 16) & 0xFF) * mr) << 16 | Div255(((s >> 8) & 0xFF) * mg) << 8 |
+         Div255((s & 0xFF) * mb);
+}
+
+}  // namespace
+
+// The pixel loops below are built twice on x86-64, for AVX2 and for any processor, and the
+// loader picks the one the machine runs: the wide one does eight pixels at a time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MERGETD_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define MERGETD_PIXEL_LOOP
+#endif
+
+MERGETD_PIXEL_LOOP
 void BlendFill(void* pixels, int pitch, int width, int height, const PixelRect& rect,
                std::uint32_t argb) {
   const PixelRect r = rect.Intersect({0, 0, width, height});
   const std::uint32_t a = argb >> 24;
   if (r.Empty() || a == 0) return;
-  const std::uint32_t inv = 255 - a;
-  // The colour's share of each channel, premultiplied once; v / 255 rounded, for v <= 255 * 255.
-  const std::uint32_t sr = ((argb >> 16) & 0xFF) * a, sg = ((argb >> 8) & 0xFF) * a,
-                      sb = (argb & 0xFF) * a;
-  const auto div255 = [](std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
+  if (a == 255) {
+    for (int y = r.y; y < r.Bottom(); ++y) {
+      std::uint32_t* row = Row(pixels, pitch, y);
+      std::fill(row + r.x, row + r.Right(), argb);
+    }
+    return;
+  }
   for (int y = r.y; y < r.Bottom(); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * pitch);
-    for (int x = r.x; x < r.Right(); ++x) {
-      const std::uint32_t d = row[x];
-      row[x] = 0xFF000000u | div255(((d >> 16) & 0xFF) * inv + sr) << 16 |
-               div255(((d >> 8) & 0xFF) * inv + sg) << 8 | div255((d & 0xFF) * inv + sb);
+    std::uint32_t* row = Row(pixels, pitch, y) + r.x;
+    for (int i = 0; i < r.w; ++i) row[i] = Over(argb, a, row[i]);
+  }
+}
+
+MERGETD_PIXEL_LOOP
+void CopyPixels(void* pixels, int pitch, int width, int height, const PixelRect& clip,
+                const std::uint32_t* src, int srcWidth, int w, int h, int x, int y,
+                std::uint32_t mod, CopyMode mode) {
+  const PixelRect r = PixelRect{x, y, w, h}.Intersect(clip).Intersect({0, 0, width, height});
+  if (r.Empty()) return;
+  const std::uint32_t ma = mod >> 24, mr = (mod >> 16) & 0xFF, mg = (mod >> 8) & 0xFF,
+                      mb = mod & 0xFF;
+  const bool plain = (mod & 0xFFFFFFu) == 0xFFFFFFu;
+  for (int ty = r.y; ty < r.Bottom(); ++ty) {
+    std::uint32_t* row = Row(pixels, pitch, ty) + r.x;
+    const std::uint32_t* line = src + static_cast<std::ptrdiff_t>(ty - y) * srcWidth + (r.x - x);
+    const int n = r.w;
+    if (mode == CopyMode::Replace) {
+      if (plain) {
+        for (int i = 0; i < n; ++i) row[i] = 0xFF000000u | line[i];  // the target stays opaque
+      } else {
+        for (int i = 0; i < n; ++i) row[i] = 0xFF000000u | Tint(line[i], mr, mg, mb);
+      }
+    } else if (mode == CopyMode::Blend) {
+      // Kept free of branches in the common cases, so the compiler can widen them.
+      if (plain && ma == 255) {
+        for (int i = 0; i < n; ++i) row[i] = Over(line[i], line[i] >> 24, row[i]);
+      } else if (plain) {
+        for (int i = 0; i < n; ++i) row[i] = Over(line[i], Div255((line[i] >> 24) * ma), row[i]);
+      } else {
+        for (int i = 0; i < n; ++i) {
+          row[i] = Over(Tint(line[i], mr, mg, mb), Div255((line[i] >> 24) * ma), row[i]);
+        }
+      }
+    } else {
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = plain ? line[i] : Tint(line[i], mr, mg, mb);
+        const std::uint32_t a = Div255((line[i] >> 24) * ma);
+        const std::uint32_t d = row[i];
+        row[i] = 0xFF000000u |
+                 std::min(255u, ((d >> 16) & 0xFF) + Div255(((s >> 16) & 0xFF) * a)) << 16 |
+                 std::min(255u, ((d >> 8) & 0xFF) + Div255(((s >> 8) & 0xFF) * a)) << 8 |
+                 std::min(255u, (d & 0xFF) + Div255((s & 0xFF) * a));
+      }
     }
   }
 }

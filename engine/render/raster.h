@@ -42,4 +42,15 @@ Pixels RasterisePicture(const ArtPicture& picture, int w, int h, const GlyphSour
 void BlendFill(void* pixels, int pitch, int width, int height, const PixelRect& rect,
                std::uint32_t argb);
 
+// How a copy meets what is under it: replaced, blended by the copy's alpha, or added to it.
+enum class CopyMode { Replace, Blend, Add };
+
+// Copies the `w` x `h` pixels at the top left of `src` (straight alpha, `srcWidth` a row) to
+// (`x`, `y`) of an opaque ARGB8888 target, only inside `clip`, every channel multiplied by that
+// of `mod` (0xAARRGGBB; 0xFFFFFFFF leaves the colours as they are). The blend of SDL's software
+// renderer, without its per-pixel cost.
+void CopyPixels(void* pixels, int pitch, int width, int height, const PixelRect& clip,
+                const std::uint32_t* src, int srcWidth, int w, int h, int x, int y,
+                std::uint32_t mod, CopyMode mode);
+
 }  // namespace engine

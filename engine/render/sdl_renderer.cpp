@@ -4,10 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -32,7 +34,34 @@ SDL_Color ToSdl(const Color& c) {
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-// White text textures by (size, text); tinted per draw. Cleared when it grows large.
+// One cached image: its texture, and its pixels (straight alpha) for copies straight into a
+// surface of ours.
+struct CachedImage {
+  SDL_Texture* texture = nullptr;
+  std::vector<std::uint32_t> argb;
+  int w = 0, h = 0;
+  bool opaque = false;  // every pixel opaque: it can be copied without blending
+};
+
+// The pixels of `surface` as ARGB8888, row after row.
+std::vector<std::uint32_t> ArgbOf(SDL_Surface* surface) {
+  std::vector<std::uint32_t> out;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return out;
+  out.resize(static_cast<std::size_t>(argb->w) * argb->h);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    std::copy(row, row + argb->w, out.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return out;
+}
+
+// White text textures by (size, text); tinted per draw. Emptied when it grows large, at the start
+// of a frame (a frame's planned copies hold its images until they are drawn).
 class TextCache {
  public:
   TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -40,41 +69,42 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  SDL_Texture* Get(int size, const std::string& text, int* w, int* h) {
+  void BeginFrame() {
+    if (cache_.size() > 1024) Clear();
+  }
+
+  const CachedImage* Get(int size, const std::string& text) {
     auto key = std::make_pair(size, text);
     auto it = cache_.find(key);
     if (it == cache_.end()) {
-      if (cache_.size() > 1024) Clear();
       TTF_Font* font = fonts_.Get(size);
       if (!font) return nullptr;
       SDL_Surface* surface =
           TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
       if (!surface) return nullptr;
-      SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-      Entry entry{texture, surface->w, surface->h};
+      CachedImage image;
+      image.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      image.w = surface->w;
+      image.h = surface->h;
+      image.argb = ArgbOf(surface);
       SDL_FreeSurface(surface);
-      if (!texture) return nullptr;
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      it = cache_.emplace(std::move(key), entry).first;
+      if (!image.texture) return nullptr;
+      if (image.argb.size() != static_cast<std::size_t>(image.w) * image.h) image.argb.clear();
+      SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+      it = cache_.emplace(std::move(key), std::move(image)).first;
     }
-    *w = it->second.w;
-    *h = it->second.h;
-    return it->second.texture;
+    return &it->second;
   }
 
   void Clear() {
-    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, image] : cache_) SDL_DestroyTexture(image.texture);
     cache_.clear();
   }
 
  private:
-  struct Entry {
-    SDL_Texture* texture;
-    int w, h;
-  };
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
-  std::map<std::pair<int, std::string>, Entry> cache_;
+  std::map<std::pair<int, std::string>, CachedImage> cache_;
 };
 
 constexpr int kEmojiFontSize = 109;  // the one size of the colour emoji bitmaps
@@ -102,20 +132,15 @@ class GlyphLibrary {
     if (!font) return nullptr;
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
     if (!rendered) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(rendered);
-    if (!argb) return nullptr;
-    image.w = argb->w;
-    image.h = argb->h;
-    image.argb.resize(static_cast<std::size_t>(argb->w) * argb->h);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-      std::copy(row, row + argb->w, image.argb.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+    image.argb = ArgbOf(rendered);
+    if (image.argb.size() == static_cast<std::size_t>(rendered->w) * rendered->h) {
+      image.w = rendered->w;
+      image.h = rendered->h;
+    } else {
+      image.argb.clear();
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    SDL_FreeSurface(rendered);
+    if (image.w == 0) return nullptr;
     return &image;
   }
 
@@ -173,31 +198,39 @@ class PictureCache {
  public:
   PictureCache(SDL_Renderer* renderer, GlyphLibrary& glyphs)
       : renderer_(renderer), glyphs_(glyphs) {}
-  ~PictureCache() { Clear(); }
+  ~PictureCache() {
+    Clear();
+    for (const Spot& spot : spots_) {
+      if (spot.image.texture != nullptr) SDL_DestroyTexture(spot.image.texture);
+    }
+  }
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
-  // The texture of `picture` for a box of `pw` x `ph` pixels; `w`, `h` get its own size: the
-  // box's size itself for a picture seen at a few sizes (copied without scaling), else a bucket.
-  // `opaque` tells whether every pixel of it is opaque (it can be copied without blending).
-  SDL_Texture* Get(const PicturePtr& picture, float pw, float ph, int* w, int* h, bool* opaque) {
-    *w = std::clamp(static_cast<int>(std::lround(pw)), 1, 4096);
-    *h = std::clamp(static_cast<int>(std::lround(ph)), 1, 4096);
-    auto exact = cache_.find(Key{picture.get(), *w, *h});
+  // The image of `picture` for a box of `pw` x `ph` pixels: at the box's size itself for a
+  // picture seen at a few sizes (copied without scaling), else at a bucket's size.
+  const CachedImage* Get(const PicturePtr& picture, float pw, float ph) {
+    int w = std::clamp(static_cast<int>(std::lround(pw)), 1, 4096);
+    int h = std::clamp(static_cast<int>(std::lround(ph)), 1, 4096);
+    auto exact = cache_.find(Key{picture.get(), w, h});
     if (exact == cache_.end()) {
       if (sizes_[picture.get()] >= kExactSizes) {
-        *w = PictureSize(pw);
-        *h = PictureSize(ph);
+        w = PictureSize(pw);
+        h = PictureSize(ph);
       }
-      exact = Make(picture, *w, *h);
+      exact = Make(picture, w, h);
       if (exact == cache_.end()) return nullptr;
     }
-    *opaque = exact->second.opaque;
-    return exact->second.texture;
+    return &exact->second.image;
   }
 
+  // Empties the cache once it holds too many pixels; only here, between frames, since a frame's
+  // planned copies hold its images until they are drawn.
+  void BeginFrame() {
+    if (pixels_ > kMaxPixels) Clear();
+  }
   void Clear() {
-    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.image.texture);
     cache_.clear();
     sizes_.clear();
     pixels_ = 0;
@@ -206,6 +239,61 @@ class PictureCache {
 
  private:
   static constexpr int kExactSizes = 4;
+
+ public:
+  // The dim layer of a spotlight, w x h pixels: white outside the circle (tinted per draw), clear
+  // inside it with a one-pixel soft edge. Drawn again only when the circle or the size changes
+  // (while a spotlight zooms, and when it moves to the next target). A frame is planned whole
+  // before it is drawn, so the last few layers are kept: each spotlight of a frame keeps its own.
+  const CachedImage* Spotlight(int w, int h, float cx, float cy, float r) {
+    const SpotKey key{w, h, std::lround(cx * 4), std::lround(cy * 4), std::lround(r * 4)};
+    ++spotUse_;
+    for (Spot& spot : spots_) {
+      if (spot.image.texture != nullptr && spot.key == key) {
+        spot.used = spotUse_;
+        return &spot.image;
+      }
+    }
+    Spot& spot = *std::min_element(spots_.begin(), spots_.end(),
+                                   [](const Spot& a, const Spot& b) { return a.used < b.used; });
+    if (spot.image.texture != nullptr) SDL_DestroyTexture(spot.image.texture);
+    spot = {};
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t == nullptr) return nullptr;
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      const float dy = static_cast<float>(y) + 0.5f - cy;
+      for (int x = 0; x < w; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - cx;
+        const float a = std::clamp(std::sqrt(dx * dx + dy * dy) - r + 0.5f, 0.0f, 1.0f);
+        px[static_cast<std::size_t>(y) * w + x] =
+            (static_cast<Uint32>(std::lround(a * 255.0f)) << 24) | 0x00FFFFFFu;
+      }
+    }
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    spot.key = key;
+    spot.image.texture = t;  // drawn scaled, so through SDL: no copy of its pixels is kept
+    spot.image.w = w;
+    spot.image.h = h;
+    spot.used = spotUse_;
+    return &spot.image;
+  }
+
+ private:
+  struct SpotKey {
+    int w = 0, h = 0;
+    long cx = 0, cy = 0, r = 0;
+    bool operator==(const SpotKey&) const = default;
+  };
+  struct Spot {
+    SpotKey key;
+    CachedImage image;
+    unsigned long used = 0;
+  };
+  std::array<Spot, 4> spots_{};
+  unsigned long spotUse_ = 0;
 
   static constexpr std::size_t kMaxPixels = 48u << 20;
   struct Key {
@@ -216,16 +304,14 @@ class PictureCache {
     }
   };
   struct Entry {
-    SDL_Texture* texture;
+    CachedImage image;
     PicturePtr picture;
-    bool opaque;
   };
 
   std::map<Key, Entry>::iterator Make(const PicturePtr& picture, int w, int h) {
     Key key{picture.get(), w, h};
     auto it = cache_.find(key);
     if (it != cache_.end()) return it;
-    if (pixels_ > kMaxPixels) Clear();
     Pixels px = RasterisePicture(*picture, w, h, [this](ArtLayer::Kind kind, const std::string& t) {
       return glyphs_.Get(kind, t);
     });
@@ -234,12 +320,18 @@ class PictureCache {
     if (!texture) return cache_.end();
     SDL_UpdateTexture(texture, nullptr, px.argb.data(), px.w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const bool opaque = std::all_of(px.argb.begin(), px.argb.end(),
-                                    [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    Entry entry;
+    entry.image.texture = texture;
+    entry.image.w = px.w;
+    entry.image.h = px.h;
+    entry.image.opaque = std::all_of(px.argb.begin(), px.argb.end(),
+                                     [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    entry.image.argb = std::move(px.argb);
     // The entry keeps its picture alive, so the key's address stays its own.
+    entry.picture = picture;
     ++sizes_[picture.get()];
     pixels_ += static_cast<std::size_t>(w) * h;
-    return cache_.emplace(key, Entry{texture, picture, opaque}).first;
+    return cache_.emplace(key, std::move(entry)).first;
   }
 
   SDL_Renderer* renderer_;
@@ -286,12 +378,11 @@ struct FrameContext {
 
 // One copy of a cached texture, tinted.
 struct TextureCopy {
-  SDL_Texture* texture = nullptr;
+  const CachedImage* image = nullptr;
   SDL_Rect src{};
   bool useSrc = false;
   SDL_FRect dst{};
   SDL_Color color{};
-  bool opaque = false;  // every pixel of the texture is opaque
 };
 
 // An item made ready to draw: its fill or its copies, the whole pixels it may touch, and the
@@ -330,15 +421,13 @@ bool PlanPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& 
   if (item.rect.w <= 0.0f || item.rect.h <= 0.0f || fill <= 0.0f) return false;
   const SDL_Color col = ToSdl(item.color);
   if (col.a == 0) return false;
-  int w = 0, h = 0;
-  bool opaque = false;
-  SDL_Texture* t = f.pictures.Get(picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale,
-                                  &w, &h, &opaque);
-  if (!t) return false;
+  const CachedImage* image =
+      f.pictures.Get(picture, item.rect.w * f.pixelScale, item.rect.h * f.pixelScale);
+  if (!image) return false;
+  const int w = image->w, h = image->h;
   TextureCopy copy;
-  copy.texture = t;
+  copy.image = image;
   copy.color = col;
-  copy.opaque = opaque;
   copy.useSrc = fill < 1.0f;
   copy.src = {0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill))), h};
   copy.dst = {item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
@@ -349,6 +438,26 @@ bool PlanPicture(const FrameContext& f, const DrawItem& item, const PicturePtr& 
   }
   out.draw = PlannedItem::Draw::Copy;
   out.flash = item.flash;
+  out.copies.push_back(copy);
+  return true;
+}
+
+// Drawn at half the target's pixels: the dim layer is smooth, and a zoom redraws it often.
+bool PlanSpotlight(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
+  const SDL_Color col = ToSdl(item.color);
+  if (col.a == 0 || item.rect.w <= 0.0f || item.rect.h <= 0.0f) return false;
+  const float scale = f.pixelScale * 0.5f;
+  const int w = std::max(1, static_cast<int>(std::lround(item.rect.w * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(item.rect.h * scale)));
+  const CachedImage* image =
+      f.pictures.Spotlight(w, h, (item.holeCenterX - item.rect.x) * scale,
+                           (item.holeCenterY - item.rect.y) * scale, item.holeRadius * scale);
+  if (image == nullptr) return false;
+  TextureCopy copy;
+  copy.image = image;
+  copy.color = col;
+  copy.dst = {item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+  out.draw = PlannedItem::Draw::Copy;
   out.copies.push_back(copy);
   return true;
 }
@@ -379,12 +488,11 @@ bool PlanText(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
     if (item.align == TextAlign::Center) x += (item.rect.w - static_cast<float>(line.width)) / 2;
     if (item.align == TextAlign::Right) x += item.rect.w - static_cast<float>(line.width);
     for (const TextRun& run : line.runs) {
-      int w = 0, h = 0;
-      if (SDL_Texture* t = f.text.Get(item.fontSize, run.text, &w, &h)) {
+      if (const CachedImage* image = f.text.Get(item.fontSize, run.text)) {
         TextureCopy copy;
-        copy.texture = t;
+        copy.image = image;
         copy.color = ToSdl(run.color);
-        copy.dst = {x, y, static_cast<float>(w), static_cast<float>(h)};
+        copy.dst = {x, y, static_cast<float>(image->w), static_cast<float>(image->h)};
         out.copies.push_back(copy);
       }
       x += static_cast<float>(f.fonts.MeasureWidth(run.text, item.fontSize));
@@ -413,6 +521,9 @@ void PlanItem(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
     case DrawItem::Kind::Text:
       drawn = PlanText(f, item, out);
       break;
+    case DrawItem::Kind::Spotlight:
+      drawn = PlanSpotlight(f, item, out);
+      break;
   }
   if (!drawn) {
     out.draw = PlannedItem::Draw::Nothing;
@@ -440,27 +551,50 @@ void PlanItem(const FrameContext& f, const DrawItem& item, PlannedItem& out) {
       out.bounds = {left, top, std::max(out.bounds.Right(), b.Right()) - left,
                     std::max(out.bounds.Bottom(), b.Bottom()) - top};
     }
-    if (out.draw == PlannedItem::Draw::Copy && copy.opaque && copy.color.a == 255) {
+    if (out.draw == PlannedItem::Draw::Copy && copy.image->opaque && copy.color.a == 255) {
       out.cover = r.Intersect(limit);
     }
   }
 }
 
-void Copy(SDL_Renderer* r, const TextureCopy& copy, float flash) {
-  SDL_Texture* t = copy.texture;
+std::uint32_t Argb(const SDL_Color& c) {
+  return std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+// One copy, with the flash added on top. On a surface of ours an unscaled copy is written
+// straight into its pixels; everything else goes through SDL.
+void Copy(const FrameContext& f, const TextureCopy& copy, float flash,
+          const std::optional<PixelRect>& clip) {
+  const CachedImage& image = *copy.image;
+  const bool opaque = image.opaque && copy.color.a == 255;
+  const Uint8 flashAlpha =
+      static_cast<Uint8>(std::lround(std::min(1.0f, flash) * static_cast<float>(copy.color.a)));
+  const PixelRect at = Truncated(copy.dst, 1.0f);
+  const int w = copy.useSrc ? copy.src.w : image.w, h = copy.useSrc ? copy.src.h : image.h;
+  if (f.surface && !image.argb.empty() && at.w == w && at.h == h && w <= image.w && h <= image.h) {
+    SDL_RenderFlush(f.renderer);  // what SDL has queued lies under this copy
+    SDL_Surface* s = f.surface;
+    const PixelRect limit = clip.value_or(PixelRect{0, 0, s->w, s->h});
+    CopyPixels(s->pixels, s->pitch, s->w, s->h, limit, image.argb.data(), image.w, w, h, at.x, at.y,
+               Argb(copy.color), opaque ? CopyMode::Replace : CopyMode::Blend);
+    if (flash > 0.0f) {
+      CopyPixels(s->pixels, s->pitch, s->w, s->h, limit, image.argb.data(), image.w, w, h, at.x,
+                 at.y, std::uint32_t{flashAlpha} << 24 | 0xFFFFFFu, CopyMode::Add);
+    }
+    return;
+  }
+  SDL_Texture* t = image.texture;
   SDL_SetTextureColorMod(t, copy.color.r, copy.color.g, copy.color.b);
   SDL_SetTextureAlphaMod(t, copy.color.a);
   // An opaque picture drawn opaque (the battle ground) is copied without blending, far faster.
-  SDL_SetTextureBlendMode(
-      t, copy.opaque && copy.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyF(r, t, copy.useSrc ? &copy.src : nullptr, &copy.dst);
+  SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(f.renderer, t, copy.useSrc ? &copy.src : nullptr, &copy.dst);
   if (flash > 0.0f) {
     // The flash: the picture once more, added in white, so only its own pixels light up.
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
     SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(std::min(1.0f, flash) *
-                                                             static_cast<float>(copy.color.a))));
-    SDL_RenderCopyF(r, t, copy.useSrc ? &copy.src : nullptr, &copy.dst);
+    SDL_SetTextureAlphaMod(t, flashAlpha);
+    SDL_RenderCopyF(f.renderer, t, copy.useSrc ? &copy.src : nullptr, &copy.dst);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   }
 }
@@ -473,8 +607,8 @@ void DrawPlanned(const FrameContext& f, const PlannedItem& item,
     case PlannedItem::Draw::Nothing:
       break;
     case PlannedItem::Draw::Fill:
-      if (f.surface && item.color.a < 255) {
-        // Blended straight into our own surface, after what SDL has queued before it.
+      if (f.surface) {
+        // Straight into our own surface, after what SDL has queued before it.
         SDL_RenderFlush(r);
         const PixelRect target{0, 0, f.surface->w, f.surface->h};
         const PixelRect rect = Truncated(item.fill, 1.0f).Intersect(clip.value_or(target));
@@ -491,7 +625,7 @@ void DrawPlanned(const FrameContext& f, const PlannedItem& item,
       break;
     case PlannedItem::Draw::Copy:
     case PlannedItem::Draw::Text:
-      for (const TextureCopy& copy : item.copies) Copy(r, copy, item.flash);
+      for (const TextureCopy& copy : item.copies) Copy(f, copy, item.flash, clip);
       break;
   }
 }
@@ -524,6 +658,8 @@ void DrawFrame(const FrameContext& f, const engine::DrawList& list, bool fillsTa
   const SDL_Color clear = ToSdl(list.clear);
   FramePlan& plan = f.plan;
   if (plan.size() < list.items.size()) plan.resize(list.items.size());
+  f.text.BeginFrame();
+  f.pictures.BeginFrame();
   for (std::size_t i = 0; i < list.items.size(); ++i) PlanItem(f, list.items[i], plan[i]);
   Clipper clipper(r);
   if (!fillsTarget) {
@@ -579,6 +715,7 @@ void DrawFrame(const FrameContext& f, const engine::DrawList& list, bool fillsTa
       DrawPlanned(f, item, piece);
     }
   }
+  SDL_RenderFlush(r);
 }
 
 // A software renderer over a fresh surface; frees both on destruction.

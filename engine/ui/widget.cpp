@@ -14,6 +14,11 @@ float Material::GetFloat(const std::string& property, float fallback) const {
   return it == floats_.end() ? fallback : it->second;
 }
 
+Vec3 Material::GetVector(const std::string& property, const Vec3& fallback) const {
+  auto it = vectors_.find(property);
+  return it == vectors_.end() ? fallback : it->second;
+}
+
 void UiRoot::Awake() {
   const float s = 1.0f / kUnitsPerWorldUnit;
   Owner().SetLocalScale({s, s, s});
@@ -185,6 +190,21 @@ void Sprite::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& 
 }
 
 void Texture::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) {
+  if (material && material->Name() == kCircleMaskShader) {
+    // The circle mask: "_Center" in UiRoot units (origin at the screen centre, y up).
+    const Vec3 centre = material->GetVector("_Center");
+    DrawItem item;
+    item.kind = DrawItem::Kind::Spotlight;
+    item.rect = ScreenBounds();
+    item.color = color;
+    item.color.a = alpha;
+    item.clip = clip;
+    item.holeCenterX = kScreenWidth / 2 + centre.x;
+    item.holeCenterY = kScreenHeight / 2 - centre.y;
+    item.holeRadius = std::max(0.0f, material->GetFloat("_Silder"));
+    list.items.push_back(std::move(item));
+    return;
+  }
   const PicturePtr look = textureName.empty() ? nullptr : ArtTable::Shared().Get("", textureName);
   FillPicture(list, alpha, 1.0f, look, clip);
 }

@@ -30,7 +30,10 @@ struct Vec2 {
   bool operator==(const Vec2&) const = default;
 };
 
-// Named float properties set from code (the game's shader switches); drawing ignores them.
+// Named float and vector properties set from code (the game's shader switches). Drawing reads
+// only the properties of the built-in circle mask (kCircleMaskShader, on a Texture): "_Center"
+// (circle centre in UiRoot units, y up) and "_Silder" (radius, same units); everything outside the
+// circle is drawn in the texture's colour, the circle is left clear.
 class Material {
  public:
   explicit Material(std::string name = "") : name_(std::move(name)) {}
@@ -39,11 +42,18 @@ class Material {
   // `fallback` when the property was never set.
   float GetFloat(const std::string& property, float fallback = 0.0f) const;
   bool HasFloat(const std::string& property) const { return floats_.count(property) != 0; }
+  void SetVector(const std::string& property, const Vec3& value) { vectors_[property] = value; }
+  // `fallback` when the property was never set.
+  Vec3 GetVector(const std::string& property, const Vec3& fallback = {}) const;
 
  private:
   std::string name_;
   std::map<std::string, float> floats_;
+  std::map<std::string, Vec3> vectors_;
 };
+
+// The material name of the built-in circle mask.
+inline constexpr const char* kCircleMaskShader = "UI/Default_Mask_Circle";
 
 // Marks the top of a UI tree and scales it so that its children are in screen units.
 class UiRoot : public Component {

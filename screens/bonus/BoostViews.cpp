@@ -9,6 +9,7 @@
 #include "data/managers/TurretCardDataManager.h"
 #include "data/tables/TableEnums.h"
 #include "engine/engine.h"
+#include "guides/GuideManager.h"
 #include "online/events/QeBehaviorEventTracker.h"
 #include "screens/bonus/BonusVideo.h"
 #include "screens/common/ScreenUtils.h"
@@ -144,7 +145,7 @@ void SpeedUpView::Grant() {
 void SpeedUpView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
   ScreenUtils::SetShown(_GuideSpeedUpBtn, false);
   ShowBoost(_SpeedUpBtn.Get());
-  if (ScreenUtils::IsGuidingBlock(GuideBlock::SpeedUp)) {
+  if (GuideManager::Instance().IsBlockGuiding(GuideBlock::SpeedUp)) {
     ScreenUtils::SetShown(_GuideSpeedUpBtn, true);
     ScreenUtils::BindClick(_GuideSpeedUpBtn.Get(), [this] { OnClick_GuideSpeedUpBtn(); });
     ScreenUtils::SetShown(_SpeedUpBtn, false);
@@ -157,7 +158,7 @@ void SpeedUpView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>&) {
 }
 
 void SpeedUpView::OnClick_GuideSpeedUpBtn() {
-  if (IsClosing() || !ScreenUtils::IsGuidingBlock(GuideBlock::SpeedUp)) return;
+  if (IsClosing() || !GuideManager::Instance().IsBlockGuiding(GuideBlock::SpeedUp)) return;
   const int64_t before = LeftTime();
   if (FireRateUpManager* fire = InstanceDataManager::Instance().FireRateUpManager()) {
     fire->AddFireRateUpTime(true);

@@ -9,6 +9,7 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/tables/CSVModelManager.h"
+#include "guides/GuideManager.h"
 #include "online/events/QeBehaviorEventTracker.h"
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
@@ -215,7 +216,7 @@ void ReplaceConfirmView::OnShowWindow(const std::shared_ptr<BaseWindowContextDat
 }
 
 void ReplaceConfirmView::ClickVideo() {
-  if (ScreenUtils::IsGuidingBlock(GuideBlock::ChangeSelecetCard)) {
+  if (GuideManager::Instance().IsBlockGuiding(GuideBlock::ChangeSelecetCard)) {
     SuccessStep();
     ScreenUtils::SendTrigger(GuideTrigger::OnConfirmChangeSelectCard);
     return;

@@ -9,12 +9,14 @@
 #include "data/managers/InstanceDataManager.h"
 #include "engine/engine.h"
 #include "engine/ui/layout.h"
+#include "guides/GuideManager.h"
 #include "online/events/QeBehaviorEventTracker.h"
 #include "online/events/QeEnMethodHelper.h"
 #include "screens/cards/CardParts.h"
 #include "screens/cards/CardScreenUtils.h"
 #include "screens/cards/CardViewModels.h"
 #include "screens/common/ScreenUtils.h"
+#include "shell/Debugger.h"
 #include "shell/GameUIUtils.h"
 #include "shell/PoolManager.h"
 
@@ -55,7 +57,7 @@ void TurretCardView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& 
 
 engine::Routine TurretCardView::DelayGuideScroll() {
   co_await engine::WaitSeconds(0.1f);
-  if (!ScreenUtils::IsGuidingBlock(GuideBlock::ChangeSelecetCard)) co_return;
+  if (!GuideManager::Instance().IsBlockGuiding(GuideBlock::ChangeSelecetCard)) co_return;
   // A wheel step of -8: the content moves up, towards the cards below.
   if (engine::ScrollView* scroller = _Scroller.Get()) {
     scroller->Drag({0.0f, 8.0f * kWheelStepUnits});
@@ -218,6 +220,26 @@ void CardItem::UpdateItems() {
   UpdateCardBody();
   UpdateCardSlider();
   UpdateBottom();
+  UpdateGuideTargets();
+}
+
+// The card's buttons are tutorial targets: the body button is "NewCard" on a card that could be
+// switched in (unlocked, not selected) and "Doom_Cannon" on that card, and the use and info
+// buttons, shown only on an opened card, are "UseBtn" and "UpgradeBtn". Cards swap types in
+// place, so the names follow every refresh.
+void CardItem::UpdateGuideTargets() {
+  std::string guideName;
+  if (isUnlocked && !isSelected) {
+    guideName = "NewCard";
+  } else if (turretType == TurretType::Doom_Cannon) {
+    guideName = ToString(TurretType::Doom_Cannon);
+  }
+  if (engine::GameObject* body = _CardBtn.Get()) {
+    body->SetName(guideName.empty() ? "CardBtn" : guideName);
+    body->SetTag(guideName.empty() ? "" : std::string(TagConst::GUIDE_POS));
+  }
+  if (engine::Sprite* use = _UseBtn.Get()) use->Owner().SetTag(std::string(TagConst::GUIDE_POS));
+  if (UpgradeBtn* info = _UpgradeBtn.Get()) info->Owner().SetTag(std::string(TagConst::GUIDE_POS));
 }
 
 void CardItem::UpdateData() {

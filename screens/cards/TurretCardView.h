@@ -88,6 +88,7 @@ class CardItem : public ItemBase {
   void UpdateCardBody();
   void UpdateCardSlider();
   void UpdateBottom();
+  void UpdateGuideTargets();
   void SetBodies();
   void ClickInfoOrUse();
 

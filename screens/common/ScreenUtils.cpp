@@ -54,12 +54,6 @@ bool IsGuiding() {
   return GuideManager::Instance().IsGuiding();
 }
 
-bool IsGuidingBlock(GuideBlock block) {
-  if (!IsGuiding()) return false;
-  const BaseGuideBlock* current = GuideManager::Instance().CurrentBlock();
-  return current != nullptr && current->GuideBlock() == block;
-}
-
 bool GuideBlockFinished(GuideBlock block) {
   return GuideDataHandler::Instance().IsBlockFinished(block);
 }

@@ -34,8 +34,6 @@ void PlayButton();
 // The guide.
 void SendTrigger(GuideTrigger trigger);
 bool IsGuiding();
-// The block entered last is `block` (and a guide runs).
-bool IsGuidingBlock(GuideBlock block);
 bool GuideBlockFinished(GuideBlock block);
 
 // An analytics event of the screens.

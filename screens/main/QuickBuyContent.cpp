@@ -9,6 +9,7 @@
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/managers/TurretCardDataManager.h"
+#include "guides/GuideManager.h"
 #include "screens/common/ScreenUtils.h"
 #include "shell/SoundManager.h"
 
@@ -78,7 +79,7 @@ void QuickBuyContent::OnAnimationEvent(const engine::AnimationEvent& event) {
 
 void QuickBuyContent::OnClickBuyBtn() {
   SoundManager::Instance().PlayAudioClip(AudioName::QuickBuy);
-  const int position = ScreenUtils::IsGuidingBlock(GuideBlock::FirstGame) ? 1 : -1;
+  const int position = GuideManager::Instance().IsBlockGuiding(GuideBlock::FirstGame) ? 1 : -1;
   if (TurretDataManager* turrets = InstanceDataManager::Instance().TurretDataManager()) {
     turrets->QuickBuyTurret(position);
   }

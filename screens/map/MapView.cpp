@@ -5,6 +5,7 @@
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
+#include "guides/GuideManager.h"
 #include "screens/MapViewModel.h"
 #include "screens/common/ScreenUtils.h"
 #include "screens/main/BossBoxContent.h"
@@ -112,7 +113,8 @@ void MapView::HandleMessage(const Message::MessageBody& body) {
 
 engine::Routine MapView::DelayShowBoxAnim() {
   co_await engine::WaitSeconds(1.0f);
-  co_await engine::WaitWhile([] { return ScreenUtils::IsGuidingBlock(GuideBlock::NewMapIntro); });
+  co_await engine::WaitWhile(
+      [] { return GuideManager::Instance().IsBlockGuiding(GuideBlock::NewMapIntro); });
   // The chest opens at the finished chapter; the chapter flow shows the box when it has.
   BossBoxContent* chest = _BossBoxContent.Get();
   if (MapLevelItem* finished = LevelItemOf(currentChapter - 1); chest != nullptr && finished) {

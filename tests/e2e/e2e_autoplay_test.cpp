@@ -11,7 +11,9 @@
 #include "battle/ScreenEffect.h"
 #include "data/managers/BoxRewardModel.h"
 #include "data/managers/GameStateManager.h"
+#include "data/managers/InstanceDataManager.h"
 #include "data/managers/PendingRewardJournal.h"
+#include "data/managers/TurretCardDataManager.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/widget.h"
 #include "shell/GameUIUtils.h"
@@ -86,18 +88,40 @@ TEST_F(EndToEnd, TheAutoplayerOpensTheFirstBossBoxAndPlaysOn) {
   EXPECT_GT(CommonDataHanadler::Instance().CurrentDiamondCount(), 0);
 }
 
+// How many tower types and how many merge levels the towers on screen show.
+std::pair<std::size_t, std::size_t> TowerVariety() {
+  std::set<int> types, levels;
+  for (InPlayTowerShooter* t : engine::Engine::Current().FindObjectsOfType<InPlayTowerShooter>()) {
+    if (!engine::UiSystem::IsOnScreen(t->Owner()) || !t->State() || !t->State()->OwnedTurretData) {
+      continue;
+    }
+    types.insert(static_cast<int>(t->State()->OwnedTurretData->TurretType));
+    levels.insert(t->State()->OwnedTurretData->TurretLevel);
+  }
+  return {types.size(), levels.size()};
+}
+
 // A frame in the middle of a busy wave, written as a PNG in the build folder (midwave.png): the
 // towers on their battle positions, enemies on their tracks, bullets in flight and floating
-// numbers are all on screen when it is taken.
+// numbers are all on screen when it is taken. The first levels give towers of one type only, so
+// the player is handed two more tower cards (as boxes give them later) and the picture waits for
+// towers of several types and levels.
 TEST_F(EndToEnd, AMidWaveScreenshotShowsTowersEnemiesBulletsAndNumbers) {
   GameRun run(dir_, true);
+  run.PlayUntil([] { return GameRun::MaxLevel() >= 2; }, 600);
+  TurretCardDataManager* cards = InstanceDataManager::Instance().TurretCardDataManager();
+  ASSERT_NE(cards, nullptr);
+  cards->AddCard(TurretType::Poison_Bottle, TurretRarity::Normal, 1);
+  cards->AddCard(TurretType::Ice_Pot, TurretRarity::Normal, 1);
   auto busy = [] {
+    const auto [types, levels] = TowerVariety();
     return GameRun::MaxLevel() >= 4 && !GameUIUtils::IsShowWindow(WindowID::LevelToastView) &&
            OnScreen<EnemyItem>([](const EnemyItem& e) { return !e.IsDied(); }) >= 3 &&
            OnScreen<BaseBulletItem>([](const BaseBulletItem& b) { return b.IsShot(); }) >= 1 &&
-           OnScreen<FuncLabel>() >= 1 && OnScreen<InPlayTowerShooter>() >= 3;
+           OnScreen<FuncLabel>() >= 1 && OnScreen<InPlayTowerShooter>() >= 3 && types >= 2 &&
+           levels >= 2;
   };
-  run.PlayUntil(busy, 600);
+  run.PlayUntil(busy, 900);
   ASSERT_TRUE(busy()) << run.Player().Journal();
   const std::filesystem::path png = Shot("midwave.png");
   ASSERT_TRUE(run.Ui().Screenshot(png));

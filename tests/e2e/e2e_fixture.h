@@ -22,12 +22,14 @@
 #include "data/managers/GameStateManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
+#include "data/store/SceneDataHandler.h"
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/http.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui_system.h"
+#include "online/server/NetworkConfigLoader.h"
 #include "screens/ScreenComponents.h"
 #include "shell/GameManager.h"
 #include "shell/GameStart.h"
@@ -60,11 +62,14 @@ struct Results {
 
 inline constexpr int64_t kRunStartUtcMillis = 1'767'000'000'000;
 
-// One run of the game on the data folder `dir`, its calendar starting at `utcStartMillis`.
+// One run of the game on the data folder `dir`, its calendar starting at `utcStartMillis`. It
+// talks to the game server at `serverUrl`; with none it plays offline, as `--offline` does, so a
+// server that happens to listen on the configured port cannot change the play.
 class GameRun {
  public:
   GameRun(const std::filesystem::path& dir, bool playBattle,
-          int64_t utcStartMillis = kRunStartUtcMillis) {
+          int64_t utcStartMillis = kRunStartUtcMillis, const std::string& serverUrl = {}) {
+    GameConfig::Network::NetworkConfigLoader::Instance().SetServerDomain(serverUrl);
     engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
     EXPECT_TRUE(opened.prefs) << opened.error;
     engine::SetPrefs(std::move(opened.prefs));
@@ -134,6 +139,21 @@ class GameRun {
   std::unique_ptr<engine::UiSystem> ui_;
   AutoPlayer* player_ = nullptr;
 };
+
+// Leaves every tutorial block of the data folder `dir` saved finished, as a player who went
+// through the tutorial left it: for runs that test something else, where a guide's mask would
+// swallow the taps.
+inline void FinishTutorial(const std::filesystem::path& dir) {
+  engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
+  ASSERT_TRUE(opened.prefs) << opened.error;
+  engine::SetPrefs(std::move(opened.prefs));
+  for (const auto& block : kGuideBlockNames) {
+    GuideDataHandler::Instance().SaveBlockFinished(block.value, true);
+  }
+  engine::Prefs().Save();
+  Utils::SingletonRegistry::ResetAll();
+  engine::SetPrefs(nullptr);
+}
 
 class EndToEnd : public ::testing::Test {
  protected:

@@ -40,8 +40,7 @@ class OnlineEndToEnd : public EndToEnd {
   // it has signed in and synchronised its clock.
   std::unique_ptr<GameRun> Launch(int64_t utcMs, bool playBattle) {
     serverUtcMs = utcMs;
-    GameConfig::Network::NetworkConfigLoader::Instance().SetServerDomain(server_->Url());
-    auto run = std::make_unique<GameRun>(dir_, playBattle, utcMs);
+    auto run = std::make_unique<GameRun>(dir_, playBattle, utcMs, server_->Url());
     EXPECT_TRUE(run->FramesUntil([] {
       return !CommonDataHanadler::Instance().UserID().empty() &&
              GameTimeManager::Instance().HasSyncTimeSuccess();
@@ -93,6 +92,7 @@ TEST_F(OnlineEndToEnd, TheSupportChatMakesARoundTripWithTheOperator) {
   auto chat = [] { return FeedbackManager::Instance().FeedbackRecords(); };
   std::string userId;
   int64_t leftAt = 0;
+  FinishTutorial(dir_);
   {
     auto run = Launch(kRunStartUtcMillis, false);
     userId = CommonDataHanadler::Instance().UserID();

@@ -59,13 +59,27 @@ TEST(Uncovered, LeavesExactlyThePixelsNoCoverHides) {
   }
 }
 
-TEST(Uncovered, TooManyPiecesGiveTheRectWhole) {
-  // A comb of thin covers: drawing the whole rect is slower but never wrong.
-  std::vector<PixelRect> comb;
-  for (int x = 1; x < 40; x += 2) comb.push_back({x, 2, 1, 6});
+TEST(Uncovered, CoversThatWouldCutTooManyPiecesArePassedOver) {
+  // A comb of thin covers after a big one: drawing more is slower but never wrong.
+  std::vector<PixelRect> covers{{0, 0, 40, 2}};
+  for (int x = 1; x < 40; x += 2) covers.push_back({x, 2, 1, 6});
   const PixelRect rect{0, 0, 40, 10};
-  EXPECT_EQ(Uncovered(rect, comb, 8), std::vector<PixelRect>{rect});
-  EXPECT_EQ(Area(Uncovered(rect, comb, 1000)), 400 - 20 * 6);
+  const std::vector<PixelRect> few = Uncovered(rect, covers, 8);
+  EXPECT_LE(few.size(), 8u);
+  EXPECT_GT(Area(few), 400 - 80 - 20 * 6);
+  EXPECT_LE(Area(few), 400 - 80);  // the big cover was still taken
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      bool hidden = false;
+      for (const PixelRect& cover : covers) hidden |= cover.Contains({x, y, 1, 1});
+      const int holding = PiecesHolding(few, x, y);
+      EXPECT_LE(holding, 1) << x << "," << y;               // disjoint
+      if (!hidden) {
+        EXPECT_EQ(holding, 1) << x << "," << y;  // all that shows is drawn
+      }
+    }
+  }
+  EXPECT_EQ(Area(Uncovered(rect, covers, 1000)), 400 - 80 - 20 * 6);
 }
 
 TEST(BlendFill, BlendsOverTheRectOnlyAndStaysInsideTheTarget) {
@@ -92,6 +106,58 @@ TEST(BlendFill, BlendsOverTheRectOnlyAndStaysInsideTheTarget) {
   BlendFill(px.data(), kW * 4, kW, kH, {1, 0, 1, 1}, 0x00000000u);
   EXPECT_EQ(px[0], 0xFF000000u);
   EXPECT_EQ(px[1], 0xFF204060u);
+}
+
+// One pixel of a 2 x 1 source (half-transparent orange, then clear) copied onto grey, in each
+// mode, plain, tinted and faded; the clear pixel changes nothing but in Replace.
+TEST(CopyPixels, BlendsAsTheSoftwareRendererDoes) {
+  const std::uint32_t src[2] = {0x80FF8000u, 0x00FFFFFFu};
+  struct Case {
+    const char* name;
+    CopyMode mode;
+    std::uint32_t mod;
+    std::uint32_t first, second;  // the two target pixels after the copy
+  };
+  const Case cases[] = {
+      {"replace", CopyMode::Replace, 0xFFFFFFFFu, 0xFFFF8000u, 0xFFFFFFFFu},
+      {"replace, tinted", CopyMode::Replace, 0xFF808080u, 0xFF804000u, 0xFF808080u},
+      // 0x40 + (0xFF - 0x40) * 128/255 = 0xA0, 0x40 + (0x80 - 0x40) / 2 = 0x60, 0x40 / 2 = 0x20.
+      {"blend", CopyMode::Blend, 0xFFFFFFFFu, 0xFFA06020u, 0xFF404040u},
+      {"blend, faded to half", CopyMode::Blend, 0x80FFFFFFu, 0xFF704F30u, 0xFF404040u},
+      {"blend, tinted", CopyMode::Blend, 0xFF00FF00u, 0xFF206020u, 0xFF404040u},
+      {"add", CopyMode::Add, 0xFFFFFFFFu, 0xFFBF8040u, 0xFF404040u},
+      {"add, faded to half", CopyMode::Add, 0x80FFFFFFu, 0xFF806040u, 0xFF404040u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t target[4] = {0xFF404040u, 0xFF404040u, 0xFF404040u, 0xFF404040u};
+    CopyPixels(target, 4 * 4, 4, 1, {0, 0, 4, 1}, src, 2, 2, 1, 1, 0, c.mod, c.mode);
+    for (int shift : {24, 16, 8, 0}) {
+      EXPECT_NEAR(static_cast<int>((target[1] >> shift) & 0xFF),
+                  static_cast<int>((c.first >> shift) & 0xFF), 1)
+          << std::hex << target[1];
+      EXPECT_NEAR(static_cast<int>((target[2] >> shift) & 0xFF),
+                  static_cast<int>((c.second >> shift) & 0xFF), 1)
+          << std::hex << target[2];
+    }
+    EXPECT_EQ(target[0], 0xFF404040u);  // outside the copy
+    EXPECT_EQ(target[3], 0xFF404040u);
+  }
+}
+
+TEST(CopyPixels, StaysInsideTheClipAndTheTarget) {
+  std::vector<std::uint32_t> src(5 * 5, 0xFFFF0000u);
+  std::vector<std::uint32_t> target(4 * 4, 0xFF000000u);
+  // Hanging off the top left, clipped to the second column.
+  CopyPixels(target.data(), 4 * 4, 4, 4, {1, 0, 1, 4}, src.data(), 5, 5, 5, -2, -2, 0xFFFFFFFFu,
+             CopyMode::Blend);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool copied = x == 1 && y <= 2;
+      EXPECT_EQ(target[static_cast<std::size_t>(y) * 4 + x], copied ? 0xFFFF0000u : 0xFF000000u)
+          << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Boosts, BoostWindows, ::testing::ValuesIn(kBoosts), [](
 
 TEST_F(BonusTest, TheGuideButtonGivesAQuarterHourAndClosesTheSpeedWindow) {
   GameUIUtils::ShowWindow(WindowID::GuideView);
-  GuideManager::Instance().SetCurrentBlock(std::make_shared<BaseGuideBlock>(GuideBlock::SpeedUp));
+  GuideManager::Instance().SetCurrentBlock(GuideUtils::GetGuideBlockByType(GuideBlock::SpeedUp));
   auto* view = Open<SpeedUpView>(WindowID::SpeedUpView);
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->_GuideSpeedUpBtn->ActiveSelf());

@@ -106,7 +106,7 @@ class PopUpWindows : public WindowsTest {
   static bool IsShown(W id) { return GameUIUtils::IsShowWindow(id); }
   void StartGuide(GuideBlock block) {
     GameUIUtils::ShowWindow(W::GuideView);
-    GuideManager::Instance().SetCurrentBlock(std::make_shared<BaseGuideBlock>(block));
+    GuideManager::Instance().SetCurrentBlock(GuideUtils::GetGuideBlockByType(block));
   }
 };
 

@@ -566,9 +566,9 @@ class ChapterDefaultWindows : public EconomyTest {};
 TEST_F(ChapterDefaultWindows, BuilderNoticeWaitsInThePopUpQueue) {
   ChapterWindows::Install(nullptr);
   ChapterWindows& windows = ChapterWindows::Current();
-  EXPECT_FALSE(windows.IsPopUpQueued());
+  EXPECT_FALSE(windows.IsPopUpWaiting());
   windows.ShowBuilderLevelUp(3);
-  ASSERT_TRUE(windows.IsPopUpQueued());
+  ASSERT_TRUE(windows.IsPopUpWaiting());
   const auto entries = UIPopWindowsDefine::Instance().Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].windowID, WindowID::BuilderLevelUpView);

@@ -71,7 +71,7 @@ class WindowRecorder : public ChapterWindows {
   void ShowOpenBox(const PassBox& box) override {
     shown.push_back(std::string("OpenBox:") + box.rewardStr + (box.passLevel ? ":pass" : ""));
   }
-  bool IsPopUpQueued() const override { return popUpQueued; }
+  bool IsPopUpWaiting() const override { return popUpQueued; }
 
   std::vector<std::string> shown;
   bool popUpQueued = false;

@@ -222,6 +222,33 @@ TEST_F(StoreTest, UnreadableEntryReadsAsDefaultLogsOnceAndOnlyAnUndecipherableOn
   }
 }
 
+// What the salvage of a damaged file trusts: a store entry that deciphers, and a plain entry of
+// the engine or the services only while it is still text (a damaged page flips its bytes).
+TEST_F(StoreTest, AnEntryIsSoundWhenItDeciphersOrIsPlainText) {
+  CustomPlayerPrefes store;
+  store.Save("level", "12");
+  const std::string cipher = *StoredValue("level");
+  const std::string hash = engine::Md5Hex("level");
+  std::string flipped = R"({"SDKs":{"admob":{"app_id":"sim"}}})";
+  for (std::size_t i = 4; i < 12; ++i) flipped[i] = static_cast<char>(~flipped[i]);
+  struct Case {
+    const char* what;
+    std::string key, value;
+    bool sound;
+  } cases[] = {
+      {"store entry", hash, cipher, true},
+      {"store entry not Base64", hash, "%%%%", false},
+      {"plain JSON", "video_config", R"({"SDKs":{"admob":{"app_id":"sim"}}})", true},
+      {"plain non-ASCII text", "name", "Grüße, 塔", true},
+      {"plain empty", "init_time", "", true},
+      {"plain with flipped bytes", "video_config", flipped, false},
+      {"plain cut inside a character", "name", std::string("Gr\xC3", 3), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CustomPlayerPrefes::IsSoundEntry(c.key, c.value), c.sound) << c.what;
+  }
+}
+
 TEST_F(StoreTest, SecretsNeverReachTheLog) {
   const auto pair = store_test::SettingsPair();
   engine::LogCapture log;
