@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/utf8.h"
 #include "shell/Debugger.h"
 
 namespace {
@@ -70,34 +71,6 @@ void ReportUnreadable(std::string_view key, std::string_view why) {
   reported.emplace(key);
   Utils::Debugger::LogError("Player store: the entry of \"" + std::string(key) + "\" " +
                             std::string(why) + "; its default is used");
-}
-
-// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-bool IsUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    const int more = c >= 0xC2 && c <= 0xDF   ? 1
-                     : c >= 0xE0 && c <= 0xEF ? 2
-                     : c >= 0xF0 && c <= 0xF4 ? 3
-                                              : -1;
-    if (more < 0 || text.size() - i <= static_cast<std::size_t>(more)) return false;
-    const auto second = static_cast<unsigned char>(text[i + 1]);
-    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
-    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-    if (second < low || second > high) return false;
-    for (int k = 2; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if (next < 0x80 || next > 0xBF) return false;
-    }
-    i += static_cast<std::size_t>(more) + 1;
-  }
-  return true;
 }
 
 template <typename Int>
@@ -274,7 +247,7 @@ bool CustomPlayerPrefes::IsSoundEntry(std::string_view entryKey, std::string_vie
                         entryKey.find_first_not_of("0123456789abcdef") == std::string_view::npos;
   // The others' plain values are text (numbers, ids, JSON): damage shows as bytes that are no
   // UTF-8.
-  if (!storeKey) return IsUtf8(value);
+  if (!storeKey) return engine::IsUtf8(value);
   const auto& cipher = Cipher();
   if (cipher.key.empty() || cipher.iv.empty()) return true;  // nothing to judge by
   return AESUtils::DecryptToStr(value, cipher.key, cipher.iv).has_value();
