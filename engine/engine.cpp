@@ -6,12 +6,14 @@
 #include <stdexcept>
 
 #include "engine/http.h"
+#include "engine/internal/activity.h"
 #include "engine/internal/routine_state.h"
 #include "engine/log.h"
 
 namespace engine {
 
 Engine* Engine::current_ = nullptr;
+detail::ActivityListener detail::activityListener = nullptr;
 
 namespace {
 
@@ -452,6 +454,7 @@ void Engine::WakeAndRefresh(GameObject& root) {
       }
       RefreshRunning(*c);
     }
+    if (detail::activityListener != nullptr) detail::activityListener(*o);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/internal/activity.h"
 #include "engine/log.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/collider.h"
@@ -37,8 +39,11 @@ void LogAnimationError(const Component& c, std::string_view message) {
 // Every live Animated, kept in the order a walk over the objects (creation order) and their
 // components (order added) would meet them: (object's creation order, component's). New entries
 // wait in `waiting_` until the next pass places them (a base class cannot see its component while
-// it is being built); freed entries leave a hole that the next pass closes. One engine runs at a
-// time, so one list serves it.
+// it is being built); freed entries leave a hole that the next pass closes. Each entry keeps
+// whether its object is active in the hierarchy (read when it is placed, then told by the engine
+// whenever an object's activity may have changed), with a bit per entry, so a pass reads only the
+// entries of active objects and never the objects themselves. One engine runs at a time, so one
+// list serves it.
 class AnimatedList {
  public:
   static AnimatedList& Get() {
@@ -76,22 +81,11 @@ class AnimatedList {
   void Collect(std::vector<std::pair<Animated*, Component*>>& out) {
     Place();
     out.clear();
-    // The owners lie all over memory: each is asked for a few entries ahead of its turn.
-    constexpr std::size_t kAhead = 16;
-    const std::size_t n = entries_.size();
-    // An object's entries lie side by side (a label's tweens, a death's frames and clip): its
-    // activity is read once for all of them.
-    const GameObject* owner = nullptr;
-    bool active = false;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) __builtin_prefetch(entries_[i + kAhead].owner);
-      const Entry& e = entries_[i];
-      if (e.animated == nullptr) continue;
-      if (e.owner != owner) {
-        owner = e.owner;
-        active = owner->ActiveInHierarchy();
+    for (std::size_t word = 0; word < active_.size(); ++word) {
+      for (std::uint64_t bits = active_[word]; bits != 0; bits &= bits - 1) {
+        const Entry& e = entries_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+        if (e.animated != nullptr) out.emplace_back(e.animated, e.component);
       }
-      if (active) out.emplace_back(e.animated, e.component);
     }
   }
 
@@ -99,41 +93,77 @@ class AnimatedList {
   struct Entry {
     Animated* animated;  // nullptr: freed
     Component* component;
-    const GameObject* owner;
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
+    bool active;  // the object is active in the hierarchy
     bool operator<(const Entry& o) const {
       return std::tie(objectOrder, componentOrder) < std::tie(o.objectOrder, o.componentOrder);
     }
   };
 
+  AnimatedList() { detail::activityListener = &AnimatedList::ActivityChanged; }
+
+  static void ActivityChanged(GameObject& object) { Get().SetActive(object); }
+
+  void SetActive(const GameObject& object) {
+    const std::uint64_t order = object.CreationOrder();
+    auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), order,
+                         [](const Entry& e, std::uint64_t key) { return e.objectOrder < key; });
+    for (; it != entries_.end() && it->objectOrder == order; ++it) {
+      it->active = object.ActiveInHierarchy();
+      SetBit(static_cast<std::size_t>(it - entries_.begin()), it->active);
+    }
+  }
+
+  void SetBit(std::size_t i, bool on) {
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    if (on) {
+      active_[i / 64] |= bit;
+    } else {
+      active_[i / 64] &= ~bit;
+    }
+  }
+
   void Place() {
+    bool moved = false;
     if (holes_) {
       std::erase_if(entries_, [](const Entry& e) { return e.animated == nullptr; });
       holes_ = false;
+      moved = true;
       Reindex(0);
     }
-    if (waiting_.empty()) return;
-    std::vector<Animated*> waiting;
-    waiting.swap(waiting_);
-    const std::size_t placedBefore = entries_.size();
-    for (Animated* a : waiting) {
-      // Only components take part, as only a walk over the objects' components would find them.
-      auto* c = dynamic_cast<Component*>(a);
-      if (c == nullptr) {
-        a->place_ = Animated::Place::Ignored;
-      } else if (!c->HasOwner()) {
-        Add(*a);  // not on an object yet
-      } else {
-        entries_.push_back({a, c, &c->Owner(), c->Owner().CreationOrder(), c->CreationOrder()});
+    if (!waiting_.empty()) {
+      std::vector<Animated*> waiting;
+      waiting.swap(waiting_);
+      const std::size_t placedBefore = entries_.size();
+      for (Animated* a : waiting) {
+        // Only components take part, as only a walk over the objects' components would find them.
+        auto* c = dynamic_cast<Component*>(a);
+        if (c == nullptr) {
+          a->place_ = Animated::Place::Ignored;
+        } else if (!c->HasOwner()) {
+          Add(*a);  // not on an object yet
+        } else {
+          const GameObject& owner = c->Owner();
+          entries_.push_back(
+              {a, c, owner.CreationOrder(), c->CreationOrder(), owner.ActiveInHierarchy()});
+        }
+      }
+      const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);
+      std::sort(middle, entries_.end());
+      const bool inOrder =
+          middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
+      if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
+      Reindex(inOrder ? placedBefore : 0);
+      moved = moved || entries_.size() != placedBefore;
+    }
+    if (moved) {  // the bits follow the entries
+      active_.assign((entries_.size() + 63) / 64, 0);
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].active) SetBit(i, true);
       }
     }
-    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);
-    std::sort(middle, entries_.end());
-    const bool inOrder =
-        middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
-    if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
-    Reindex(inOrder ? placedBefore : 0);
   }
 
   void Reindex(std::size_t from) {
@@ -144,6 +174,7 @@ class AnimatedList {
   }
 
   std::vector<Entry> entries_;
+  std::vector<std::uint64_t> active_;  // bit i: entries_[i]'s object is active in the hierarchy
   std::vector<Animated*> waiting_;
   bool holes_ = false;
 };

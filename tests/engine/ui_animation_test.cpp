@@ -83,6 +83,51 @@ TEST_F(AnimationTest, AnimationStepVisitsObjectsInCreationOrderAndSeesChangesMid
   EXPECT_EQ(log, (std::vector<std::string>{"B", "B"}));
 }
 
+// The step knows which objects are active without looking at them: whatever switches an object
+// on or off (its own switch, a parent's, a move under another parent, a hook that switches
+// another object while one is switched) is what the next pass sees.
+TEST_F(AnimationTest, AnimationsFollowTheActivityOfTheirObjectsThroughParentsAndMoves) {
+  struct SwitchOnEnable : Component {
+    GameObject* other = nullptr;
+    void OnEnable() override { other->SetActive(!other->ActiveSelf()); }
+  };
+  std::vector<std::string> log;
+  auto* root = engine.CreateObject("Root");
+  auto* off = engine.CreateObject("Off");
+  off->SetActive(false);
+  auto* child = engine.CreateObject("Child", root);
+  auto* other = engine.CreateObject("Other");
+  child->AddComponent<Stepper>(&log, "C");
+  other->AddComponent<Stepper>(&log, "O");
+  auto* toggler = engine.CreateObject("Toggler", off)->AddComponent<SwitchOnEnable>();
+  toggler->other = other;
+  auto step = [&] {
+    log.clear();
+    engine.RunFrames(1);
+    return log;
+  };
+  using Log = std::vector<std::string>;
+  EXPECT_EQ(step(), (Log{"C", "O"}));
+  root->SetActive(false);
+  EXPECT_EQ(step(), (Log{"O"}));
+  root->SetActive(true);
+  child->SetParent(off);
+  EXPECT_EQ(step(), (Log{"O"}));
+  child->SetParent(root);
+  EXPECT_EQ(step(), (Log{"C", "O"}));
+  off->SetActive(true);  // the toggler wakes and switches Other off inside the switch
+  EXPECT_EQ(step(), (Log{"C"}));
+  child->SetParent(off);
+  root->SetActive(false);
+  EXPECT_EQ(step(), (Log{"C"}));
+  auto* late = engine.CreateObject("Late", off);
+  late->AddComponent<Stepper>(&log, "L");
+  off->SetActive(false);  // switched off before the list first sees the new entry
+  EXPECT_EQ(step(), Log{});
+  off->SetActive(true);  // and the toggler switches Other back on
+  EXPECT_EQ(step(), (Log{"C", "O", "L"}));
+}
+
 TEST_F(AnimationTest, AnAnimationThatThrowsIsLoggedAndTheRestOfThePassRuns) {
   std::vector<std::string> log;
   auto* a = engine.CreateObject("A");
