@@ -164,6 +164,7 @@ class Component : public Object {
   std::uint8_t missingHooks_ = 0;
   std::uint8_t stepListed_ = 0;  // bit per step list that still holds it
   bool stepAwake_ = false;       // what its step-list entries say
+  bool runWatched_ = false;      // the running watcher hears of its changes (Engine::WatchRunning)
 };
 
 // --- GameObject's component templates --------------------------------------------------------

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/internal/activity.h"
 #include "engine/log.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/collider.h"
@@ -39,11 +38,11 @@ void LogAnimationError(const Component& c, std::string_view message) {
 // Every live Animated, kept in the order a walk over the objects (creation order) and their
 // components (order added) would meet them: (object's creation order, component's). New entries
 // wait in `waiting_` until the next pass places them (a base class cannot see its component while
-// it is being built); freed entries leave a hole that the next pass closes. Each entry keeps
-// whether its object is active in the hierarchy (read when it is placed, then told by the engine
-// whenever an object's activity may have changed), with a bit per entry, so a pass reads only the
-// entries of active objects and never the objects themselves. One engine runs at a time, so one
-// list serves it.
+// it is being built); freed entries leave a hole that the next pass closes. One engine runs at a
+// time, so one list serves it.
+// Beside the entries, two bits each, kept up to date by the engine's running watcher: running
+// (active and enabled) and its object active in the hierarchy. A pass visits only the entries
+// running at their turn whose objects were active when it began, without a look at the others.
 class AnimatedList {
  public:
   static AnimatedList& Get() {
@@ -61,6 +60,8 @@ class AnimatedList {
     switch (a.place_) {
       case Animated::Place::Listed:
         entries_[a.index_].animated = nullptr;
+        SetBit(running_, a.index_, false);
+        SetBit(ownerActive_, a.index_, false);
         holes_ = true;
         break;
       case Animated::Place::Waiting: {
@@ -75,18 +76,57 @@ class AnimatedList {
     }
   }
 
-  // The components whose objects are active in the hierarchy, in tree creation order. A destroyed
-  // one may be listed until it is freed; the step's own check (active and enabled, which a
-  // destroyed component never is again) leaves it out.
-  void Collect(std::vector<std::pair<Animated*, Component*>>& out) {
+  // One pass: Animate of each entry running at its turn whose object was active in the
+  // hierarchy when the pass began (one enabled by an earlier entry of the pass runs in it, one
+  // whose object an earlier entry switched on waits for the next pass, as do entries made during
+  // the pass). `call` runs one entry.
+  template <class Call>
+  void Pass(Call&& call) {
     Place();
-    out.clear();
-    for (std::size_t word = 0; word < active_.size(); ++word) {
-      for (std::uint64_t bits = active_[word]; bits != 0; bits &= bits - 1) {
-        const Entry& e = entries_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-        if (e.animated != nullptr) out.emplace_back(e.animated, e.component);
+    const std::size_t words = running_.size();
+    eligible_ = ownerActive_;
+    // What runs now, to fetch each component and its hint a few turns ahead (a hint only: the
+    // visit itself reads the live bits).
+    ahead_.clear();
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t bits = running_[w] & eligible_[w]; bits != 0; bits &= bits - 1) {
+        ahead_.push_back(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       }
     }
+    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kHintAhead = 4;
+    std::size_t next = 0;  // the first of `ahead_` past the current entry
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t from = ~std::uint64_t{0};
+      while (true) {
+        // Read again after every call: an earlier entry may start or stop a later one.
+        const std::uint64_t bits = running_[w] & eligible_[w] & from;
+        if (bits == 0) break;
+        const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
+        from = bit == 63 ? 0 : ~std::uint64_t{0} << (bit + 1);
+        const std::size_t i = w * 64 + bit;
+        while (next < ahead_.size() && ahead_[next] <= i) ++next;
+        if (next + kAhead < ahead_.size()) {
+          const Entry& later = entries_[ahead_[next + kAhead]];
+          __builtin_prefetch(later.animated);
+          __builtin_prefetch(later.component);
+        }
+        if (next + kHintAhead < ahead_.size()) {
+          if (Animated* later = entries_[ahead_[next + kHintAhead]].animated) {
+            __builtin_prefetch(later->AnimateHint());
+          }
+        }
+        const Entry& e = entries_[i];
+        call(*e.animated, *e.component);
+      }
+    }
+  }
+
+  // The engine's running watcher: the entry's bits follow its component.
+  static void RunningChanged(Component& c) {
+    Animated* a = detail::CastComponent<Animated>(c);
+    if (a == nullptr || a->place_ != Animated::Place::Listed) return;
+    Get().Refresh(a->index_);
   }
 
  private:
@@ -95,43 +135,42 @@ class AnimatedList {
     Component* component;
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
-    bool active;  // the object is active in the hierarchy
+    bool running;      // active and enabled
+    bool ownerActive;  // its object active in the hierarchy
     bool operator<(const Entry& o) const {
       return std::tie(objectOrder, componentOrder) < std::tie(o.objectOrder, o.componentOrder);
     }
   };
 
-  AnimatedList() { detail::activityListener = &AnimatedList::ActivityChanged; }
+  AnimatedList() { Engine::SetRunningWatcher(&AnimatedList::RunningChanged); }
 
-  static void ActivityChanged(GameObject& object) { Get().SetActive(object); }
-
-  void SetActive(const GameObject& object) {
-    const std::uint64_t order = object.CreationOrder();
-    auto it =
-        std::lower_bound(entries_.begin(), entries_.end(), order,
-                         [](const Entry& e, std::uint64_t key) { return e.objectOrder < key; });
-    for (; it != entries_.end() && it->objectOrder == order; ++it) {
-      it->active = object.ActiveInHierarchy();
-      SetBit(static_cast<std::size_t>(it - entries_.begin()), it->active);
+  static void SetBit(std::vector<std::uint64_t>& bits, std::size_t i, bool on) {
+    const std::uint64_t mask = std::uint64_t{1} << (i % 64);
+    if (on) {
+      bits[i / 64] |= mask;
+    } else {
+      bits[i / 64] &= ~mask;
     }
   }
 
-  void SetBit(std::size_t i, bool on) {
-    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    if (on) {
-      active_[i / 64] |= bit;
-    } else {
-      active_[i / 64] &= ~bit;
-    }
+  static void ReadState(Entry& e) {
+    e.running = e.component->IsActiveAndEnabled();
+    e.ownerActive = e.component->Owner().ActiveInHierarchy();
+  }
+
+  void Refresh(std::size_t i) {
+    Entry& e = entries_[i];
+    ReadState(e);
+    SetBit(running_, i, e.running);
+    SetBit(ownerActive_, i, e.ownerActive);
   }
 
   void Place() {
-    bool moved = false;
+    std::size_t from = entries_.size();  // the first entry whose place changed
     if (holes_) {
       std::erase_if(entries_, [](const Entry& e) { return e.animated == nullptr; });
       holes_ = false;
-      moved = true;
-      Reindex(0);
+      from = 0;
     }
     if (!waiting_.empty()) {
       std::vector<Animated*> waiting;
@@ -145,9 +184,10 @@ class AnimatedList {
         } else if (!c->HasOwner()) {
           Add(*a);  // not on an object yet
         } else {
-          const GameObject& owner = c->Owner();
-          entries_.push_back(
-              {a, c, owner.CreationOrder(), c->CreationOrder(), owner.ActiveInHierarchy()});
+          Engine::WatchRunning(*c);
+          Entry e{a, c, c->Owner().CreationOrder(), c->CreationOrder(), false, false};
+          ReadState(e);
+          entries_.push_back(e);
         }
       }
       const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);
@@ -155,26 +195,32 @@ class AnimatedList {
       const bool inOrder =
           middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
       if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
-      Reindex(inOrder ? placedBefore : 0);
-      moved = moved || entries_.size() != placedBefore;
+      from = std::min(from, inOrder ? placedBefore : 0);
     }
-    if (moved) {  // the bits follow the entries
-      active_.assign((entries_.size() + 63) / 64, 0);
-      for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].active) SetBit(i, true);
-      }
-    }
-  }
-
-  void Reindex(std::size_t from) {
+    const std::size_t words = (entries_.size() + 63) / 64;
+    if (from >= entries_.size() && running_.size() == words) return;
+    running_.resize(words, 0);
+    ownerActive_.resize(words, 0);
     for (std::size_t i = from; i < entries_.size(); ++i) {
       entries_[i].animated->place_ = Animated::Place::Listed;
       entries_[i].animated->index_ = i;
+      SetBit(running_, i, entries_[i].running);
+      SetBit(ownerActive_, i, entries_[i].ownerActive);
+    }
+    // Bits past the end (left by entries that went) are clear.
+    const std::size_t n = entries_.size();
+    if (n % 64 != 0) {
+      const std::uint64_t keep = (std::uint64_t{1} << (n % 64)) - 1;
+      running_.back() &= keep;
+      ownerActive_.back() &= keep;
     }
   }
 
   std::vector<Entry> entries_;
-  std::vector<std::uint64_t> active_;  // bit i: entries_[i]'s object is active in the hierarchy
+  std::vector<std::uint64_t> running_;      // bit per entry: active and enabled
+  std::vector<std::uint64_t> ownerActive_;  // bit per entry: its object active in the hierarchy
+  std::vector<std::uint64_t> eligible_;     // the pass's: objects active when it began
+  std::vector<std::size_t> ahead_;          // the pass's: entries running when it began
   std::vector<Animated*> waiting_;
   bool holes_ = false;
 };
@@ -223,30 +269,17 @@ void UiSystem::PumpInput() {
 void UiSystem::Animate() {
   const double dt = TicksToSeconds(engine_.DeltaTicks());
   const double unscaled = TicksToSeconds(engine_.UnscaledDeltaTicks());
-  AnimatedList::Get().Collect(animating_);
   // The whole step already runs guarded as a system; each call gets a try block of its own
   // (free unless something throws), so one failing animation does not stop the others.
-  // The components lie all over memory: each is fetched a few turns ahead, and what its
-  // Animate reads first (its hint) a couple of turns later, once the component is in.
-  constexpr std::size_t kAhead = 8;
-  constexpr std::size_t kHintAhead = 4;
-  const std::size_t n = animating_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      __builtin_prefetch(animating_[i + kAhead].first);
-      __builtin_prefetch(animating_[i + kAhead].second);
-    }
-    if (i + kHintAhead < n) __builtin_prefetch(animating_[i + kHintAhead].first->AnimateHint());
-    auto [a, c] = animating_[i];
-    if (!c->IsActiveAndEnabled()) continue;  // stopped earlier in this pass
+  AnimatedList::Get().Pass([&](Animated& a, Component& c) {
     try {
-      a->Animate(dt, unscaled);
+      a.Animate(dt, unscaled);
     } catch (const std::exception& e) {
-      LogAnimationError(*c, e.what());
+      LogAnimationError(c, e.what());
     } catch (...) {
-      LogAnimationError(*c, "unknown exception");
+      LogAnimationError(c, "unknown exception");
     }
-  }
+  });
 }
 
 void UiSystem::BuildDrawList(DrawList& list) {

@@ -83,49 +83,64 @@ TEST_F(AnimationTest, AnimationStepVisitsObjectsInCreationOrderAndSeesChangesMid
   EXPECT_EQ(log, (std::vector<std::string>{"B", "B"}));
 }
 
-// The step knows which objects are active without looking at them: whatever switches an object
-// on or off (its own switch, a parent's, a move under another parent, a hook that switches
-// another object while one is switched) is what the next pass sees.
-TEST_F(AnimationTest, AnimationsFollowTheActivityOfTheirObjectsThroughParentsAndMoves) {
-  struct SwitchOnEnable : Component {
-    GameObject* other = nullptr;
-    void OnEnable() override { other->SetActive(!other->ActiveSelf()); }
-  };
+TEST_F(AnimationTest, AnimationStepFollowsEveryWayAnEntryStartsOrStopsAcrossListChanges) {
   std::vector<std::string> log;
-  auto* root = engine.CreateObject("Root");
-  auto* off = engine.CreateObject("Off");
-  off->SetActive(false);
-  auto* child = engine.CreateObject("Child", root);
-  auto* other = engine.CreateObject("Other");
-  child->AddComponent<Stepper>(&log, "C");
-  other->AddComponent<Stepper>(&log, "O");
-  auto* toggler = engine.CreateObject("Toggler", off)->AddComponent<SwitchOnEnable>();
-  toggler->other = other;
-  auto step = [&] {
+  auto* first = engine.CreateObject("First");
+  auto* shown = engine.CreateObject("Shown");
+  auto* hidden = engine.CreateObject("Hidden");
+  auto* parent = engine.CreateObject("Parent");
+  parent->SetActive(false);
+  auto* child = engine.CreateObject("Child");
+  first->AddComponent<Stepper>(&log, "first");
+  auto* off = shown->AddComponent<Stepper>(&log, "off");
+  off->SetEnabled(false);
+  hidden->AddComponent<Stepper>(&log, "hidden");
+  hidden->SetActive(false);
+  child->AddComponent<Stepper>(&log, "child");
+  auto run = [&] {
     log.clear();
     engine.RunFrames(1);
     return log;
   };
-  using Log = std::vector<std::string>;
-  EXPECT_EQ(step(), (Log{"C", "O"}));
-  root->SetActive(false);
-  EXPECT_EQ(step(), (Log{"O"}));
-  root->SetActive(true);
-  child->SetParent(off);
-  EXPECT_EQ(step(), (Log{"O"}));
-  child->SetParent(root);
-  EXPECT_EQ(step(), (Log{"C", "O"}));
-  off->SetActive(true);  // the toggler wakes and switches Other off inside the switch
-  EXPECT_EQ(step(), (Log{"C"}));
-  child->SetParent(off);
-  root->SetActive(false);
-  EXPECT_EQ(step(), (Log{"C"}));
-  auto* late = engine.CreateObject("Late", off);
-  late->AddComponent<Stepper>(&log, "L");
-  off->SetActive(false);  // switched off before the list first sees the new entry
-  EXPECT_EQ(step(), Log{});
-  off->SetActive(true);  // and the toggler switches Other back on
-  EXPECT_EQ(step(), (Log{"C", "O", "L"}));
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(run(), (Names{"first", "child"}));
+  // The first entry goes: the others move up in the list and keep what they were.
+  engine.Destroy(first);
+  EXPECT_EQ(run(), (Names{"child"}));
+  EXPECT_EQ(run(), (Names{"child"}));
+  child->SetParent(parent, false);  // under an inactive parent
+  off->SetEnabled(true);
+  EXPECT_EQ(run(), (Names{"off"}));
+  hidden->SetActive(true);
+  parent->SetActive(true);
+  shown->AddComponent<Stepper>(&log, "added");  // a new entry in the middle of the list
+  EXPECT_EQ(run(), (Names{"off", "added", "hidden", "child"}));
+  off->SetEnabled(false);
+  hidden->SetActive(false);
+  engine.Destroy(child);
+  EXPECT_EQ(run(), (Names{"added"}));
+}
+
+TEST_F(AnimationTest, AnimationStepOverALongListVisitsExactlyTheRunningEntriesInOrder) {
+  std::vector<std::string> log;
+  std::vector<GameObject*> objects;
+  std::vector<Stepper*> steppers;
+  for (int i = 0; i < 200; ++i) {
+    objects.push_back(engine.CreateObject("O" + std::to_string(i)));
+    steppers.push_back(objects.back()->AddComponent<Stepper>(&log, std::to_string(i)));
+  }
+  for (int i = 0; i < 200; i += 3) steppers[i]->SetEnabled(false);
+  for (int i = 0; i < 5; ++i) engine.Destroy(objects[i]);
+  engine.RunFrames(1);  // the destroyed ones are freed at its end: the rest move up by five
+  // An entry starts the next one in the pass, across the boundary of 64 entries.
+  steppers[68]->onStep = [&] { steppers[69]->SetEnabled(true); };
+  log.clear();
+  engine.RunFrames(1);
+  std::vector<std::string> expected;
+  for (int i = 5; i < 200; ++i) {
+    if (i % 3 != 0 || i == 69) expected.push_back(std::to_string(i));
+  }
+  EXPECT_EQ(log, expected);
 }
 
 TEST_F(AnimationTest, AnAnimationThatThrowsIsLoggedAndTheRestOfThePassRuns) {
