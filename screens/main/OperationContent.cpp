@@ -52,8 +52,10 @@ void OperationContent::UpdateTransform() {
   const ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager();
   const ChapterDataModel* row = chapters != nullptr ? chapters->ChapterDataModel() : nullptr;
   if (row == nullptr) return;
-  static constexpr float kPlaces[][2] = {{238, -406}, {132, -408}, {311, -269},
-                                         {239, -401}, {279, -402}, {0, -400}};
+  // Each place keeps the buy button and the trash can clear of every merge and battle slot of
+  // that chapter's layouts, so a tower dropped on a slot never lands on the trash.
+  static constexpr float kPlaces[][2] = {{238, -406}, {132, -354}, {311, -195},
+                                         {385, -401}, {279, -345}, {0, -400}};
   if (row->ChapterId < 1 || row->ChapterId > 6) return;  // other chapters keep the layout's place
   const auto& p = kPlaces[row->ChapterId - 1];
   Owner().SetLocalPosition({p[0], p[1], 0.0f});

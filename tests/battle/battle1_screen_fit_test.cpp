@@ -1,12 +1,17 @@
-// Every chapter's battle screen as drawn: battle and merge positions lie clear of the top strip
-// and of the bottom bar.
+// Every chapter's battle screen as drawn: battle and merge positions lie clear of the top strip,
+// of the bottom bar and of the buy button and the trash can, and the buy button's small pictures
+// keep apart.
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/store/CommonDataHanadler.h"
 #include "engine/ui/widget.h"
+#include "screens/main/OperationContent.h"
 #include "tests/battle/battle1_fixture.h"
 
 namespace battle_test {
@@ -32,9 +37,16 @@ std::optional<engine::ScreenRect> Bounds(const engine::GameObject& object) {
   return out;
 }
 
-constexpr float kHalfSlot = 65.0f;
+// True when the two rectangles are at least `gap` apart on one axis.
+bool Apart(const engine::ScreenRect& a, const engine::ScreenRect& b, float gap) {
+  return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y ||
+         b.y + b.h + gap <= a.y;
+}
 
-TEST_F(BattleTest, EveryChapterKeepsItsPositionsClearOfTheTopStripAndTheBottomBar) {
+constexpr float kHalfSlot = 65.0f;
+constexpr float kGap = 2.0f;  // closer than this, two pictures read as touching
+
+TEST_F(BattleTest, EveryChapterKeepsItsPositionsClearOfTheBarsTheBuyButtonAndTheTrash) {
   for (int chapter = 1; chapter <= 6; ++chapter) {
     SCOPED_TRACE("chapter " + std::to_string(chapter));
     world.reset();
@@ -55,7 +67,7 @@ TEST_F(BattleTest, EveryChapterKeepsItsPositionsClearOfTheTopStripAndTheBottomBa
     auto bottom = Bounds(*main->Owner().FindChild("HUD/BottomContent"));
     ASSERT_TRUE(bottom);
     const float barTop = bottom->y;
-    int checked = 0;
+    std::vector<std::pair<std::string, engine::ScreenRect>> slots;
     for (const char* group : {"NormalPlatForm", "BattlePlatForm"}) {
       engine::GameObject* platform =
           main->Owner().FindChild(std::string("BattleField/EmplacementContent/") + group);
@@ -63,14 +75,40 @@ TEST_F(BattleTest, EveryChapterKeepsItsPositionsClearOfTheTopStripAndTheBottomBa
       // Every slot of the layout, open or not yet: the 130-unit drop target around its place.
       for (engine::GameObject* slot : platform->Children()) {
         const engine::Vec3 at = engine::UiSystem::ScreenPointOf(*slot);
-        ++checked;
+        slots.emplace_back(
+            std::string(group) + " " + slot->Name(),
+            engine::ScreenRect{at.x - kHalfSlot, at.y - kHalfSlot, 2 * kHalfSlot, 2 * kHalfSlot});
         EXPECT_GE(at.y - kHalfSlot, stripBottom)
             << group << " " << slot->Name() << " under the top strip";
         EXPECT_LE(at.y + kHalfSlot, barTop)
             << group << " " << slot->Name() << " under the bottom bar";
       }
     }
-    EXPECT_GE(checked, 15 + 9);
+    EXPECT_GE(slots.size(), 15u + 9u);
+
+    // The buy button, with its discount tag up as a buying-cost card shows it, and the trash can
+    // that takes its place: each clear of every slot.
+    engine::GameObject* pair = main->Owner().FindChild("HUD/OperationContent");
+    engine::GameObject* button = pair->FindChild("TurretBtn/QuickBuyContent/BuyBtn");
+    button->FindChild("Tip")->SetActive(true);
+    for (const bool buyShown : {true, false}) {
+      pair->GetComponent<OperationContent>()->UpdateState(buyShown);
+      const char* shown = buyShown ? "TurretBtn" : "Trash";
+      auto r = Bounds(*pair->FindChild(shown));
+      ASSERT_TRUE(r) << shown;
+      for (const auto& [name, slot] : slots)
+        EXPECT_TRUE(Apart(*r, slot, kGap)) << shown << " on " << name;
+    }
+    // The coin, the level tag and the discount tag of the buy button do not touch.
+    const char* parts[] = {"Icon", "LevelBg", "Tip"};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+      for (std::size_t j = i + 1; j < std::size(parts); ++j) {
+        const auto* a = button->FindChild(parts[i])->GetComponent<engine::Widget>();
+        const auto* b = button->FindChild(parts[j])->GetComponent<engine::Widget>();
+        EXPECT_TRUE(Apart(a->ScreenBounds(), b->ScreenBounds(), kGap))
+            << parts[i] << " and " << parts[j];
+      }
+    }
   }
 }
 
