@@ -122,7 +122,7 @@ void GameObject::SetLocal(Vec3& field, const Vec3& value) {
   InvalidateWorld();
 }
 
-void GameObject::SetLocalPositionSlow(const Vec3& p) {
+void GameObject::SetLocalPositionSlow(Vec3 p) {
   if (std::bit_cast<std::array<std::uint32_t, 3>>(localPosition_) ==
       std::bit_cast<std::array<std::uint32_t, 3>>(p)) {
     return;

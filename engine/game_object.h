@@ -150,7 +150,9 @@ class GameObject final : public Object {
   // Writes a local value; the cached world matrices of the subtree go stale only when the bits
   // change (so writing the same value every step costs nothing).
   void SetLocal(Vec3& field, const Vec3& value);
-  void SetLocalPositionSlow(const Vec3& p);
+  // By value: a caller's position then stays in registers (a reference handed to this
+  // out-of-line call would keep it in memory, through the stack, on every move).
+  void SetLocalPositionSlow(Vec3 p);
   // Marks this object's and every descendant's world matrix stale. A stale object's descendants
   // are all stale already, so the walk stops at the first one.
   void InvalidateWorld();
