@@ -212,6 +212,7 @@ void EnemyItem::InitRation() {
 
 void EnemyItem::InitPath(int order) {
   path = TrackTransform::GetTrackPath(order);
+  legIndex_ = -1;
   engine::GameObject& self = Owner();
   if (path.empty()) {
     Utils::Debugger::LogError("an enemy was made on a track without points");
@@ -282,8 +283,19 @@ void EnemyItem::EnemyMove() {
     return;
   }
   engine::GameObject& self = Owner();
-  const engine::Vec3 target = path[posIndex];
-  const engine::Vec3 dir = transformForward.Normalized();
+  // The waypoint and the direction change only at a turn: the track's points (apart in memory
+  // from the enemy) and the square root are not read again on every step.
+  const bool newLeg = legIndex_ != posIndex;
+  if (newLeg) {
+    legIndex_ = posIndex;
+    legTarget_ = path[posIndex];
+  }
+  if (newLeg || !(legForward_ == transformForward)) {
+    legForward_ = transformForward;
+    legDirection_ = transformForward.Normalized();
+  }
+  const engine::Vec3 target = legTarget_;
+  const engine::Vec3 dir = legDirection_;
   const float step = engine::Engine::Current().FixedDeltaTime() * enemyController.MoveSpeed();
   // A step that would reach or pass the waypoint ends on it, so the enemy turns there whatever
   // its speed.

@@ -100,6 +100,15 @@ class EnemyItem : public ItemBase {
   float totalDelayTime = 0.0f;
   bool isStopMoving = false;
 
+ private:
+  // The walk's leg as last worked out, beside the walking state it comes from: the waypoint of
+  // `legIndex_` (-1: none yet) and the unit direction of `legForward_`.
+  int legIndex_ = -1;
+  engine::Vec3 legTarget_;
+  engine::Vec3 legForward_;
+  engine::Vec3 legDirection_;
+
+ public:
   void InitData(int order, const EnemyCreatModel& model);
   void HitDamage(const TurretAttributeModel& row, const TurretDataModel& tower);
   void EnemyArrivedEnd();

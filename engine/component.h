@@ -165,7 +165,8 @@ class Component : public Object {
   bool hasRoutines_ : 1 = false;
   std::uint8_t missingHooks_ : 3 = 0;
   std::uint8_t stepListed_ : 3 = 0;  // bit per step list that still holds it
-  std::uint32_t typeId_ = 0;         // detail::ComponentTypeId of its type
+  bool runWatched_ : 1 = false;  // the running watcher hears of its changes (Engine::WatchRunning)
+  std::uint32_t typeId_ = 0;     // detail::ComponentTypeId of its type
   GameObject* owner_ = nullptr;
   std::uint64_t listKey_ = 0;  // in the engine's component and step lists
 };

@@ -12,6 +12,7 @@
 namespace engine {
 
 Engine* Engine::current_ = nullptr;
+void (*Engine::runningWatcher_)(Component&) = nullptr;
 
 namespace {
 
@@ -407,6 +408,8 @@ void Engine::SyncStepLists(Component& c) {
 }
 
 void Engine::RefreshRunning(Component& c) {
+  // Every change of the enabling or of the object's activity comes through here.
+  TellRunningWatcher(c);
   const bool want = c.awoken_ && c.enabled_ && !c.IsDestroyed() && c.owner_->activeInHierarchy_;
   if (want == c.running_) {
     // Routines started in Awake of a component that never became enabled end here.
@@ -486,6 +489,7 @@ void Engine::MarkDestroyed(GameObject& object) {
 void Engine::MarkDestroyed(Component& component, bool withObject) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
+  TellRunningWatcher(component);
   SyncStepLists(component);
   StopRoutinesOf(component);
   CancelInvoke(component, {}, true);

@@ -190,6 +190,12 @@ class Engine {
   // ==== for the engine's own types =============================================================
   // Runs `call` and logs what escapes it as "<what> of '<object>': <message>".
   void Guard(std::string_view what, const Object* where, const std::function<void()>& call);
+  // The running watcher hears, right after it, of every change that may start or stop a
+  // component marked by WatchRunning running: its enabling, its object's activity in the
+  // hierarchy, its destruction. The animation step keeps its running entries with it. One
+  // watcher serves the process.
+  static void SetRunningWatcher(void (*watcher)(Component&)) { runningWatcher_ = watcher; }
+  static void WatchRunning(Component& component) { component.runWatched_ = true; }
 
  private:
   friend class GameObject;
@@ -248,6 +254,10 @@ class Engine {
   void RunInvokes();
 
   static Engine* current_;
+  static void (*runningWatcher_)(Component&);
+  static void TellRunningWatcher(Component& c) {
+    if (c.runWatched_ && runningWatcher_ != nullptr) runningWatcher_(c);
+  }
 
   ObjectRegistry registry_;
   ObjectRegistry* previousRegistry_ = nullptr;

@@ -98,14 +98,23 @@ void TweenScale::OnUpdate(float factor, bool) {
   Owner().SetLocalScale(from * (1.0f - factor) + to * factor);
 }
 
+Widget* TweenAlpha::FadedWidget() const {
+  // Components are only ever added after the others: while the one found lives, it stays the
+  // first widget of the object.
+  if (Widget* w = widget_.Get()) return w;
+  Widget* w = GetComponent<Widget>();
+  widget_ = w;
+  return w;
+}
+
 float TweenAlpha::Value() const {
-  if (const Widget* w = GetComponent<Widget>()) return w->color.a;
+  if (const Widget* w = FadedWidget()) return w->color.a;
   if (const Panel* p = GetComponent<Panel>()) return p->alpha;
   return 1.0f;
 }
 
 void TweenAlpha::SetValue(float alpha) {
-  if (Widget* w = GetComponent<Widget>()) {
+  if (Widget* w = FadedWidget()) {
     w->color.a = alpha;
   } else if (Panel* p = GetComponent<Panel>()) {
     p->alpha = alpha;

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class Widget;
+
 class Tweener : public Component, public Animated {
  public:
   using Callback = std::function<void()>;
@@ -96,6 +98,11 @@ class TweenAlpha : public Tweener {
 
  protected:
   void OnUpdate(float factor, bool finished) override;
+
+ private:
+  // The object's first widget, kept while it lives (a fade touches it every frame).
+  Widget* FadedWidget() const;
+  mutable Handle<Widget> widget_;
 };
 
 // Local Euler angles in degrees, interpolated per axis.

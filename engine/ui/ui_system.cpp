@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <stdexcept>
@@ -39,6 +40,9 @@ void LogAnimationError(const Component& c, std::string_view message) {
 // wait in `waiting_` until the next pass places them (a base class cannot see its component while
 // it is being built); freed entries leave a hole that the next pass closes. One engine runs at a
 // time, so one list serves it.
+// Beside the entries, two bits each, kept up to date by the engine's running watcher: running
+// (active and enabled) and its object active in the hierarchy. A pass visits only the entries
+// running at their turn whose objects were active when it began, without a look at the others.
 class AnimatedList {
  public:
   static AnimatedList& Get() {
@@ -56,6 +60,8 @@ class AnimatedList {
     switch (a.place_) {
       case Animated::Place::Listed:
         entries_[a.index_].animated = nullptr;
+        SetBit(running_, a.index_, false);
+        SetBit(ownerActive_, a.index_, false);
         holes_ = true;
         break;
       case Animated::Place::Waiting: {
@@ -70,80 +76,151 @@ class AnimatedList {
     }
   }
 
-  // The components whose objects are active in the hierarchy, in tree creation order. A destroyed
-  // one may be listed until it is freed; the step's own check (active and enabled, which a
-  // destroyed component never is again) leaves it out.
-  void Collect(std::vector<std::pair<Animated*, Component*>>& out) {
+  // One pass: Animate of each entry running at its turn whose object was active in the
+  // hierarchy when the pass began (one enabled by an earlier entry of the pass runs in it, one
+  // whose object an earlier entry switched on waits for the next pass, as do entries made during
+  // the pass). `call` runs one entry.
+  template <class Call>
+  void Pass(Call&& call) {
     Place();
-    out.clear();
-    // The owners lie all over memory: each is asked for a few entries ahead of its turn.
-    constexpr std::size_t kAhead = 16;
-    const std::size_t n = entries_.size();
-    // An object's entries lie side by side (a label's tweens, a death's frames and clip): its
-    // activity is read once for all of them.
-    const GameObject* owner = nullptr;
-    bool active = false;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) __builtin_prefetch(entries_[i + kAhead].owner);
-      const Entry& e = entries_[i];
-      if (e.animated == nullptr) continue;
-      if (e.owner != owner) {
-        owner = e.owner;
-        active = owner->ActiveInHierarchy();
+    const std::size_t words = running_.size();
+    eligible_ = ownerActive_;
+    // What runs now, to fetch each component and its hint a few turns ahead (a hint only: the
+    // visit itself reads the live bits).
+    ahead_.clear();
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t bits = running_[w] & eligible_[w]; bits != 0; bits &= bits - 1) {
+        ahead_.push_back(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       }
-      if (active) out.emplace_back(e.animated, e.component);
     }
+    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kHintAhead = 4;
+    std::size_t next = 0;  // the first of `ahead_` past the current entry
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t from = ~std::uint64_t{0};
+      while (true) {
+        // Read again after every call: an earlier entry may start or stop a later one.
+        const std::uint64_t bits = running_[w] & eligible_[w] & from;
+        if (bits == 0) break;
+        const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
+        from = bit == 63 ? 0 : ~std::uint64_t{0} << (bit + 1);
+        const std::size_t i = w * 64 + bit;
+        while (next < ahead_.size() && ahead_[next] <= i) ++next;
+        if (next + kAhead < ahead_.size()) {
+          const Entry& later = entries_[ahead_[next + kAhead]];
+          __builtin_prefetch(later.animated);
+          __builtin_prefetch(later.component);
+        }
+        if (next + kHintAhead < ahead_.size()) {
+          if (Animated* later = entries_[ahead_[next + kHintAhead]].animated) {
+            __builtin_prefetch(later->AnimateHint());
+          }
+        }
+        const Entry& e = entries_[i];
+        call(*e.animated, *e.component);
+      }
+    }
+  }
+
+  // The engine's running watcher: the entry's bits follow its component.
+  static void RunningChanged(Component& c) {
+    Animated* a = detail::CastComponent<Animated>(c);
+    if (a == nullptr || a->place_ != Animated::Place::Listed) return;
+    Get().Refresh(a->index_);
   }
 
  private:
   struct Entry {
     Animated* animated;  // nullptr: freed
     Component* component;
-    const GameObject* owner;
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
+    bool running;      // active and enabled
+    bool ownerActive;  // its object active in the hierarchy
     bool operator<(const Entry& o) const {
       return std::tie(objectOrder, componentOrder) < std::tie(o.objectOrder, o.componentOrder);
     }
   };
 
+  AnimatedList() { Engine::SetRunningWatcher(&AnimatedList::RunningChanged); }
+
+  static void SetBit(std::vector<std::uint64_t>& bits, std::size_t i, bool on) {
+    const std::uint64_t mask = std::uint64_t{1} << (i % 64);
+    if (on) {
+      bits[i / 64] |= mask;
+    } else {
+      bits[i / 64] &= ~mask;
+    }
+  }
+
+  static void ReadState(Entry& e) {
+    e.running = e.component->IsActiveAndEnabled();
+    e.ownerActive = e.component->Owner().ActiveInHierarchy();
+  }
+
+  void Refresh(std::size_t i) {
+    Entry& e = entries_[i];
+    ReadState(e);
+    SetBit(running_, i, e.running);
+    SetBit(ownerActive_, i, e.ownerActive);
+  }
+
   void Place() {
+    std::size_t from = entries_.size();  // the first entry whose place changed
     if (holes_) {
       std::erase_if(entries_, [](const Entry& e) { return e.animated == nullptr; });
       holes_ = false;
-      Reindex(0);
+      from = 0;
     }
-    if (waiting_.empty()) return;
-    std::vector<Animated*> waiting;
-    waiting.swap(waiting_);
-    const std::size_t placedBefore = entries_.size();
-    for (Animated* a : waiting) {
-      // Only components take part, as only a walk over the objects' components would find them.
-      auto* c = dynamic_cast<Component*>(a);
-      if (c == nullptr) {
-        a->place_ = Animated::Place::Ignored;
-      } else if (!c->HasOwner()) {
-        Add(*a);  // not on an object yet
-      } else {
-        entries_.push_back({a, c, &c->Owner(), c->Owner().CreationOrder(), c->CreationOrder()});
+    if (!waiting_.empty()) {
+      std::vector<Animated*> waiting;
+      waiting.swap(waiting_);
+      const std::size_t placedBefore = entries_.size();
+      for (Animated* a : waiting) {
+        // Only components take part, as only a walk over the objects' components would find them.
+        auto* c = dynamic_cast<Component*>(a);
+        if (c == nullptr) {
+          a->place_ = Animated::Place::Ignored;
+        } else if (!c->HasOwner()) {
+          Add(*a);  // not on an object yet
+        } else {
+          Engine::WatchRunning(*c);
+          Entry e{a, c, c->Owner().CreationOrder(), c->CreationOrder(), false, false};
+          ReadState(e);
+          entries_.push_back(e);
+        }
       }
+      const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);
+      std::sort(middle, entries_.end());
+      const bool inOrder =
+          middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
+      if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
+      from = std::min(from, inOrder ? placedBefore : 0);
     }
-    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(placedBefore);
-    std::sort(middle, entries_.end());
-    const bool inOrder =
-        middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
-    if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
-    Reindex(inOrder ? placedBefore : 0);
-  }
-
-  void Reindex(std::size_t from) {
+    const std::size_t words = (entries_.size() + 63) / 64;
+    if (from >= entries_.size() && running_.size() == words) return;
+    running_.resize(words, 0);
+    ownerActive_.resize(words, 0);
     for (std::size_t i = from; i < entries_.size(); ++i) {
       entries_[i].animated->place_ = Animated::Place::Listed;
       entries_[i].animated->index_ = i;
+      SetBit(running_, i, entries_[i].running);
+      SetBit(ownerActive_, i, entries_[i].ownerActive);
+    }
+    // Bits past the end (left by entries that went) are clear.
+    const std::size_t n = entries_.size();
+    if (n % 64 != 0) {
+      const std::uint64_t keep = (std::uint64_t{1} << (n % 64)) - 1;
+      running_.back() &= keep;
+      ownerActive_.back() &= keep;
     }
   }
 
   std::vector<Entry> entries_;
+  std::vector<std::uint64_t> running_;      // bit per entry: active and enabled
+  std::vector<std::uint64_t> ownerActive_;  // bit per entry: its object active in the hierarchy
+  std::vector<std::uint64_t> eligible_;     // the pass's: objects active when it began
+  std::vector<std::size_t> ahead_;          // the pass's: entries running when it began
   std::vector<Animated*> waiting_;
   bool holes_ = false;
 };
@@ -192,30 +269,17 @@ void UiSystem::PumpInput() {
 void UiSystem::Animate() {
   const double dt = TicksToSeconds(engine_.DeltaTicks());
   const double unscaled = TicksToSeconds(engine_.UnscaledDeltaTicks());
-  AnimatedList::Get().Collect(animating_);
   // The whole step already runs guarded as a system; each call gets a try block of its own
   // (free unless something throws), so one failing animation does not stop the others.
-  // The components lie all over memory: each is fetched a few turns ahead, and what its
-  // Animate reads first (its hint) a couple of turns later, once the component is in.
-  constexpr std::size_t kAhead = 8;
-  constexpr std::size_t kHintAhead = 4;
-  const std::size_t n = animating_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      __builtin_prefetch(animating_[i + kAhead].first);
-      __builtin_prefetch(animating_[i + kAhead].second);
-    }
-    if (i + kHintAhead < n) __builtin_prefetch(animating_[i + kHintAhead].first->AnimateHint());
-    auto [a, c] = animating_[i];
-    if (!c->IsActiveAndEnabled()) continue;  // stopped earlier in this pass
+  AnimatedList::Get().Pass([&](Animated& a, Component& c) {
     try {
-      a->Animate(dt, unscaled);
+      a.Animate(dt, unscaled);
     } catch (const std::exception& e) {
-      LogAnimationError(*c, e.what());
+      LogAnimationError(c, e.what());
     } catch (...) {
-      LogAnimationError(*c, "unknown exception");
+      LogAnimationError(c, "unknown exception");
     }
-  }
+  });
 }
 
 void UiSystem::BuildDrawList(DrawList& list) {

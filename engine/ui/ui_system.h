@@ -92,8 +92,6 @@ class UiSystem {
   InputRouter input_;
   std::vector<int> systemIds_;
   DrawList frame_;
-  // The animation step's pass, reused frame to frame.
-  std::vector<std::pair<Animated*, Component*>> animating_;
 };
 
 }  // namespace engine

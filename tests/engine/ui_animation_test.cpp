@@ -83,6 +83,66 @@ TEST_F(AnimationTest, AnimationStepVisitsObjectsInCreationOrderAndSeesChangesMid
   EXPECT_EQ(log, (std::vector<std::string>{"B", "B"}));
 }
 
+TEST_F(AnimationTest, AnimationStepFollowsEveryWayAnEntryStartsOrStopsAcrossListChanges) {
+  std::vector<std::string> log;
+  auto* first = engine.CreateObject("First");
+  auto* shown = engine.CreateObject("Shown");
+  auto* hidden = engine.CreateObject("Hidden");
+  auto* parent = engine.CreateObject("Parent");
+  parent->SetActive(false);
+  auto* child = engine.CreateObject("Child");
+  first->AddComponent<Stepper>(&log, "first");
+  auto* off = shown->AddComponent<Stepper>(&log, "off");
+  off->SetEnabled(false);
+  hidden->AddComponent<Stepper>(&log, "hidden");
+  hidden->SetActive(false);
+  child->AddComponent<Stepper>(&log, "child");
+  auto run = [&] {
+    log.clear();
+    engine.RunFrames(1);
+    return log;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(run(), (Names{"first", "child"}));
+  // The first entry goes: the others move up in the list and keep what they were.
+  engine.Destroy(first);
+  EXPECT_EQ(run(), (Names{"child"}));
+  EXPECT_EQ(run(), (Names{"child"}));
+  child->SetParent(parent, false);  // under an inactive parent
+  off->SetEnabled(true);
+  EXPECT_EQ(run(), (Names{"off"}));
+  hidden->SetActive(true);
+  parent->SetActive(true);
+  shown->AddComponent<Stepper>(&log, "added");  // a new entry in the middle of the list
+  EXPECT_EQ(run(), (Names{"off", "added", "hidden", "child"}));
+  off->SetEnabled(false);
+  hidden->SetActive(false);
+  engine.Destroy(child);
+  EXPECT_EQ(run(), (Names{"added"}));
+}
+
+TEST_F(AnimationTest, AnimationStepOverALongListVisitsExactlyTheRunningEntriesInOrder) {
+  std::vector<std::string> log;
+  std::vector<GameObject*> objects;
+  std::vector<Stepper*> steppers;
+  for (int i = 0; i < 200; ++i) {
+    objects.push_back(engine.CreateObject("O" + std::to_string(i)));
+    steppers.push_back(objects.back()->AddComponent<Stepper>(&log, std::to_string(i)));
+  }
+  for (int i = 0; i < 200; i += 3) steppers[i]->SetEnabled(false);
+  for (int i = 0; i < 5; ++i) engine.Destroy(objects[i]);
+  engine.RunFrames(1);  // the destroyed ones are freed at its end: the rest move up by five
+  // An entry starts the next one in the pass, across the boundary of 64 entries.
+  steppers[68]->onStep = [&] { steppers[69]->SetEnabled(true); };
+  log.clear();
+  engine.RunFrames(1);
+  std::vector<std::string> expected;
+  for (int i = 5; i < 200; ++i) {
+    if (i % 3 != 0 || i == 69) expected.push_back(std::to_string(i));
+  }
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(AnimationTest, AnAnimationThatThrowsIsLoggedAndTheRestOfThePassRuns) {
   std::vector<std::string> log;
   auto* a = engine.CreateObject("A");
