@@ -17,6 +17,24 @@ struct CtxDeleter {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
+// The provider's implementation of `name`, fetched once: a cipher passed by its legacy handle is
+// looked up again in every EVP_CipherInit_ex. Falls back to that handle if the fetch fails.
+const EVP_CIPHER* Fetched(const char* name, const EVP_CIPHER* legacy) {
+  // Kept for the process (never freed: the static that holds it is the owner).
+  const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, name, nullptr);
+  return fetched != nullptr ? fetched : legacy;
+}
+
+const EVP_CIPHER* AesCbc() {
+  static const EVP_CIPHER* const cipher = Fetched("AES-256-CBC", EVP_aes_256_cbc());
+  return cipher;
+}
+
+const EVP_CIPHER* AesEcb() {
+  static const EVP_CIPHER* const cipher = Fetched("AES-128-ECB", EVP_aes_128_ecb());
+  return cipher;
+}
+
 // One EVP pass over `input`. `padding` turns PKCS#7 on or off; with it off the input must be
 // whole blocks (the callers make sure of that).
 std::optional<std::string> RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view key,
@@ -112,22 +130,22 @@ std::optional<std::string> AesCbcZeroPadEncrypt(std::string_view key, std::strin
                                                 std::string_view plain) {
   std::string padded(plain);
   padded.resize((plain.size() + kBlock - 1) / kBlock * kBlock, '\0');
-  return RunCipher(EVP_aes_256_cbc(), true, key, iv, padded, false);
+  return RunCipher(AesCbc(), true, key, iv, padded, false);
 }
 
 std::optional<std::string> AesCbcZeroPadDecrypt(std::string_view key, std::string_view iv,
                                                 std::string_view cipher) {
   if (cipher.size() % kBlock != 0) return std::nullopt;
-  return RunCipher(EVP_aes_256_cbc(), false, key, iv, cipher, false);
+  return RunCipher(AesCbc(), false, key, iv, cipher, false);
 }
 
 std::optional<std::string> AesEcbPkcs7Encrypt(std::string_view key, std::string_view plain) {
-  return RunCipher(EVP_aes_128_ecb(), true, key, {}, plain, true);
+  return RunCipher(AesEcb(), true, key, {}, plain, true);
 }
 
 std::optional<std::string> AesEcbPkcs7Decrypt(std::string_view key, std::string_view cipher) {
   if (cipher.empty() || cipher.size() % kBlock != 0) return std::nullopt;
-  return RunCipher(EVP_aes_128_ecb(), false, key, {}, cipher, true);
+  return RunCipher(AesEcb(), false, key, {}, cipher, true);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "engine/json.h"
 #include "engine/log.h"
@@ -23,16 +24,21 @@ fs::path& RootStorage() {
   return root;
 }
 
-// The file a relative resource path names, or empty when the path is refused or nothing exists.
-fs::path Resolve(std::string_view path) {
+// The file a relative resource path names, or empty when the path is refused (logged unless
+// `quiet`) or nothing exists.
+fs::path Resolve(std::string_view path, bool quiet = false) {
   fs::path relative{std::string(path)};
   if (path.empty() || relative.is_absolute() || relative.has_root_name()) {
-    if (!path.empty()) Log::Error("resource path refused (absolute): " + std::string(path));
+    if (!path.empty() && !quiet) {
+      Log::Error("resource path refused (absolute): " + std::string(path));
+    }
     return {};
   }
   for (const auto& part : relative) {
     if (part == "..") {
-      Log::Error("resource path refused (leaves the resource folder): " + std::string(path));
+      if (!quiet) {
+        Log::Error("resource path refused (leaves the resource folder): " + std::string(path));
+      }
       return {};
     }
   }
@@ -44,6 +50,56 @@ fs::path Resolve(std::string_view path) {
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }
   return {};
+}
+
+std::optional<std::string> ReadFile(const fs::path& file, bool quiet = false) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad() || !in.is_open()) {
+    if (!quiet) Log::Error("resource unreadable: " + file.string());
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::optional<nlohmann::ordered_json> ParseResource(const std::string& text, std::string_view path,
+                                                    bool quiet = false) {
+  auto value = ParseJson(text, std::max<std::size_t>(text.size(), 1 << 20));
+  if (!value && !quiet) Log::Error("resource is not valid JSON: " + std::string(path));
+  return value;
+}
+
+// A parsed file and what it was parsed from.
+struct SharedTree {
+  std::uintmax_t size = 0;
+  fs::file_time_type modified;
+  std::shared_ptr<const nlohmann::ordered_json> tree;
+};
+
+// The shared tree of `path`, parsed when the file is new or changed; `quiet` logs nothing.
+std::shared_ptr<const nlohmann::ordered_json> SharedJson(std::string_view path, bool quiet) {
+  // Keyed by the file found, so a new root or a new file beside the old finds its own tree.
+  static std::unordered_map<std::string, SharedTree> trees;
+  const fs::path file = Resolve(path, quiet);
+  if (file.empty()) return nullptr;
+  std::error_code sizeError;
+  std::error_code timeError;
+  const std::uintmax_t size = fs::file_size(file, sizeError);
+  const fs::file_time_type modified = fs::last_write_time(file, timeError);
+  const bool known = !sizeError && !timeError;
+  SharedTree& kept = trees[file.string()];
+  if (known && kept.tree != nullptr && kept.size == size && kept.modified == modified) {
+    return kept.tree;
+  }
+  kept.tree = nullptr;
+  std::optional<std::string> text = ReadFile(file, quiet);
+  if (!text) return nullptr;
+  std::optional<nlohmann::ordered_json> value = ParseResource(*text, path, quiet);
+  if (!value) return nullptr;
+  auto tree = std::make_shared<const nlohmann::ordered_json>(std::move(*value));
+  // A file whose size or time cannot be read is parsed again next time.
+  if (known) kept = {size, modified, tree};
+  return tree;
 }
 
 }  // namespace
@@ -59,21 +115,21 @@ const std::filesystem::path& Root() {
 std::optional<std::string> LoadText(std::string_view path) {
   fs::path file = Resolve(path);
   if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad() || !in.is_open()) {
-    Log::Error("resource unreadable: " + file.string());
-    return std::nullopt;
-  }
-  return text;
+  return ReadFile(file);
 }
 
 std::optional<nlohmann::ordered_json> LoadJson(std::string_view path) {
   std::optional<std::string> text = LoadText(path);
   if (!text) return std::nullopt;
-  auto value = ParseJson(*text, std::max<std::size_t>(text->size(), 1 << 20));
-  if (!value) Log::Error("resource is not valid JSON: " + std::string(path));
-  return value;
+  return ParseResource(*text, path);
+}
+
+std::shared_ptr<const nlohmann::ordered_json> LoadSharedJson(std::string_view path) {
+  return SharedJson(path, false);
+}
+
+void PreloadJson(std::string_view path) {
+  SharedJson(path, true);
 }
 
 bool Exists(std::string_view path) {

@@ -6,10 +6,13 @@
 // The root is $MERGETD_RESOURCES when set, else the folder compiled in (MERGETD_RESOURCE_DIR),
 // unless SetRoot replaced it. Paths that are absolute or contain a ".." part are refused and
 // logged, so no caller can read outside the root.
-// Caches nothing: callers that load a file often keep what they loaded.
+// LoadJson reads and parses on every call; LoadSharedJson parses a file once and hands out the
+// same tree until the file changes on disk (its size or modification time): for files read again
+// and again, such as the layouts of windows. Main thread only.
 // Not here: layouts (instanced by the scene code), images and sounds (renderer and audio).
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,6 +26,12 @@ const std::filesystem::path& Root();
 std::optional<std::string> LoadText(std::string_view path);
 // A file that is not valid JSON is logged and gives std::nullopt.
 std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
+// The same tree, parsed once per file and shared; null when LoadJson gives none (not kept, so a
+// file that appears later is found).
+std::shared_ptr<const nlohmann::ordered_json> LoadSharedJson(std::string_view path);
+// Parses the file into the shared trees ahead of its first LoadSharedJson, saying nothing: a file
+// that is missing or not JSON is left for that call to find (and to log).
+void PreloadJson(std::string_view path);
 bool Exists(std::string_view path);
 
 }  // namespace engine::Resources

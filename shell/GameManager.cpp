@@ -147,6 +147,15 @@ void GameManager::PrepareUserData() {
   }
   const auto level = SceneLevelManager::Instance().GetCurrentSceneLevel();
   InstanceDataManager::Instance().InitGameData(static_cast<int>(level));
+  // The enemy tables are read now rather than by the first wave's spawn, in the middle of play.
+  // A table that fails is left for that spawn to raise, as it would have without this.
+  if (CSVModelManager* tables = InstanceDataManager::Instance().CSVModelManager()) {
+    try {
+      tables->EnemyDataModelDic();
+      tables->EnemySkillModelDic();
+    } catch (const CSVLoadError&) {
+    }
+  }
   CompensateOldUser();
   // Rewards paid for in an earlier run whose window or animation never credited them.
   PendingRewardJournal::Instance().CreditPendingAtStart();

@@ -114,12 +114,11 @@ LayoutAsset PoolManager::LoadPrefab(std::string_view name, bool isItem) {
   std::string path(DEFAULT_PREFAB_FOLD);
   if (isItem) path += "Item/";
   path += name;
-  auto json = engine::Resources::LoadJson(path);
-  if (!json) {
+  LayoutAsset layout = engine::Resources::LoadSharedJson(path);
+  if (layout == nullptr) {
     Utils::Debugger::LogError(std::string(name) + " this prefab doesn't exit");
     return nullptr;
   }
-  auto layout = std::make_shared<const nlohmann::ordered_json>(std::move(*json));
   prefabCache_.emplace(std::string(name), layout);
   return layout;
 }
@@ -185,8 +184,11 @@ std::optional<nlohmann::ordered_json> PoolManager::LoadPostionInfoConfig(
     std::string_view name) const {
   std::optional<nlohmann::ordered_json> asset;
   if (auto chapter = CurrentChapterId()) {
-    asset =
-        engine::Resources::LoadJson("Config/" + std::string(name) + "/" + std::to_string(*chapter));
+    // Read at every level start: parsed once, copied after.
+    if (auto shared = engine::Resources::LoadSharedJson("Config/" + std::string(name) + "/" +
+                                                        std::to_string(*chapter))) {
+      asset = *shared;
+    }
   }
   if (!asset)
     Utils::Debugger::LogError(std::string(name) + " this PositionInfoListModel doesn't exit");
@@ -197,8 +199,10 @@ std::optional<nlohmann::ordered_json> PoolManager::LoadPathPosConfig(
     std::string_view enemyOrderName) const {
   std::optional<nlohmann::ordered_json> asset;
   if (auto chapter = CurrentChapterId()) {
-    asset = engine::Resources::LoadJson("Config/Track/" + std::to_string(*chapter) + "/" +
-                                        std::string(enemyOrderName));
+    if (auto shared = engine::Resources::LoadSharedJson("Config/Track/" + std::to_string(*chapter) +
+                                                        "/" + std::string(enemyOrderName))) {
+      asset = *shared;
+    }
   }
   if (!asset) Utils::Debugger::LogError("this PathPointListModel doesn't exit");
   return asset;

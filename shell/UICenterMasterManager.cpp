@@ -58,7 +58,11 @@ void UICenterMasterManager::InitWindowManager() {
 
 void UICenterMasterManager::InitWindowControl() {
   managedWindowIds_.clear();
-  for (WindowID id : UIResourceDefine::WindowIds()) managedWindowIds_.insert(static_cast<int>(id));
+  for (WindowID id : UIResourceDefine::WindowIds()) {
+    managedWindowIds_.insert(static_cast<int>(id));
+    // Parsed now, at start-up, so that no window's first opening holds up its frame.
+    if (auto path = UIResourceDefine::PrefabPath(id)) engine::Resources::PreloadJson(*path);
+  }
 }
 
 // ==== queries ===================================================================================
@@ -109,8 +113,9 @@ engine::GameObject* UICenterMasterManager::RootOf(UIWindowType type) const {
 UIWindowBase* UICenterMasterManager::MakeWindow(WindowID id, bool& failedLogged) {
   auto path = UIResourceDefine::PrefabPath(id);
   if (!path) return nullptr;
-  auto layout = engine::Resources::LoadJson(*path);
-  if (!layout) return nullptr;
+  // Parsed once: a window opened again is built from the same tree.
+  auto layout = engine::Resources::LoadSharedJson(*path);
+  if (layout == nullptr) return nullptr;
   engine::GameObject* instance = engine::Layouts::Instantiate(*layout, nullptr, *path);
   if (instance == nullptr) return nullptr;
   instance->SetActive(true);

@@ -1,17 +1,23 @@
 // The whole game headless with the built-in player, as `mergetd --headless --autoplay --seconds N`
 // runs it, on a store in a fresh folder: game seconds per wall second, and the time of each
-// frame (the store's commits included).
+// frame (the store's commits included). With BENCH_HEADLESS_SLOW_FRAMES set it also lists every
+// frame over 2 ms (of CPU or wall time) with what it did: windows opened, the level played, objects
+// made, waits for the store's commits; and a tally of those frames by cause.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "data/managers/ChapterDataManager.h"
+#include "data/managers/InstanceDataManager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -21,6 +27,8 @@
 #include "shell/SceneLevelManager.h"
 #include "shell/Singleton.h"
 #include "shell/TimeUtils.h"
+#include "shell/UICenterMasterManager.h"
+#include "shell/UIResourceDefine.h"
 
 namespace {
 
@@ -43,6 +51,144 @@ struct Frame {
   std::size_t enemies;
 };
 
+// The store of the run, counting how long the main thread waits in Save (the forced commits).
+class TimedPrefs final : public engine::Preferences {
+ public:
+  explicit TimedPrefs(std::unique_ptr<engine::Preferences> inner) : inner_(std::move(inner)) {}
+  std::string GetString(std::string_view key, std::string_view def) const override {
+    return inner_->GetString(key, def);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    inner_->SetString(key, value);
+  }
+  int GetInt(std::string_view key, int def) const override { return inner_->GetInt(key, def); }
+  void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
+  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
+  void Save() override {
+    const auto t0 = std::chrono::steady_clock::now();
+    inner_->Save();
+    waitMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++waits;
+  }
+  void SaveInBackground() override { inner_->SaveInBackground(); }
+  std::string SaveFailure() const override { return inner_->SaveFailure(); }
+  bool Backup() override { return inner_->Backup(); }
+  void BackupInBackground() override { inner_->BackupInBackground(); }
+
+  double waitMs = 0.0;
+  int waits = 0;
+
+ private:
+  std::unique_ptr<engine::Preferences> inner_;
+};
+
+// What one frame did, as far as it shows from outside: the breakdown of the slow frames.
+struct FrameDeeds {
+  std::vector<std::string> opened;  // windows shown in the frame
+  int levelFrom = 0;
+  int levelTo = 0;
+  long objectsMade = 0;  // growth of the engine's object count
+  int commitWaits = 0;
+  double commitWaitMs = 0.0;
+};
+
+class SlowFrameLog {
+ public:
+  SlowFrameLog() : on_(std::getenv("BENCH_HEADLESS_SLOW_FRAMES") != nullptr) {}
+  bool On() const { return on_; }
+
+  // Before a frame: what is shown and counted now.
+  void Before(const engine::Engine& engine, const TimedPrefs& prefs) {
+    if (!on_) return;
+    shown_ = Shown();
+    level_ = Level();
+    objects_ = engine.ObjectCount();
+    waits_ = prefs.waits;
+    waitMs_ = prefs.waitMs;
+  }
+  // After it: lists the frame when it took over 2 ms.
+  void After(const engine::Engine& engine, const TimedPrefs& prefs, const Frame& frame,
+             std::chrono::steady_clock::time_point began) {
+    if (!on_ || (frame.cpuMs <= 2.0 && frame.wallMs <= 2.0)) return;
+    FrameDeeds deeds;
+    const std::vector<int> now = Shown();
+    for (int id : now) {
+      if (!std::binary_search(shown_.begin(), shown_.end(), id)) {
+        deeds.opened.push_back(ToString(static_cast<WindowID>(id)));
+      }
+    }
+    deeds.levelFrom = level_;
+    deeds.levelTo = Level();
+    deeds.objectsMade = static_cast<long>(engine.ObjectCount()) - static_cast<long>(objects_);
+    deeds.commitWaits = prefs.waits - waits_;
+    deeds.commitWaitMs = prefs.waitMs - waitMs_;
+    std::string cause;
+    if (!deeds.opened.empty()) cause = "window";
+    if (deeds.levelFrom != deeds.levelTo) cause += cause.empty() ? "level" : "+level";
+    if (deeds.commitWaits > 0) cause += cause.empty() ? "commit" : "+commit";
+    if (cause.empty()) cause = deeds.objectsMade > 20 ? "objects" : "other";
+    const bool cpu = frame.cpuMs > 2.0;
+    Tally& tally = tallies_[cause];
+    tally.wall += frame.wallMs > 2.0;
+    tally.cpu += cpu;
+    std::string what;
+    for (const std::string& name : deeds.opened) what += " open:" + name;
+    if (deeds.levelFrom != deeds.levelTo) {
+      what += " level:" + std::to_string(deeds.levelFrom) + "->" + std::to_string(deeds.levelTo);
+    }
+    // The frame's span on the monotonic clock, to pick its samples out of a profile.
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(began.time_since_epoch());
+    what += " at " + std::to_string(ns.count()) + "+" +
+            std::to_string(static_cast<long long>(frame.wallMs * 1e6)) + "ns";
+    std::fprintf(stderr,
+                 "slow frame %6zu t=%7.1fs wall %6.2f ms cpu %6.2f ms objects %+5ld commits %d "
+                 "(%.2f ms) [%s]%s\n",
+                 index_, engine::TicksToSeconds(engine.GameTicks()), frame.wallMs, frame.cpuMs,
+                 deeds.objectsMade, deeds.commitWaits, deeds.commitWaitMs, cause.c_str(),
+                 what.c_str());
+  }
+  void Next() { ++index_; }
+
+  void PrintTally() const {
+    if (!on_) return;
+    std::fprintf(stderr, "slow frames by cause (over 2 ms of wall / of CPU):\n");
+    for (const auto& [cause, tally] : tallies_) {
+      std::fprintf(stderr, "  %-16s %5d %5d\n", cause.c_str(), tally.wall, tally.cpu);
+    }
+  }
+
+ private:
+  struct Tally {
+    int wall = 0;
+    int cpu = 0;
+  };
+  static std::vector<int> Shown() {
+    std::vector<int> ids;
+    const UICenterMasterManager* windows = UICenterMasterManager::Instance();
+    if (windows == nullptr) return ids;
+    for (WindowID id : UIResourceDefine::WindowIds()) {
+      if (windows->IsWindowShow(id)) ids.push_back(static_cast<int>(id));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  static int Level() {
+    const ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager();
+    return chapters != nullptr ? chapters->CurrentLevel() : 0;
+  }
+
+  bool on_;
+  std::vector<int> shown_;
+  int level_ = 0;
+  std::size_t objects_ = 0;
+  int waits_ = 0;
+  double waitMs_ = 0.0;
+  std::size_t index_ = 0;
+  std::map<std::string, Tally> tallies_;
+};
+
 // One run of `seconds` of game time; the frames after the first.
 std::vector<Frame> Play(double seconds, double* wallSeconds) {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/mergetd-bench-XXXXXX";
@@ -50,7 +196,10 @@ std::vector<Frame> Play(double seconds, double* wallSeconds) {
   std::vector<Frame> frames;
   engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
   if (!opened.prefs) return frames;
-  engine::SetPrefs(std::move(opened.prefs));
+  auto timed = std::make_unique<TimedPrefs>(std::move(opened.prefs));
+  TimedPrefs& prefs = *timed;
+  engine::SetPrefs(std::move(timed));
+  SlowFrameLog slow;
   TimeUtils::FollowEngineClock(TimeUtils::GetCurrentUTCMilliSeconds());
   const auto start = std::chrono::steady_clock::now();
   {
@@ -71,14 +220,22 @@ std::vector<Frame> Play(double seconds, double* wallSeconds) {
     auto t0 = std::chrono::steady_clock::now();
     double c0 = ThreadSeconds();
     while (engine.GameTicks() < target && !engine.QuitRequested()) {
+      slow.Before(engine, prefs);
+      if (slow.On()) {
+        t0 = std::chrono::steady_clock::now();
+        c0 = ThreadSeconds();
+      }
       engine.RunFrames(1);
       const double c1 = ThreadSeconds();
       const auto t1 = std::chrono::steady_clock::now();
       const std::chrono::duration<double, std::milli> wall = t1 - t0;
       frames.push_back({wall.count(), (c1 - c0) * 1e3, PoolManager::Instance().Enemys().size()});
+      slow.After(engine, prefs, frames.back(), t0);
+      slow.Next();
       t0 = t1;
       c0 = c1;
     }
+    slow.PrintTally();
     engine.NotifyApplicationQuit();
     engine::Prefs().Save();
   }

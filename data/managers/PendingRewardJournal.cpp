@@ -39,6 +39,16 @@ Json ToJson(const PendingRewardEntry& entry) {
   return json;
 }
 
+bool SameEntry(const PendingRewardEntry& a, const PendingRewardEntry& b) {
+  auto sameReward = [](const PendingReward& x, const PendingReward& y) {
+    return x.RewardType == y.RewardType && x.RewardChildType == y.RewardChildType &&
+           x.RewardNum == y.RewardNum && x.Reason == y.Reason && x.FromShop == y.FromShop;
+  };
+  return a.Id == b.Id && a.PassLevel == b.PassLevel && a.Source == b.Source &&
+         std::equal(a.Rewards.begin(), a.Rewards.end(), b.Rewards.begin(), b.Rewards.end(),
+                    sameReward);
+}
+
 template <typename T>
 bool Read(const Json& object, const char* key, T& out) {
   auto it = object.find(key);
@@ -351,10 +361,32 @@ void PendingRewardJournal::Load() {
 }
 
 void PendingRewardJournal::Save(Flush flush) {
-  Json entries = Json::array();
-  for (const PendingRewardEntry& entry : entries_) entries.push_back(ToJson(entry));
-  const Json json = {{"NextId", nextId_}, {"Entries", std::move(entries)}};
-  localDataManager_->SaveValue<std::string>(KEY, json.dump(), true);
+  // The text of {"NextId": n, "Entries": [...]}, byte for byte what dumping it whole gives, from
+  // the texts of the entries: an entry that is as it was last written keeps its text.
+  std::vector<WrittenEntry> written;
+  written.reserve(entries_.size());
+  std::string text = "{\"NextId\":" + Json(nextId_).dump() + ",\"Entries\":[";
+  std::size_t cursor = 0;  // the entries keep their order, so the match is usually next
+  for (const PendingRewardEntry& entry : entries_) {
+    WrittenEntry* same = nullptr;
+    for (std::size_t n = 0; n < written_.size() && same == nullptr; ++n) {
+      WrittenEntry& candidate = written_[(cursor + n) % written_.size()];
+      if (candidate.entry.Id != entry.Id) continue;
+      if (SameEntry(candidate.entry, entry)) same = &candidate;
+      cursor = (cursor + n + 1) % written_.size();
+      break;
+    }
+    if (same != nullptr) {
+      written.push_back(std::move(*same));
+    } else {
+      written.push_back({entry, ToJson(entry).dump()});
+    }
+    if (written.size() > 1) text += ',';
+    text += written.back().text;
+  }
+  text += "]}";
+  written_ = std::move(written);
+  localDataManager_->SaveValue<std::string>(KEY, text, true);
   // Forced writes take the payment or win written just before to the disk with them. A credit
   // is handed to the writer without waiting: the commit holds the credit and the cleared entry
   // together, and should the process stop before it, the entry is still there at the next start.

@@ -109,4 +109,11 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   std::unique_ptr<LocalDataManager> localDataManager_;
   std::vector<PendingRewardEntry> entries_;
   int64_t nextId_ = 1;
+  // Each entry as it was last written, with its JSON text: Save serialises only entries that
+  // changed since (coins fly on every kill, and every flight writes the journal).
+  struct WrittenEntry {
+    PendingRewardEntry entry;
+    std::string text;
+  };
+  std::vector<WrittenEntry> written_;
 };

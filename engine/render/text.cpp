@@ -125,8 +125,16 @@ bool FontLibrary::Available() {
 int FontLibrary::MeasureWidth(std::string_view text, int size) {
   if (text.empty()) return 0;
   if (TTF_Font* font = Get(size)) {
+    Widths& widths = widths_[std::clamp(size, 1, 512)];
+    if (auto it = widths.find(text); it != widths.end()) return it->second;
+    std::string line(text);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) == 0) return w;
+    if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) {
+      constexpr std::size_t kKeptPerSize = 4096;
+      if (widths.size() >= kKeptPerSize) widths.clear();
+      widths.emplace(std::move(line), w);
+      return w;
+    }
   }
   // Fixed advance per code point (continuation bytes do not count).
   const auto points = std::count_if(text.begin(), text.end(), [](char c) {

@@ -10,10 +10,12 @@
 
 #include "engine/render/draw.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -45,7 +47,8 @@ class FontLibrary {
   TTF_Font* Get(int size);
   bool Available();
 
-  // Width of a single line of plain text.
+  // Width of a single line of plain text. Widths measured through the font are remembered per
+  // size (labels measure the same texts again and again; a few thousand per size are kept).
   int MeasureWidth(std::string_view text, int size);
   int LineHeight(int size);
 
@@ -54,7 +57,15 @@ class FontLibrary {
 
  private:
   std::string path_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using Widths = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
   std::map<int, TTF_Font*> fonts_;
+  std::map<int, Widths> widths_;
   bool ttfStarted_ = false;
   bool failed_ = false;
 };

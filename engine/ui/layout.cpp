@@ -217,60 +217,71 @@ struct Builder {
     Log::Error("layout " + ctx.Source() + ": " + at.Path() + ": " + what);
   }
 
+  // The member `key` of an object node, or null (one search of the member list).
+  static const Json* Member(const Json& node, std::string_view key) {
+    auto it = node.find(key);
+    return it == node.end() ? nullptr : &*it;
+  }
+
+  // The members an object node may have, in the order they apply.
+  enum Key { kName, kActive, kPosition, kRotation, kScale, kTag, kLayer, kComponents, kChildren };
+  static constexpr std::string_view kKeys[] = {"name", "active", "position",   "rotation", "scale",
+                                               "tag",  "layer",  "components", "children"};
+
   void ApplyNode(GameObject& object, const Json& node) {
-    static const char* kKnown[] = {"name",     "active", "tag",        "layer",   "position",
-                                   "rotation", "scale",  "components", "children"};
-    for (const auto& [key, value] : node.items()) {
-      if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
+    // One pass over the members finds the known ones and reports the others.
+    const Json* members[std::size(kKeys)] = {};
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      const std::string& key = it.key();
+      const auto* known = std::find(std::begin(kKeys), std::end(kKeys), key);
+      if (known == std::end(kKeys)) {
         Fail(object, "unknown key \"" + key + "\"");
+      } else {
+        members[known - std::begin(kKeys)] = &it.value();
       }
     }
     std::string error;
-    auto vec = [&](const char* key, auto set) {
-      if (!node.contains(key)) return;
+    auto vec = [&](Key key, auto set) {
+      const Json* member = members[key];
+      if (member == nullptr) return;
       Vec3 v;
-      if (layout_detail::Reader<Vec3>::Read(node[key], v, ctx, error)) {
-        set(v);
+      if (layout_detail::Reader<Vec3>::Read(*member, v, ctx, error)) {
+        set(v, *member);
       } else {
-        Fail(object, std::string(key) + ": " + error);
+        Fail(object, std::string(kKeys[key]) + ": " + error);
       }
     };
-    vec("position", [&](const Vec3& v) { object.SetLocalPosition(v); });
-    vec("rotation", [&](const Vec3& v) { object.SetLocalEulerAngles(v); });
-    if (node.contains("scale")) {
-      Vec3 v;
-      if (layout_detail::Reader<Vec3>::Read(node["scale"], v, ctx, error)) {
-        if (node["scale"].size() == 2) v.z = 1.0f;  // a 2D scale keeps z at 1
-        object.SetLocalScale(v);
-      } else {
-        Fail(object, "scale: " + error);
-      }
-    }
-    if (node.contains("tag")) {
-      if (node["tag"].is_string())
-        object.SetTag(node["tag"].get<std::string>());
+    vec(kPosition, [&](const Vec3& v, const Json&) { object.SetLocalPosition(v); });
+    vec(kRotation, [&](const Vec3& v, const Json&) { object.SetLocalEulerAngles(v); });
+    vec(kScale, [&](Vec3 v, const Json& scale) {
+      if (scale.size() == 2) v.z = 1.0f;  // a 2D scale keeps z at 1
+      object.SetLocalScale(v);
+    });
+    if (const Json* tag = members[kTag]) {
+      if (tag->is_string())
+        object.SetTag(tag->get<std::string>());
       else
         Fail(object, "tag: expected a text");
     }
-    if (node.contains("layer")) {
+    if (const Json* layerValue = members[kLayer]) {
       int layer = 0;
-      if (layout_detail::Reader<int>::Read(node["layer"], layer, ctx, error))
+      if (layout_detail::Reader<int>::Read(*layerValue, layer, ctx, error))
         object.SetLayer(layer);
       else
         Fail(object, "layer: " + error);
     }
-    if (node.contains("components")) {
-      if (!node["components"].is_array()) {
+    if (const Json* components = members[kComponents]) {
+      if (!components->is_array()) {
         Fail(object, "components: expected an array");
       } else {
-        for (const Json& c : node["components"]) AddComponent(object, c);
+        for (const Json& c : *components) AddComponent(object, c);
       }
     }
-    if (node.contains("children")) {
-      if (!node["children"].is_array()) {
+    if (const Json* children = members[kChildren]) {
+      if (!children->is_array()) {
         Fail(object, "children: expected an array");
       } else {
-        for (const Json& child : node["children"]) BuildChild(object, child);
+        for (const Json& child : *children) BuildChild(object, child);
       }
     }
   }
@@ -280,22 +291,22 @@ struct Builder {
       Fail(parent, "a child is not an object");
       return;
     }
-    const std::string name = node.contains("name") && node["name"].is_string()
-                                 ? node["name"].get<std::string>()
-                                 : "GameObject";
-    GameObject* child = engine.CreateObject(name, &parent);
-    if (node.contains("active") && node["active"].is_boolean() && !node["active"].get<bool>()) {
-      child->SetActive(false);
-    }
+    const Json* name = Member(node, "name");
+    GameObject* child = engine.CreateObject(
+        name != nullptr && name->is_string() ? name->get_ref<const std::string&>() : "GameObject",
+        &parent);
+    const Json* active = Member(node, "active");
+    if (active != nullptr && active->is_boolean() && !active->get<bool>()) child->SetActive(false);
     ApplyNode(*child, node);
   }
 
   void AddComponent(GameObject& object, const Json& c) {
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+    const Json* typeName = c.is_object() ? Member(c, "type") : nullptr;
+    if (typeName == nullptr || !typeName->is_string()) {
       Fail(object, "a component needs a \"type\" text");
       return;
     }
-    const std::string type = c["type"].get<std::string>();
+    const std::string& type = typeName->get_ref<const std::string&>();
     const ComponentType* t = registry.Find(type);
     if (t == nullptr) {
       Fail(object, "unknown component type \"" + type + "\"");
@@ -355,8 +366,8 @@ GameObject* Instantiate(const Json& layout, GameObject* parent, std::string_view
 }
 
 GameObject* InstantiateResource(std::string_view path, GameObject* parent) {
-  auto json = Resources::LoadJson(path);
-  if (!json) {
+  auto json = Resources::LoadSharedJson(path);
+  if (json == nullptr) {
     Log::Error("layout " + std::string(path) + ": missing or not JSON");
     return nullptr;
   }

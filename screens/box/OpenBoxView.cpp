@@ -80,9 +80,9 @@ void OpenBoxView::InitData() {
 void OpenBoxView::LoadCardPositions() {
   openBoxCardPosList.clear();
   const std::string path = CARD_POS_CONFIG + std::to_string(rewardModels.size());
-  std::optional<nlohmann::ordered_json> asset = engine::Resources::LoadJson(path);
+  const auto asset = engine::Resources::LoadSharedJson(path);
   const nlohmann::ordered_json* list = nullptr;
-  if (asset && asset->is_object()) {
+  if (asset != nullptr && asset->is_object()) {
     auto it = asset->find("OpenBoxCardPosInfoList");
     if (it != asset->end() && it->is_array()) list = &*it;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "engine/log.h"
@@ -53,6 +54,50 @@ TEST_F(Resources, JsonKeepsOrderAndBrokenFileIsLogged) {
   engine::LogCapture log;
   EXPECT_EQ(engine::Resources::LoadJson("Config/Broken"), std::nullopt);
   EXPECT_TRUE(log.HasError("Config/Broken"));
+}
+
+TEST_F(Resources, SharedJsonIsParsedOnceUntilTheFileChanges) {
+  auto first = engine::Resources::LoadSharedJson("Config/Settings");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->dump(), R"({"b":1,"a":2})");
+  EXPECT_EQ(engine::Resources::LoadSharedJson("Config/Settings.json"), first)
+      << "one file, one tree";
+
+  // A rewrite shows at the next load, even one of the same size: the time tells it apart.
+  const fs::path file = root_ / "Config" / "Settings.json";
+  Write(file, R"({"b":3,"a":4})");
+  fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+  auto second = engine::Resources::LoadSharedJson("Config/Settings");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->dump(), R"({"b":3,"a":4})");
+  EXPECT_EQ(first->dump(), R"({"b":1,"a":2})") << "a tree handed out never changes";
+
+  // Another root holds another file under the same name.
+  const fs::path other = dir_.Path() / "other";
+  fs::create_directories(other / "Config");
+  Write(other / "Config" / "Settings.json", R"({"c":5})");
+  engine::Resources::SetRoot(other);
+  auto third = engine::Resources::LoadSharedJson("Config/Settings");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->dump(), R"({"c":5})");
+  engine::Resources::SetRoot(root_);
+
+  {
+    // A preload says nothing; the load that needs the file still tells what is wrong with it.
+    engine::LogCapture quiet;
+    engine::Resources::PreloadJson("Config/Broken");
+    engine::Resources::PreloadJson("Config/Nothing");
+    engine::Resources::PreloadJson("../secret");
+    EXPECT_TRUE(quiet.Lines().empty());
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(engine::Resources::LoadSharedJson("Config/Broken"), nullptr);
+  EXPECT_TRUE(log.HasError("Config/Broken"));
+  EXPECT_EQ(engine::Resources::LoadSharedJson("Config/Later"), nullptr);
+  Write(root_ / "Config" / "Later.json", "[1]");
+  auto later = engine::Resources::LoadSharedJson("Config/Later");
+  ASSERT_NE(later, nullptr) << "a file missing before is found once it is there";
+  EXPECT_EQ(later->dump(), "[1]");
 }
 
 TEST_F(Resources, PathsLeavingTheRootAreRefused) {

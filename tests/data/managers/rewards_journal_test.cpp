@@ -195,6 +195,69 @@ TEST_F(PendingRewards, WithoutItsManagerARewardStaysPending) {
   EXPECT_EQ(CoinsManager().CurrentUserCoins(), coins + 70);
 }
 
+// The journal writes only the entries that changed: after every kind of change the stored text is
+// still the whole journal, as it has always been stored.
+TEST_F(PendingRewards, EveryChangeReachesTheStoredText) {
+  Start(3);
+  auto stored = [] {
+    LocalDataManager store;
+    return store.GetValue<std::string>(PendingRewardJournal::KEY, std::string(), true);
+  };
+  auto coins = [](int64_t id, const char* source, std::initializer_list<int64_t> amounts) {
+    std::string text =
+        "{\"Id\":" + std::to_string(id) + ",\"Source\":\"" + source + "\",\"Rewards\":[";
+    for (int64_t amount : amounts) {
+      if (text.back() != '[') text += ',';
+      text += R"({"RewardType":1,"RewardChildType":1,"RewardNum":)" + std::to_string(amount) +
+              R"(,"Reason":0,"FromShop":false})";
+    }
+    return text + "]}";
+  };
+  auto journal = [](int next, const std::string& entries) {
+    return "{\"NextId\":" + std::to_string(next) + ",\"Entries\":[" + entries + "]}";
+  };
+  const int64_t a = Journal().AddCoins("offline", 40);
+  const int64_t b = Journal().AddCoins("free_bonus", 30);
+  ASSERT_EQ(a, 1);
+  ASSERT_EQ(b, 2);
+  EXPECT_EQ(stored(), journal(3, coins(1, "offline", {40}) + "," + coins(2, "free_bonus", {30})));
+  EXPECT_TRUE(Journal().AddCoinsTo(a, 5));
+  EXPECT_EQ(stored(),
+            journal(3, coins(1, "offline", {40, 5}) + "," + coins(2, "free_bonus", {30})));
+  EXPECT_EQ(Journal().CreditCoins(b, 7), 7);
+  EXPECT_EQ(stored(),
+            journal(3, coins(1, "offline", {40, 5}) + "," + coins(2, "free_bonus", {23})));
+  EXPECT_EQ(Journal().CreditCoins(a, 45), 45);
+  EXPECT_EQ(stored(), journal(3, coins(2, "free_bonus", {23})));
+  OpenBoxModel box;
+  box.AddModel(
+      {1, static_cast<int>(PropType::Currency), static_cast<int>(CurrencyType::Diamonds), 9});
+  box.AddModel({2, static_cast<int>(PropType::Currency), static_cast<int>(CurrencyType::Coins), 3});
+  const int64_t boxId = Journal().AddBox(box, static_cast<int>(BoxType::wave_box), "box", 4);
+  const std::string boxText =
+      R"({"Id":3,"Source":"box","Rewards":[{"RewardType":1,"RewardChildType":2,"RewardNum":9,)"
+      R"("Reason":%,"FromShop":false},{"RewardType":1,"RewardChildType":1,"RewardNum":%,)"
+      R"("Reason":%,"FromShop":false}],"PassLevel":4})";
+  auto boxWith = [&](int gems, int coinsLeft) {
+    std::string text = boxText;
+    const std::string reason = std::to_string(static_cast<int>(GemsChangeReason::wave_up));
+    for (const std::string& value : {reason, std::to_string(coinsLeft), reason}) {
+      text.replace(text.find('%'), 1, value);
+    }
+    if (gems == 0) text.replace(text.find("\"RewardNum\":9"), 13, "\"RewardNum\":0");
+    return text;
+  };
+  EXPECT_EQ(stored(), journal(4, coins(2, "free_bonus", {23}) + "," + boxWith(9, 3)));
+  EXPECT_TRUE(Journal().CreditRecord(boxId, 1));
+  EXPECT_EQ(stored(), journal(4, coins(2, "free_bonus", {23}) + "," + boxWith(9, 0)));
+  Journal().CreditEntry(boxId);
+  EXPECT_EQ(stored(), journal(4, coins(2, "free_bonus", {23}) + "," + boxWith(0, 0)))
+      << "credited, its level still to pass";
+  Journal().FinishPass(boxId);
+  EXPECT_EQ(Journal().CreditCoins(b, 23), 23);
+  EXPECT_EQ(stored(), journal(4, ""));
+}
+
 TEST_F(PendingRewards, ABrokenSavedJournalIsLoggedAndIgnored) {
   LocalDataManager store;
   store.SaveValue<std::string>(PendingRewardJournal::KEY, std::string("{\"Entries\":7"), true);
