@@ -19,6 +19,18 @@ std::uint32_t detail::ComponentTypeId(const std::type_info& type) {
 Component::Component() = default;
 Component::~Component() = default;
 
+void Component::FixedUpdate() {
+  missingHooks_ |= kNoFixedUpdate;
+}
+
+void Component::Update() {
+  missingHooks_ |= kNoUpdate;
+}
+
+void Component::LateUpdate() {
+  missingHooks_ |= kNoLateUpdate;
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -45,8 +45,6 @@ struct InvokeMethod {
 };
 
 namespace detail {
-struct RoutineState;
-
 // A small number for each component type, given when a component is first attached (0: none).
 std::uint32_t ComponentTypeId(const std::type_info& type);
 // The component as a T, or nullptr: dynamic_cast once per pair of types, then a table lookup.
@@ -147,24 +145,30 @@ class Component : public Object {
   // override can call them: a default that runs tells the engine the type has no such hook, and
   // the engine stops calling it for this component.
   enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
-  virtual void FixedUpdate() { missingHooks_ |= kNoFixedUpdate; }
-  virtual void Update() { missingHooks_ |= kNoUpdate; }
-  virtual void LateUpdate() { missingHooks_ |= kNoLateUpdate; }
+  // Out of line, so that the step pass makes a plain virtual call (a visible default would be
+  // compared against and inlined at every entry).
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
 
+  // The step pass and most hooks read the flags, the owner and the derived type's first fields:
+  // all of them sit in the first cache line with the object's header (the flags as bits in its
+  // tail), so a component with up to 24 bytes of its own fields is one line of 64 bytes. Its
+  // routines are listed by the engine (hasRoutines_ says whether it ever had any).
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool running_ : 1 = false;  // between OnEnable and OnDisable
+  bool started_ : 1 = false;
+  bool startQueued_ : 1 = false;
+  bool destroyHooksRun_ : 1 = false;
+  bool stepAwake_ : 1 = false;  // what its step-list entries say
+  bool hasRoutines_ : 1 = false;
+  std::uint8_t missingHooks_ : 3 = 0;
+  std::uint8_t stepListed_ : 3 = 0;  // bit per step list that still holds it
+  bool runWatched_ : 1 = false;  // the running watcher hears of its changes (Engine::WatchRunning)
+  std::uint32_t typeId_ = 0;     // detail::ComponentTypeId of its type
   GameObject* owner_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool running_ = false;  // between OnEnable and OnDisable
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool destroyHooksRun_ = false;
-  std::uint32_t typeId_ = 0;                     // detail::ComponentTypeId of its type
-  std::vector<detail::RoutineState*> routines_;  // its routines not ended, in start order
-  std::uint64_t listKey_ = 0;                    // in the engine's component and step lists
-  std::uint8_t missingHooks_ = 0;
-  std::uint8_t stepListed_ = 0;  // bit per step list that still holds it
-  bool stepAwake_ = false;       // what its step-list entries say
-  bool runWatched_ = false;      // the running watcher hears of its changes (Engine::WatchRunning)
+  std::uint64_t listKey_ = 0;  // in the engine's component and step lists
 };
 
 // --- GameObject's component templates --------------------------------------------------------

@@ -542,6 +542,7 @@ void Engine::FlushDestroyed() {
         if ((c.stepListed_ & (1u << hook)) != 0) stepLists_[hook].RemoveKey(c.listKey_);
       }
       c.stepListed_ = 0;
+      if (c.hasRoutines_) ownedRoutines_.erase(&c);
     };
     for (Component* c : components) unlist(*c);
     for (GameObject* g : objects) {

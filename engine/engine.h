@@ -328,6 +328,9 @@ class Engine {
 
   // Routines and delayed calls.
   SnapshotList<std::unique_ptr<detail::RoutineState>> routines_;
+  // Per component that ever started one (Component::hasRoutines_), its routines not ended, in
+  // start order; the entry goes when the component is freed.
+  std::unordered_map<const Component*, std::vector<detail::RoutineState*>> ownedRoutines_;
   std::uint64_t nextRoutineId_ = 1;
   SnapshotList<std::unique_ptr<detail::InvokeCall>> invokes_;
 

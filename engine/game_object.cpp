@@ -122,7 +122,7 @@ void GameObject::SetLocal(Vec3& field, const Vec3& value) {
   InvalidateWorld();
 }
 
-void GameObject::SetLocalPositionSlow(const Vec3& p) {
+void GameObject::SetLocalPositionSlow(Vec3 p) {
   if (std::bit_cast<std::array<std::uint32_t, 3>>(localPosition_) ==
       std::bit_cast<std::array<std::uint32_t, 3>>(p)) {
     return;
@@ -132,7 +132,7 @@ void GameObject::SetLocalPositionSlow(const Vec3& p) {
   if (worldStale_) return;  // and so is everything under it
   // A move keeps the linear parts: only the translation of the world matrix changes, exactly as
   // recomputing it would (the parent's world is fresh whenever this one is).
-  world_.translation = parent_ != nullptr ? parent_->world_.TransformPoint(p) : p;
+  world_.translation = parent_ != nullptr ? parent_->LocalToWorld().TransformPoint(p) : p;
   inverseStale_ = true;
   InvalidateChildren();
 }
@@ -168,6 +168,8 @@ const Affine& GameObject::LocalToWorld() const {
     }
     worldStale_ = false;
     inverseStale_ = true;
+  } else if (parent_ == nullptr) {
+    world_.translation = localPosition_;  // a root's moves write only the local position
   }
   return world_;
 }

@@ -77,13 +77,10 @@ class GameObject final : public Object {
       return;
     }
     // A root whose children (if any) are stale already, the common mover: its world
-    // translation is the local position, kept at once when the world matrix is cached (writing
-    // the same value changes nothing the inverse would show, so it is not compared first).
+    // translation is the local position (writing the same value changes nothing the inverse
+    // would show, so it is not compared first).
     localPosition_ = p;
-    if (!worldStale_) {
-      world_.translation = p;
-      inverseStale_ = true;
-    }
+    inverseStale_ = true;
   }
   const Vec3& LocalEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocal(localEuler_, degrees); }
@@ -96,7 +93,10 @@ class GameObject final : public Object {
   const Affine& LocalToWorld() const;
   const Affine& WorldToLocal() const;
 
-  Vec3 Position() const { return worldStale_ ? LocalToWorld().translation : world_.translation; }
+  Vec3 Position() const {
+    if (parent_ == nullptr) return localPosition_;
+    return worldStale_ ? LocalToWorld().translation : world_.translation;
+  }
   void SetPosition(const Vec3& world);
   // Sum of the Euler angles up the chain: exact for rotations about z only.
   Vec3 EulerAngles() const;
@@ -150,7 +150,9 @@ class GameObject final : public Object {
   // Writes a local value; the cached world matrices of the subtree go stale only when the bits
   // change (so writing the same value every step costs nothing).
   void SetLocal(Vec3& field, const Vec3& value);
-  void SetLocalPositionSlow(const Vec3& p);
+  // By value: a caller's position then stays in registers (a reference handed to this
+  // out-of-line call would keep it in memory, through the stack, on every move).
+  void SetLocalPositionSlow(Vec3 p);
   // Marks this object's and every descendant's world matrix stale. A stale object's descendants
   // are all stale already, so the walk stops at the first one.
   void InvalidateWorld();
@@ -158,23 +160,25 @@ class GameObject final : public Object {
   // since the last time (a moving enemy whose parts nobody looks at touches none of them).
   void InvalidateChildren();
 
-  // What a move and a read of the position touch, in one cache line of its own: the local
-  // position, the stale marks and the cached world matrix; then the links a move looks at.
-  alignas(64) Vec3 localPosition_;
+  // What a move, a read of the position and the step pass touch share the first cache line
+  // with the object's header (objects start on a line of their own): the flags (in its tail),
+  // the local position and the parent. A root's world translation is its local position, so a
+  // root's move writes nothing else; world_.translation is brought up to date when asked for.
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool keepOnLoad_ = false;
   mutable bool localStale_ = true;
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
   mutable bool childWorldFresh_ = false;  // false: every child's world matrix is stale
-  mutable Affine world_;
+  Vec3 localPosition_;
+  int layer_ = 0;
   GameObject* parent_ = nullptr;
+  std::uint64_t listKey_ = 0;  // in the engine's object list
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool keepOnLoad_ = false;
-  int layer_ = 0;
-  std::uint64_t listKey_ = 0;  // in the engine's object list
   // The rest of the transform (local_ holds the local position only after LocalMatrix()).
+  mutable Affine world_;
   Vec3 localEuler_;
   Vec3 localScale_ = Vec3::One();
   mutable Affine local_;

@@ -78,7 +78,10 @@ RoutineHandle Engine::StartRoutineFor(Component* owner, Routine routine) {
   s.root = routine.Release();
   s.root.promise().state = &s;
   s.resumePoint = s.root;
-  if (owner != nullptr) owner->routines_.push_back(&s);
+  if (owner != nullptr) {
+    ownedRoutines_[owner].push_back(&s);
+    owner->hasRoutines_ = true;
+  }
   const RoutineHandle handle(s.id);
   routines_.Add(std::move(state));
   Resume(s);  // may end and free `s`
@@ -123,7 +126,10 @@ void Engine::EndRoutine(detail::RoutineState& s) {
     return;
   }
   s.ended = true;
-  if (s.owner != nullptr) std::erase(s.owner->routines_, &s);
+  if (s.owner != nullptr && s.owner->hasRoutines_) {
+    const auto mine = ownedRoutines_.find(s.owner);
+    if (mine != ownedRoutines_.end()) std::erase(mine->second, &s);
+  }
   s.owner = nullptr;
   s.condition = nullptr;
   // Destroying the root frame destroys the frames of the routines it awaits as well.
@@ -148,10 +154,12 @@ void Engine::StopRoutineOf(const Component* owner, RoutineHandle handle) {
 }
 
 void Engine::StopRoutinesOf(const Component& owner) {
-  if (owner.routines_.empty()) return;
+  if (!owner.hasRoutines_) return;
+  const auto listed = ownedRoutines_.find(&owner);
+  if (listed == ownedRoutines_.end() || listed->second.empty()) return;
   // A copy: ending one destroys its frames, whose destructors may start or stop others. Records
   // are only freed by the routine passes, so every pointer here stays valid.
-  const std::vector<detail::RoutineState*> mine = owner.routines_;
+  const std::vector<detail::RoutineState*> mine = listed->second;
   for (detail::RoutineState* s : mine) {
     if (!s->ended && s->owner == &owner) EndRoutine(*s);
   }
