@@ -100,6 +100,8 @@ TurretDataManager::TurretDataManager() : self_(std::make_shared<TurretDataManage
 
 TurretDataManager::~TurretDataManager() {
   self_.reset();
+  // The towers' text left to be made when the store saves reads this manager's list.
+  if (!laterKey_.empty()) SceneDataHandler::WriteLater(laterKey_);
   // The card manager of the same container is destroyed after this one.
   if (cards_ != nullptr && turretTypeHandlerToken_ != 0) {
     cards_->RemoveChangeTurretTypeHandler(turretTypeHandlerToken_);
@@ -121,8 +123,15 @@ void TurretDataManager::RefreshTurretTypes() {
 }
 
 void TurretDataManager::SaveTurretDataDic() const {
-  SceneDataHandler::Instance().SetUserOwnedTurretDataDicStr(
-      OwnedTurretText::Write(userOwnedTurretDic_));
+  // Every buy, move and merge saves the whole list, which is read back only at the next start:
+  // the text is made once, when the store saves (or reads it).
+  std::string key = SceneDataHandler::Instance().SetUserOwnedTurretDataDicStrLater(
+      [this] { return OwnedTurretText::Write(userOwnedTurretDic_); });
+  if (key != laterKey_) {
+    // The scene's name changed: what waits under the old key is written now.
+    if (!laterKey_.empty()) SceneDataHandler::WriteLater(laterKey_);
+    laterKey_ = std::move(key);
+  }
 }
 
 // ==== buying and giving

@@ -3,8 +3,9 @@
 // which position, and every change to them.
 //
 // Towers are created, moved, re-typed, levelled, merged and removed only here. Every change is
-// written at once to the player store (scene key UserOwnedTurret, the text of TurretModels.h) and
-// then announced on the message bus (AddTurret, MoveTurret, RemoveTurret, LevelUpTurret,
+// saved at once to the player store (scene key UserOwnedTurret, the text of TurretModels.h; the
+// text itself is made when the store next saves or reads it, or this manager goes) and then
+// announced on the message bus (AddTurret, MoveTurret, RemoveTurret, LevelUpTurret,
 // ChangeTurretCard, MergeTurret, ExchangeTurretPos), so the battle field follows the data.
 // Buying with coins refuses with a toast ("No enough position.", "No enough money.").
 // Automatic merges are fire-and-forget routines on the engine's work queue, requested after a
@@ -108,6 +109,8 @@ class TurretDataManager {
   std::vector<TowerSpaceModel> attackSpaceModelList_;
   std::vector<TowerSpaceModel> mergeSpaceModelList_;
   std::vector<int> currentAutoMergePosList_;
+  // The store key the towers' text waits under to be made (SaveTurretDataDic), if any.
+  mutable std::string laterKey_;
   // Routines hold this weakly: a request that outlives its manager ends without effect.
   std::shared_ptr<TurretDataManager*> self_;
 };

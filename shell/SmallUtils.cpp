@@ -11,7 +11,9 @@ std::string MD5Utils::Md5Encript(std::string_view text) {
   return engine::Md5Hex(text);
 }
 
-int VersionUtils::SpiltVersion(std::string_view version) {
+namespace {
+
+int ReadVersion(std::string_view version, bool& logged) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (true) {
@@ -28,8 +30,38 @@ int VersionUtils::SpiltVersion(std::string_view version) {
     if (value > INT32_MAX || value < INT32_MIN) throw std::out_of_range("version out of range");
     return static_cast<int>(value);
   } catch (const std::exception& e) {
+    logged = true;
     Utils::Debugger::LogError("VersionUtils.SpiltVersion : \"" + std::string(version) +
                               "\" is not a version: " + e.what());
     return 0;
   }
+}
+
+}  // namespace
+
+int VersionUtils::SpiltVersion(std::string_view version) {
+  // The guide compares the saved install version with its own on every trigger (some are sent
+  // every frame): the last few texts read cleanly are kept with their values. A broken one is
+  // read (and logged) again.
+  struct Kept {
+    std::string text;
+    int value = 0;
+  };
+  constexpr std::size_t kKept = 4;
+  thread_local std::vector<Kept> kept;
+  thread_local std::size_t next = 0;
+  for (const Kept& k : kept) {
+    if (k.text == version) return k.value;
+  }
+  bool logged = false;
+  const int value = ReadVersion(version, logged);
+  if (!logged) {
+    if (kept.size() < kKept) {
+      kept.push_back({std::string(version), value});
+    } else {
+      kept[next] = {std::string(version), value};
+      next = (next + 1) % kKept;
+    }
+  }
+  return value;
 }

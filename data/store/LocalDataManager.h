@@ -35,6 +35,12 @@ class LocalDataManager {
   void SaveDataByScene(SceneDataKey key, const T& value) {
     SaveValue<T>(ToString(key), value, false);
   }
+  // The same for the active scene's `key`; gives the key text it went under (for WriteLater).
+  std::string SaveDataBySceneLater(SceneDataKey key, std::function<std::string()> text) {
+    std::string keyText = GetKeyBySecene(ToString(key));
+    playPrefes_.SaveLater(keyText, std::move(text));
+    return keyText;
+  }
   template <typename T>
   T GetDataByScene(SceneDataKey key, const T& defaultValue) {
     return GetValue<T>(ToString(key), defaultValue, false);

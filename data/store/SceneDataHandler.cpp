@@ -27,6 +27,12 @@ std::string SceneDataHandler::UserOwnedTurretDataDicStr() const {
 void SceneDataHandler::SetUserOwnedTurretDataDicStr(std::string_view value) {
   Save(SceneDataKey::UserOwnedTurret, value);
 }
+std::string SceneDataHandler::SetUserOwnedTurretDataDicStrLater(std::function<std::string()> text) {
+  return localDataManager_->SaveDataBySceneLater(SceneDataKey::UserOwnedTurret, std::move(text));
+}
+void SceneDataHandler::WriteLater(std::string_view keyText) {
+  CustomPlayerPrefes::WriteLater(keyText);
+}
 int64_t SceneDataHandler::CurrentUserCoins() const {
   return Get(SceneDataKey::UserCurrentCoins, int64_t{0});
 }

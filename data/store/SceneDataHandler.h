@@ -6,10 +6,11 @@
 // GuideDataHandler: per tutorial block its finished flag ("Guide" "IsFinish" <block>) and the
 // saved states of its steps ("Guide" "BlockStates" <block>).
 // Each handler owns its own store instance (its own flush clock) and caches nothing: every get
-// reads the store, every set writes it. JSON texts are made and parsed by their owners.
-// Main thread only.
+// reads the store, every set writes it (a set made later writes before the next read or save). JSON
+// texts are made and parsed by their owners. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ class SceneDataHandler : public Utils::Singleton<SceneDataHandler> {
 
   std::string UserOwnedTurretDataDicStr() const;
   void SetUserOwnedTurretDataDicStr(std::string_view value);
+  // The same, the text made only when the store next saves or reads it (the towers change on
+  // every buy and move). Gives the key text it went under: whatever `text` reads must outlive it,
+  // so its owner calls WriteLater with that key before it goes.
+  std::string SetUserOwnedTurretDataDicStrLater(std::function<std::string()> text);
+  static void WriteLater(std::string_view keyText);
   int64_t CurrentUserCoins() const;
   void SetCurrentUserCoins(int64_t value);
   int64_t TotalUserCoins() const;

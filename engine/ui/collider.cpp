@@ -6,6 +6,32 @@
 
 namespace engine {
 
+namespace {
+
+std::vector<Collider*>& Colliders() {
+  static std::vector<Collider*> all;
+  return all;
+}
+
+}  // namespace
+
+Collider::Collider() {
+  index_ = Colliders().size();
+  Colliders().push_back(this);
+}
+
+Collider::~Collider() {
+  std::vector<Collider*>& all = Colliders();
+  Collider* last = all.back();
+  all[index_] = last;
+  last->index_ = index_;
+  all.pop_back();
+}
+
+std::span<Collider* const> Collider::All() {
+  return Colliders();
+}
+
 bool Collider::Contains(const Vec3& world) const {
   const Vec3 local = Owner().InverseTransformPoint(world);
   float left, bottom, right, top;

@@ -15,7 +15,9 @@
 // the object under the pointer and up its parents until one uses it).
 // Not here: the router itself (input.h), hit ordering (ui_system.h).
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "engine/component.h"
@@ -50,6 +52,9 @@ class CustomHitRegion {
 
 class Collider : public Component {
  public:
+  Collider();
+  ~Collider() override;
+
   Vec2 center;
   Vec2 size;  // zero: the widget's rectangle
 
@@ -57,6 +62,13 @@ class Collider : public Component {
   bool Contains(const Vec3& world) const;
   // Depth for hit ordering: the widget on this object, else the deepest widget below it.
   int RaycastDepth() const;
+
+  // Every collider that exists, in no order (a hit test looks at these instead of walking every
+  // object of the trees). One engine runs at a time, so one list serves it.
+  static std::span<Collider* const> All();
+
+ private:
+  std::size_t index_ = 0;  // in All()
 };
 
 class EventListener : public Component, public PointerHandler {

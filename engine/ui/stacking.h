@@ -14,8 +14,9 @@
 // 3. Widgets outside any panel lie below every stack.
 // 4. A collider takes the place its object's widget has (the collider's RaycastDepth in its
 //    panel, then tree order). Drawing walks the order bottom to top; the hit test walks the same
-//    order top to bottom, so what is drawn on top is what a tap reaches. Both come from one sort
-//    (StackOrder), so the two cannot disagree.
+//    order top to bottom, so what is drawn on top is what a tap reaches. Both come from one
+//    ordering (StackedBelow over the same keys), so the two cannot disagree; a tap finds its few
+//    colliders from the list of every collider (StackedColliders) rather than walking every tree.
 // Not here: where windows are placed (the game's window manager sets the panels' numbers).
 
 #include <functional>
@@ -61,5 +62,9 @@ struct StackOptions {
 
 // Every running widget and collider of the engine's object trees, bottom to top.
 std::vector<StackEntry> StackOrder(Engine& engine, const StackOptions& options);
+
+// The colliders StackOrder would give with these options (widgets left out), in its order, found
+// from the list of every collider instead of a walk over every object: what a tap asks for.
+std::vector<StackEntry> StackedColliders(const StackOptions& options);
 
 }  // namespace engine

@@ -332,10 +332,10 @@ bool UiSystem::Screenshot(const std::filesystem::path& file) {
 std::vector<GameObject*> UiSystem::HitAll(float x, float y, const GameObject* exclude) {
   const Vec3 world = Screen::ScreenToWorld(x, y);
   const std::vector<StackEntry> stack =
-      StackOrder(engine_, {.widgets = false,
-                           .colliders = true,
-                           .exclude = exclude,
-                           .keepCollider = [&](const Collider& c) { return c.Contains(world); }});
+      StackedColliders({.widgets = false,
+                        .colliders = true,
+                        .exclude = exclude,
+                        .keepCollider = [&](const Collider& c) { return c.Contains(world); }});
   std::vector<GameObject*> out;
   for (auto e = stack.rbegin(); e != stack.rend(); ++e) {
     if (e->panel != nullptr) {

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -13,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/ui/collider.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/stacking.h"
 #include "engine/ui/ui_system.h"
 #include "render_png_probe.h"
 
@@ -305,6 +311,59 @@ TEST(UiStacking, NestedPanelsStayInsideTheirStackAndHitsFollowTheDrawing) {
   std::vector<long> drawn;
   for (const DrawItem& item : frame.items) drawn.push_back(std::lround(item.color.b * 255));
   EXPECT_EQ(drawn, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+}
+
+// A tap stacks only the colliders it could reach, found from the list of every collider: on
+// trees shaped at random (panels in panels, objects moved under earlier ones so tree order is
+// not creation order, switched-off objects, panels and colliders, a second collider behind a
+// switched-off first, a left-out branch), it gives what the walk over every object gives.
+TEST(UiStacking, TheCollidersOfATapStackAsTheWalkOverEveryObjectStacksThem) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto roll = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Engine engine;
+    UiSystem ui(engine);
+    std::vector<GameObject*> objects{engine.CreateObject("UIRoot"), engine.CreateObject("Other")};
+    for (int i = 0; i < 80; ++i) {
+      GameObject* parent = roll(10) == 0 ? nullptr : objects[static_cast<std::size_t>(roll(i + 2))];
+      GameObject* o = engine.CreateObject("O" + std::to_string(i), parent);
+      if (roll(4) == 0) {
+        auto* panel = o->AddComponent<Panel>();
+        panel->sortingOrder = roll(5) - 1;
+        panel->depth = roll(4);
+        panel->SetEnabled(roll(6) != 0);
+      }
+      if (roll(2) == 0) o->AddComponent<Sprite>()->depth = roll(6) - 2;
+      if (roll(3) != 0) {
+        auto* first = o->AddComponent<Collider>();
+        if (roll(5) == 0) first->SetEnabled(false);
+        if (roll(5) == 0) o->AddComponent<Collider>();
+      }
+      objects.push_back(o);
+    }
+    for (int moves = 0; moves < 15; ++moves) {
+      GameObject* o = objects[static_cast<std::size_t>(2 + roll(80))];
+      GameObject* to = objects[static_cast<std::size_t>(roll(82))];
+      if (!to->IsChildOf(*o)) o->SetParent(to);
+    }
+    for (int off = 0; off < 6; ++off) objects[static_cast<std::size_t>(roll(82))]->SetActive(false);
+    const GameObject* exclude = objects[static_cast<std::size_t>(roll(82))];
+    const StackOptions options{.widgets = false,
+                               .colliders = true,
+                               .exclude = exclude,
+                               .keepCollider = [](const Collider& c) {
+                                 return std::hash<std::string>{}(c.Name()) % 4 != 0;
+                               }};
+    auto colliders = [](const std::vector<StackEntry>& stack) {
+      std::vector<std::pair<Collider*, Panel*>> out;
+      for (const StackEntry& e : stack) out.emplace_back(e.collider, e.panel);
+      return out;
+    };
+    const auto walked = colliders(StackOrder(engine, options));
+    EXPECT_GT(walked.size(), 5u);
+    EXPECT_EQ(colliders(StackedColliders(options)), walked);
+  }
 }
 
 // Boxes are drawn upright: a turned sprite and label keep their own (scaled) size about their

@@ -24,13 +24,20 @@ TEST(VersionUtils, SpiltVersionWeighsEachPartAPowerOfHundred) {
       {"1.1.0", 10100},   {"1.1", 10100},   {"3.0.0", 30000}, {"1", 0}, {"1.2.3.4", 0},
       {"1.100.0", 20000}, {"2.0.0", 20000}, {"1.2.3", 10203}, {"", 0},  {"1.2.", 10200},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(VersionUtils::SpiltVersion(c.version), c.expected) << c.version;
+  // Twice over: the second round also reads the values kept from the first.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(VersionUtils::SpiltVersion(c.version), c.expected) << c.version;
+    }
   }
 }
 
 TEST(VersionUtils, BrokenVersionTextIsLoggedAndCountsAsZero) {
   engine::LogCapture capture;
+  EXPECT_EQ(VersionUtils::SpiltVersion("1.x.0"), 0);
+  EXPECT_TRUE(capture.HasError("1.x.0"));
+  // Read again, it is logged again: a broken text is never kept.
+  capture.Clear();
   EXPECT_EQ(VersionUtils::SpiltVersion("1.x.0"), 0);
   EXPECT_TRUE(capture.HasError("1.x.0"));
 }
