@@ -1,8 +1,10 @@
 #include "battle/InPlayTowerShooter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle/Bullets.h"
 #include "battle/Emplacement.h"
@@ -19,24 +21,33 @@ using Message::MessageName;
 namespace {
 // World positions of the live enemies, worked out once per fixed step for all towers (the
 // range test of every tower reads every enemy); recomputed when the list changes in the step.
-const std::vector<engine::Vec3>& EnemyPositions() {
+// Kept as three rows of coordinates, so that a tower tests eight enemies at a time.
+struct EnemySpots {
+  std::vector<float> x, y, z;
+};
+const EnemySpots& EnemyPositions() {
   static std::uint64_t step = ~0ull;
   static std::size_t count = 0;
   static const void* list = nullptr;
-  static std::vector<engine::Vec3> positions;
+  static EnemySpots spots;
   const auto& enemys = PoolManager::Instance().Enemys();
   const std::uint64_t now = engine::Engine::Current().FixedStepCount();
   if (now != step || count != enemys.size() || list != &enemys) {
     step = now;
     count = enemys.size();
     list = &enemys;
-    positions.resize(count);
+    spots.x.resize(count);
+    spots.y.resize(count);
+    spots.z.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
       const engine::GameObject* enemy = enemys[i].Get();
-      positions[i] = enemy != nullptr ? enemy->Position() : engine::Vec3{1e9f, 1e9f, 0.0f};
+      const engine::Vec3 p = enemy != nullptr ? enemy->Position() : engine::Vec3{1e9f, 1e9f, 0.0f};
+      spots.x[i] = p.x;
+      spots.y[i] = p.y;
+      spots.z[i] = p.z;
     }
   }
-  return positions;
+  return spots;
 }
 }  // namespace
 
@@ -181,13 +192,28 @@ void InPlayTowerShooter::UpdateTarget() {
   const engine::GameObject* container = Owner().Parent() != nullptr ? Owner().Parent() : &Owner();
   const engine::Vec3 here = container->Position();
   const auto& enemys = PoolManager::Instance().Enemys();
-  const auto& positions = EnemyPositions();
+  const EnemySpots& spots = EnemyPositions();
   const float range2 = m_model.Range * m_model.Range;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    if ((positions[i] - here).SqrLength() >= range2) continue;
-    if (engine::GameObject* enemy = enemys[i].Get()) {
-      m_target = enemy;
-      return;
+  const std::size_t count = spots.x.size();
+  auto inRange = [&](std::size_t i) {
+    const float dx = spots.x[i] - here.x, dy = spots.y[i] - here.y, dz = spots.z[i] - here.z;
+    return !(dx * dx + dy * dy + dz * dz >= range2);
+  };
+  // The first live enemy in range: blocks of eight with none in range are passed over whole.
+  constexpr std::size_t kBlock = 8;
+  for (std::size_t from = 0; from < count; from += kBlock) {
+    const std::size_t end = std::min(count, from + kBlock);
+    if (end - from == kBlock) {
+      bool any = false;
+      for (std::size_t i = from; i < from + kBlock; ++i) any |= inRange(i);
+      if (!any) continue;
+    }
+    for (std::size_t i = from; i < end; ++i) {
+      if (!inRange(i)) continue;
+      if (engine::GameObject* enemy = enemys[i].Get()) {
+        m_target = enemy;
+        return;
+      }
     }
   }
 }

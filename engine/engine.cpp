@@ -433,9 +433,20 @@ void Engine::RefreshRunning(Component& c) {
 }
 
 void Engine::WakeAndRefresh(GameObject& root) {
-  // Hooks may reshape the tree: walk a list of handles taken before the first hook runs.
-  std::vector<Handle<GameObject>> order;
-  std::vector<GameObject*> stack{&root};
+  // Hooks may reshape the tree: walk a list of handles taken before the first hook runs. The
+  // lists are kept for the next walk (a pooled label or bullet is switched on and off every few
+  // steps); a walk started by a hook of this one takes lists of its own.
+  if (wakeDepth_ == wakeLists_.size()) wakeLists_.emplace_back();
+  WakeLists& lists = wakeLists_[wakeDepth_];
+  ++wakeDepth_;
+  struct Leave {
+    std::size_t& depth;
+    ~Leave() { --depth; }
+  } leave{wakeDepth_};
+  std::vector<Handle<GameObject>>& order = lists.order;
+  std::vector<GameObject*>& stack = lists.stack;
+  order.clear();
+  stack.assign(1, &root);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();

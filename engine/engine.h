@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -275,6 +276,13 @@ class Engine {
   // enter those lists (a pool of inactive objects would otherwise sit in them asleep for good).
   std::unordered_map<std::type_index, std::uint8_t> missingHooksByType_;
   std::uint64_t nextListKey_ = 1;
+  // WakeAndRefresh's lists, one pair per walk in progress (a hook may start another).
+  struct WakeLists {
+    std::vector<Handle<GameObject>> order;
+    std::vector<GameObject*> stack;
+  };
+  std::deque<WakeLists> wakeLists_;
+  std::size_t wakeDepth_ = 0;
   std::vector<Component*> startQueue_;        // waiting for Start
   std::vector<GameObject*> doomedObjects_;    // marked, freed at the end of the frame
   std::vector<Component*> doomedComponents_;  // destroyed on their own (not with their object)

@@ -35,10 +35,17 @@ void SpriteAnimation::ResetToBeginning() {
 
 void SpriteAnimation::Show() {
   if (frames.empty()) return;
-  if (Sprite* s = GetComponent<Sprite>()) {
-    s->spriteName = frames[static_cast<std::size_t>(
-        std::clamp(frame_, 0, static_cast<int>(frames.size()) - 1))];
+  // Components are only ever added after the others: while the sprite found lives, it stays
+  // the first one of the object.
+  Sprite* s = sprite_.Get();
+  if (s == nullptr) {
+    s = GetComponent<Sprite>();
+    sprite_ = s;
   }
+  if (s == nullptr) return;
+  const std::string& name =
+      frames[static_cast<std::size_t>(std::clamp(frame_, 0, static_cast<int>(frames.size()) - 1))];
+  if (s->spriteName != name) s->spriteName = name;
 }
 
 void SpriteAnimation::Animate(double dt, double) {

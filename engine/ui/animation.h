@@ -59,6 +59,7 @@ class SpriteAnimation : public Component, public Animated {
 
  private:
   void Show();
+  Handle<Sprite> sprite_;  // the object's first sprite, kept while it lives
   double time_ = 0.0;
   int frame_ = 0;
   bool playing_ = false;
