@@ -111,7 +111,7 @@ std::string GameObject::Path() const {
   return path;
 }
 
-void GameObject::SetLocal(Vec3& field, const Vec3& value) {
+void GameObject::SetLocal(Vec3& field, Vec3 value) {
   auto bits = [](const Vec3& v) {
     return std::array{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
                       std::bit_cast<std::uint32_t>(v.z)};
@@ -183,7 +183,7 @@ const Affine& GameObject::WorldToLocal() const {
   return worldInverse_;
 }
 
-void GameObject::SetPosition(const Vec3& world) {
+void GameObject::SetPosition(Vec3 world) {
   SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 

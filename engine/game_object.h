@@ -97,7 +97,7 @@ class GameObject final : public Object {
     if (parent_ == nullptr) return localPosition_;
     return worldStale_ ? LocalToWorld().translation : world_.translation;
   }
-  void SetPosition(const Vec3& world);
+  void SetPosition(Vec3 world);
   // Sum of the Euler angles up the chain: exact for rotations about z only.
   Vec3 EulerAngles() const;
   // Product of the scales up the chain (ignores rotation).
@@ -149,9 +149,10 @@ class GameObject final : public Object {
   void RefreshActiveInHierarchy();
   // Writes a local value; the cached world matrices of the subtree go stale only when the bits
   // change (so writing the same value every step costs nothing).
-  void SetLocal(Vec3& field, const Vec3& value);
-  // By value: a caller's position then stays in registers (a reference handed to this
-  // out-of-line call would keep it in memory, through the stack, on every move).
+  void SetLocal(Vec3& field, Vec3 value);
+  // Values by value here, in SetLocal and in SetPosition: a caller's vector then stays in
+  // registers (a reference handed to an out-of-line call keeps it in memory, through the stack,
+  // on every move).
   void SetLocalPositionSlow(Vec3 p);
   // Marks this object's and every descendant's world matrix stale. A stale object's descendants
   // are all stale already, so the walk stops at the first one.
