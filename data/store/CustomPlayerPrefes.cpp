@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "data/store/AESUtils.h"
@@ -83,25 +85,31 @@ std::optional<Int> ParseInt(const std::string& text) {
 }
 
 // What the process already knows of the entries, so that a frame's reads and writes do not
-// hash and encipher again what they did before: the entry key of each key text, and the text each
-// entry last held with its plain text. Both are pure functions of their inputs (the cipher's key
-// and IV never change), so they hold whatever backend or instance wrote the entry. Never freed:
-// an owner that goes at the process's end may still write.
+// hash and encipher again what they did before: per key text its entry key, and the text the
+// entry last held with its plain text. All are pure functions of their inputs (the cipher's key
+// and IV never change), so they hold whatever backend or instance wrote the entry. One hashed
+// lookup per read or write (the guide reads a few entries every frame). Never freed: an owner
+// that goes at the process's end may still write.
 struct KnownEntry {
-  std::string cipher;
+  std::string entry;   // the entry key of the key text
+  std::string cipher;  // empty: not known yet
   std::string plain;
 };
 
-const std::string& EntryKey(std::string_view key) {
-  static auto* entryKeys = new std::map<std::string, std::string, std::less<>>;
-  auto it = entryKeys->find(key);
-  if (it == entryKeys->end()) it = entryKeys->emplace(std::string(key), engine::Md5Hex(key)).first;
-  return it->second;
-}
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
 
-std::map<std::string, KnownEntry, std::less<>>& KnownEntries() {
-  static auto* known = new std::map<std::string, KnownEntry, std::less<>>;
-  return *known;
+KnownEntry& Known(std::string_view key) {
+  static auto* known = new std::unordered_map<std::string, KnownEntry, TextHash, std::equal_to<>>;
+  auto it = known->find(key);
+  if (it == known->end()) {
+    it = known->emplace(std::string(key), KnownEntry{engine::Md5Hex(key), {}, {}}).first;
+  }
+  return it->second;
 }
 
 // The texts SaveLater left to make, by key text.
@@ -116,16 +124,15 @@ void WriteEntry(std::string_view key, std::string_view value) {
   const auto& cipher = Cipher();
   if (cipher.key.empty()) throw std::invalid_argument("keyStr can not be null");
   if (cipher.iv.empty()) throw std::invalid_argument("IVStr can not be null");
-  const std::string& entry = EntryKey(key);
+  KnownEntry& known = Known(key);
   // The text reads back without the zero padding's trailing zeros.
   const std::size_t end = value.find_last_not_of('\0');
   const std::string_view plain = value.substr(0, end == std::string_view::npos ? 0 : end + 1);
-  KnownEntry& known = KnownEntries()[entry];
   if (known.cipher.empty() || known.plain != plain) {
     known.cipher = AESUtils::EncrtyptToStr(value, cipher.key, cipher.iv);
     known.plain = plain;
   }
-  engine::Prefs().SetString(entry, known.cipher);
+  engine::Prefs().SetString(known.entry, known.cipher);
 }
 
 // Makes and writes every text SaveLater left (the preferences are about to save).
@@ -169,17 +176,15 @@ std::string CustomPlayerPrefes::GetValue(std::string_view key, std::string_view 
 std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
                                                         std::string_view defaultText) {
   WriteLater(key);
-  const std::string& entry = EntryKey(key);
+  KnownEntry& known = Known(key);
+  const std::string& entry = known.entry;
   std::string stored = engine::Prefs().GetString(entry, defaultText);
   // The plain default comes back for an absent entry: taken as is, nothing to decipher.
   if (stored == defaultText) return stored;
   const auto& cipher = Cipher();
   if (cipher.key.empty()) throw std::invalid_argument("key can not be null");
   if (cipher.iv.empty()) throw std::invalid_argument("iv can not be null");
-  auto knownIt = KnownEntries().find(entry);
-  if (knownIt != KnownEntries().end() && knownIt->second.cipher == stored) {
-    return knownIt->second.plain;
-  }
+  if (!known.cipher.empty() && known.cipher == stored) return known.plain;
   auto plain = AESUtils::DecryptToStr(stored, cipher.key, cipher.iv);
   if (!plain) {
     // Replaced by its default at the next flush, so the next start reads it cleanly.
@@ -187,7 +192,8 @@ std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
     engine::Prefs().SetString(entry, AESUtils::EncrtyptToStr(defaultText, cipher.key, cipher.iv));
     return std::nullopt;
   }
-  KnownEntries()[entry] = {std::move(stored), *plain};
+  known.cipher = std::move(stored);
+  known.plain = *plain;
   return plain;
 }
 
