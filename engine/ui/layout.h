@@ -227,7 +227,7 @@ using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
 struct ComponentType {
   std::string name;
-  std::function<Component*(GameObject&)> create;
+  Component* (*create)(GameObject&) = nullptr;
   NameTable<FieldSetter> fields;
 };
 
