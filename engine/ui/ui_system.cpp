@@ -198,8 +198,14 @@ class AnimatedList {
       std::sort(middle, entries_.end());
       const bool inOrder =
           middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
-      if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
-      from = std::min(from, inOrder ? placedBefore : 0);
+      std::size_t firstMoved = placedBefore;
+      if (!inOrder) {
+        // The entries before the first new one's place keep theirs.
+        firstMoved = static_cast<std::size_t>(std::upper_bound(entries_.begin(), middle, *middle) -
+                                              entries_.begin());
+        std::inplace_merge(entries_.begin(), middle, entries_.end());
+      }
+      from = std::min(from, firstMoved);
     }
     const std::size_t words = (entries_.size() + 63) / 64;
     if (from >= entries_.size() && running_.size() == words) return;
