@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -43,6 +44,11 @@ void RunBeforeSave() {
   if (const std::function<void()>& write = BeforeSave()) write();
 }
 
+std::atomic<std::uint64_t> changeCount{1};
+void CountChange() {
+  changeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Values in memory, shared by both backends. `Changed` tells a backend which keys to write.
 // ---------------------------------------------------------------------------------------------
@@ -63,6 +69,7 @@ class MapPreferences : public Preferences {
     } else {
       values_.emplace(std::string(key), std::string(value));
     }
+    CountChange();
     Changed(key);
   }
   int GetInt(std::string_view key, int def) const override {
@@ -80,6 +87,7 @@ class MapPreferences : public Preferences {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    CountChange();
     Changed(key);
   }
 
@@ -611,6 +619,11 @@ void SetBeforeSave(std::function<void()> write) {
 
 void SetPrefs(std::unique_ptr<Preferences> prefs) {
   Current() = std::move(prefs);
+  CountChange();
+}
+
+std::uint64_t PrefsChangeCount() {
+  return changeCount.load(std::memory_order_relaxed);
 }
 
 std::unique_ptr<Preferences> MakeMemoryPreferences() {

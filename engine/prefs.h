@@ -16,6 +16,7 @@
 // last good copy (prefs.db.bak, written by Backup()) and what can still be read of the old one.
 // Main thread only (the writer thread is the backend's own).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,6 +59,11 @@ Preferences& Prefs();
 void SetBeforeSave(std::function<void()> write);
 // Replaces the current preferences (nullptr puts a fresh in-memory backend back).
 void SetPrefs(std::unique_ptr<Preferences> prefs);
+// A count that moves on every change of the values of the preferences made here (a SetString
+// or SetInt that changes a value, a DeleteKey that removes one) and on every SetPrefs: whoever
+// keeps what it read, with the count of that moment, knows it still holds while the count
+// stays. Never 0. Wrappers that hand their values to a backend of this file are counted too.
+std::uint64_t PrefsChangeCount();
 
 std::unique_ptr<Preferences> MakeMemoryPreferences();
 

@@ -94,7 +94,28 @@ struct KnownEntry {
   std::string entry;   // the entry key of the key text
   std::string cipher;  // empty: not known yet
   std::string plain;
+  // OthersChanges() when the entry was last seen holding `cipher` (or absent, with `absent`):
+  // while it stays, a read needs no lookup in the preferences. 0: not seen.
+  std::uint64_t seenAt = 0;
+  bool absent = false;
 };
+
+// The preferences' changes made by WriteEntry, each to the entry it knows it wrote.
+std::uint64_t& OwnChanges() {
+  static std::uint64_t own = 0;
+  return own;
+}
+
+// Changes to the preferences other than WriteEntry's (any other writer, a delete, a repair,
+// other preferences put in place): any of them may have changed any entry. Never 0.
+std::uint64_t OthersChanges() {
+  return engine::PrefsChangeCount() - OwnChanges();
+}
+
+void MarkSeen(KnownEntry& known, bool absent) {
+  known.seenAt = OthersChanges();
+  known.absent = absent;
+}
 
 struct TextHash {
   using is_transparent = void;
@@ -132,7 +153,10 @@ void WriteEntry(std::string_view key, std::string_view value) {
     known.cipher = AESUtils::EncrtyptToStr(value, cipher.key, cipher.iv);
     known.plain = plain;
   }
+  const std::uint64_t before = engine::PrefsChangeCount();
   engine::Prefs().SetString(known.entry, known.cipher);
+  OwnChanges() += engine::PrefsChangeCount() - before;
+  MarkSeen(known, false);
 }
 
 // Makes and writes every text SaveLater left (the preferences are about to save).
@@ -177,14 +201,25 @@ std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
                                                         std::string_view defaultText) {
   WriteLater(key);
   KnownEntry& known = Known(key);
+  if (known.seenAt == OthersChanges()) {
+    // Nothing but the store's own writes to other entries changed the preferences since.
+    if (known.absent || known.cipher == defaultText) return std::string(defaultText);
+    return known.plain;
+  }
   const std::string& entry = known.entry;
   std::string stored = engine::Prefs().GetString(entry, defaultText);
   // The plain default comes back for an absent entry: taken as is, nothing to decipher.
-  if (stored == defaultText) return stored;
+  if (stored == defaultText) {
+    if (!engine::Prefs().HasKey(entry)) MarkSeen(known, true);
+    return stored;
+  }
   const auto& cipher = Cipher();
   if (cipher.key.empty()) throw std::invalid_argument("key can not be null");
   if (cipher.iv.empty()) throw std::invalid_argument("iv can not be null");
-  if (!known.cipher.empty() && known.cipher == stored) return known.plain;
+  if (!known.cipher.empty() && known.cipher == stored) {
+    MarkSeen(known, false);
+    return known.plain;
+  }
   auto plain = AESUtils::DecryptToStr(stored, cipher.key, cipher.iv);
   if (!plain) {
     // Replaced by its default at the next flush, so the next start reads it cleanly.
@@ -194,6 +229,7 @@ std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
   }
   known.cipher = std::move(stored);
   known.plain = *plain;
+  MarkSeen(known, false);
   return plain;
 }
 

@@ -1,5 +1,8 @@
 #include "data/store/SceneDataHandler.h"
 
+#include <map>
+#include <string>
+
 #include "data/store/LocalDataManager.h"
 #include "engine/enum_names.h"
 
@@ -97,7 +100,13 @@ void GuideDataHandler::Save(std::string_view key, std::string_view value) {
 }
 
 bool GuideDataHandler::IsBlockFinished(GuideBlock block) const {
-  return Get(BlockKey(GuideDataKey::IsFinish, block), false);
+  // The key texts are made once per block: the guide asks on every trigger.
+  static std::map<GuideBlock, std::string> keys;
+  auto it = keys.find(block);
+  if (it == keys.end()) {
+    it = keys.emplace(block, GuideKey(BlockKey(GuideDataKey::IsFinish, block))).first;
+  }
+  return localDataManager_->GetDataGuide<bool>(it->second, false);
 }
 void GuideDataHandler::SaveBlockFinished(GuideBlock block, bool value) {
   Save(BlockKey(GuideDataKey::IsFinish, block), value);

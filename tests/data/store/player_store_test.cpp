@@ -109,6 +109,27 @@ TEST_F(StoreTest, AnEntryChangedBehindTheStoreReadsAsItNowHolds) {
   }
 }
 
+// An entry read as absent, or read and then left alone, is read again once anything changed the
+// preferences: an entry added behind the store, or other preferences put in place.
+TEST_F(StoreTest, AnEntryReadBeforeTheContentsChangedReadsAsItNowHolds) {
+  CustomPlayerPrefes store;
+  store.Save("other", "two");
+  const std::string twoCipher = *StoredValue("other");
+  EXPECT_EQ(store.GetValue("late", "default"), "default");
+  EXPECT_EQ(store.GetValue("late", "default"), "default");
+  engine::Prefs().SetString(engine::Md5Hex("late"), twoCipher);
+  EXPECT_EQ(store.GetValue("late", "default"), "two");
+  EXPECT_EQ(store.GetValue("late", "another default"), "two");
+
+  auto other = engine::MakeMemoryPreferences();
+  other->SetString(engine::Md5Hex("other"), twoCipher);
+  engine::SetPrefs(std::move(other));
+  EXPECT_EQ(store.GetValue("late", "default"), "default");
+  EXPECT_EQ(store.GetValue("other", "default"), "two");
+  engine::SetPrefs(engine::MakeMemoryPreferences());
+  EXPECT_EQ(store.GetValue("other", "default"), "default");
+}
+
 // What a damaged file's salvage keeps: a store entry that deciphers, and the others' plain
 // values while they are still text.
 TEST_F(StoreTest, SoundEntriesDecipherOrAreText) {
