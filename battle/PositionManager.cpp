@@ -1,6 +1,7 @@
 #include "battle/PositionManager.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "data/managers/ChapterDataManager.h"
@@ -170,7 +171,17 @@ PositionInfoListModel PositionInfoListModel::FromJson(const nlohmann::ordered_js
 }
 
 std::optional<PositionInfoListModel> PositionInfoListModel::Load(std::string_view name) {
-  auto json = PoolManager::Instance().LoadPostionInfoConfig(name);
+  LayoutAsset json = PoolManager::Instance().PostionInfoConfig(name);
   if (!json) return std::nullopt;
-  return FromJson(*json, name);
+  // Every slot reads its entry on a chapter change: the list is made once per tree, again only
+  // when the chapter or the file changes (another tree).
+  struct Made {
+    LayoutAsset tree;
+    PositionInfoListModel model;
+  };
+  static std::map<std::string, Made, std::less<>> made;
+  auto it = made.find(name);
+  if (it == made.end()) it = made.emplace(std::string(name), Made{}).first;
+  if (it->second.tree != json) it->second = {json, FromJson(*json, name)};
+  return it->second.model;
 }

@@ -200,9 +200,11 @@ T* detail::CastComponent(Component& c) {
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+  // The type's id is looked up once per type, not per component made.
+  static const std::uint32_t typeId = detail::ComponentTypeId(typeid(T));
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
-  return Attach(std::move(component)) != nullptr ? raw : nullptr;
+  return Attach(std::move(component), typeId) != nullptr ? raw : nullptr;
 }
 
 template <class T>

@@ -257,7 +257,8 @@ void Engine::RunStepPass() {
     }
     if ((c->missingHooks_ & kMissing[Hook]) == 0) return true;
     c->stepListed_ &= static_cast<std::uint8_t>(~(1u << Hook));
-    missingHooksByType_[std::type_index(typeid(*c))] |= kMissing[Hook];
+    if (c->typeId_ >= missingHooksByType_.size()) missingHooksByType_.resize(c->typeId_ + 1, 0);
+    missingHooksByType_[c->typeId_] |= kMissing[Hook];
     return false;
   });
   --hookDepth_;
@@ -386,8 +387,8 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 void Engine::Register(Component& component) {
   component.listKey_ = nextListKey_++;
   components_.Add(&component, component.listKey_);
-  const auto known = missingHooksByType_.find(std::type_index(typeid(component)));
-  const std::uint8_t missing = known != missingHooksByType_.end() ? known->second : 0;
+  const std::uint32_t type = component.typeId_;
+  const std::uint8_t missing = type < missingHooksByType_.size() ? missingHooksByType_[type] : 0;
   component.missingHooks_ = missing;
   component.stepListed_ = 0;
   for (int hook = 0; hook < kStepHookCount; ++hook) {

@@ -274,7 +274,8 @@ class Engine {
   SnapshotList<Component*> stepLists_[kStepHookCount];
   // Per component type, the step hooks it was found to lack: later components of that type never
   // enter those lists (a pool of inactive objects would otherwise sit in them asleep for good).
-  std::unordered_map<std::type_index, std::uint8_t> missingHooksByType_;
+  // Indexed by the component's type id (detail::ComponentTypeId).
+  std::vector<std::uint8_t> missingHooksByType_;
   std::uint64_t nextListKey_ = 1;
   // WakeAndRefresh's lists, one pair per walk in progress (a hook may start another).
   struct WakeLists {

@@ -209,14 +209,14 @@ std::vector<Component*> GameObject::Components() const {
   return out;
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> component) {
+Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t typeId) {
   if (IsDestroyed()) {
     Log::Error("AddComponent: '" + name_ + "' is destroyed");
     return nullptr;
   }
   Component* c = component.get();
   c->owner_ = this;
-  c->typeId_ = detail::ComponentTypeId(typeid(*c));
+  c->typeId_ = typeId;
   components_.push_back(std::move(component));
   Engine& engine = Engine::Current();
   engine.Register(*c);

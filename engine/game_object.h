@@ -145,7 +145,7 @@ class GameObject final : public Object {
   template <class T>
   void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
   // Takes ownership and registers with the engine; runs hooks when active.
-  Component* Attach(std::unique_ptr<Component> component);
+  Component* Attach(std::unique_ptr<Component> component, std::uint32_t typeId);
   void RefreshActiveInHierarchy();
   // Writes a local value; the cached world matrices of the subtree go stale only when the bits
   // change (so writing the same value every step costs nothing).

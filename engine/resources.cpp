@@ -128,8 +128,8 @@ std::shared_ptr<const nlohmann::ordered_json> LoadSharedJson(std::string_view pa
   return SharedJson(path, false);
 }
 
-void PreloadJson(std::string_view path) {
-  SharedJson(path, true);
+std::shared_ptr<const nlohmann::ordered_json> PreloadJson(std::string_view path) {
+  return SharedJson(path, true);
 }
 
 bool Exists(std::string_view path) {

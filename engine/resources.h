@@ -30,8 +30,8 @@ std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
 // file that appears later is found).
 std::shared_ptr<const nlohmann::ordered_json> LoadSharedJson(std::string_view path);
 // Parses the file into the shared trees ahead of its first LoadSharedJson, saying nothing: a file
-// that is missing or not JSON is left for that call to find (and to log).
-void PreloadJson(std::string_view path);
+// that is missing or not JSON gives null and is left for that call to find (and to log).
+std::shared_ptr<const nlohmann::ordered_json> PreloadJson(std::string_view path);
 bool Exists(std::string_view path);
 
 }  // namespace engine::Resources

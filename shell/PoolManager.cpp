@@ -1,5 +1,6 @@
 #include "shell/PoolManager.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/engine.h"
@@ -98,6 +99,25 @@ PoolManager::PoolManager() {
   bulletPool_ = bullets;
   funcLabelPool_ = pool->GetComponent<FuncLabelPool>();
   collectCoinsPool_ = pool->GetComponent<CollectCoinsPool>();
+  // The item prefabs and every chapter's position and track configs are parsed now, at start-up,
+  // and not in the frame that first builds a slot or card list, or that starts a new chapter.
+  for (std::string_view folder :
+       {"UIPrefab/Item", "Config/BattlePosConfig", "Config/NormalPosConfig", "Config/Track"}) {
+    PreloadJsonUnder(folder, folder == "Config/Track");
+  }
+}
+
+void PoolManager::PreloadJsonUnder(std::string_view folder, bool nested) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(engine::Resources::Root() / folder, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = std::string(folder) + "/" + it->path().stem().string();
+    if (it->path().extension() == ".json") {
+      engine::Resources::PreloadJson(name);
+    } else if (nested && it->is_directory(ec)) {
+      PreloadJsonUnder(name, false);
+    }
+  }
 }
 
 void PoolManager::SetCurrentChapterIdSource(std::function<std::optional<int>()> source) {
@@ -180,19 +200,21 @@ std::shared_ptr<engine::Material> PoolManager::LoadMaterial(std::string_view nam
   return material;
 }
 
-std::optional<nlohmann::ordered_json> PoolManager::LoadPostionInfoConfig(
-    std::string_view name) const {
-  std::optional<nlohmann::ordered_json> asset;
+LayoutAsset PoolManager::PostionInfoConfig(std::string_view name) const {
+  LayoutAsset asset;
   if (auto chapter = CurrentChapterId()) {
-    // Read at every level start: parsed once, copied after.
-    if (auto shared = engine::Resources::LoadSharedJson("Config/" + std::string(name) + "/" +
-                                                        std::to_string(*chapter))) {
-      asset = *shared;
-    }
+    asset = engine::Resources::LoadSharedJson("Config/" + std::string(name) + "/" +
+                                              std::to_string(*chapter));
   }
   if (!asset)
     Utils::Debugger::LogError(std::string(name) + " this PositionInfoListModel doesn't exit");
   return asset;
+}
+
+std::optional<nlohmann::ordered_json> PoolManager::LoadPostionInfoConfig(
+    std::string_view name) const {
+  if (LayoutAsset shared = PostionInfoConfig(name)) return *shared;
+  return std::nullopt;
 }
 
 std::optional<nlohmann::ordered_json> PoolManager::LoadPathPosConfig(

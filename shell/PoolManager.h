@@ -137,6 +137,8 @@ class PoolManager : public Utils::Singleton<PoolManager> {
   std::shared_ptr<engine::Material> LoadMaterial(std::string_view name) const;
   // "Config/" + name + "/" + current chapter id; not cached.
   std::optional<nlohmann::ordered_json> LoadPostionInfoConfig(std::string_view name) const;
+  // The same tree, shared (parsed once; the same pointer while the file is unchanged).
+  LayoutAsset PostionInfoConfig(std::string_view name) const;
   // "Config/Track/" + current chapter id + "/" + the track's member name; not cached.
   std::optional<nlohmann::ordered_json> LoadPathPosConfig(std::string_view enemyOrderName) const;
   // "Boss_RJX/" + type from 100 on, else "Enemy_RJX/" + type; the chapter plays no part.
@@ -161,6 +163,8 @@ class PoolManager : public Utils::Singleton<PoolManager> {
 
  private:
   std::optional<int> CurrentChapterId() const;
+  // Parses every JSON file in `folder` (and in its subfolders when `nested`) into the shared trees.
+  static void PreloadJsonUnder(std::string_view folder, bool nested);
 
   std::map<std::string, LayoutAsset, std::less<>> prefabCache_;
   std::map<std::string, std::shared_ptr<const engine::SkeletonData>, std::less<>> skeletonCache_;

@@ -60,8 +60,11 @@ void UICenterMasterManager::InitWindowControl() {
   managedWindowIds_.clear();
   for (WindowID id : UIResourceDefine::WindowIds()) {
     managedWindowIds_.insert(static_cast<int>(id));
-    // Parsed now, at start-up, so that no window's first opening holds up its frame.
-    if (auto path = UIResourceDefine::PrefabPath(id)) engine::Resources::PreloadJson(*path);
+    // Parsed now, at start-up, with the fonts its labels use opened, so that no window's first
+    // opening holds up its frame.
+    auto path = UIResourceDefine::PrefabPath(id);
+    if (!path) continue;
+    if (auto layout = engine::Resources::PreloadJson(*path)) engine::Layouts::OpenFonts(*layout);
   }
 }
 

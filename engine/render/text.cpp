@@ -108,7 +108,24 @@ TTF_Font* FontLibrary::Get(int size) {
     }
     ttfStarted_ = true;
   }
-  TTF_Font* font = TTF_OpenFont(path_.c_str(), size);
+  // The file is read once; every size opens from that copy in memory, so neither opening a size
+  // nor loading a glyph later goes back to the disk (through the file, each glyph is a seek and a
+  // read).
+  if (file_.empty()) {
+    if (SDL_RWops* in = SDL_RWFromFile(path_.c_str(), "rb")) {
+      const Sint64 bytes = SDL_RWsize(in);
+      if (bytes > 0) {
+        file_.resize(static_cast<std::size_t>(bytes));
+        if (SDL_RWread(in, file_.data(), 1, file_.size()) != file_.size()) file_.clear();
+      }
+      SDL_RWclose(in);
+    }
+  }
+  TTF_Font* font =
+      file_.empty()
+          ? nullptr
+          : TTF_OpenFontRW(SDL_RWFromConstMem(file_.data(), static_cast<int>(file_.size())), 1,
+                           size);
   if (!font) {
     Log::Warning("fonts: cannot open " + path_ + ", using fixed metrics: " + TTF_GetError());
     failed_ = true;

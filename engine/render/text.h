@@ -64,6 +64,7 @@ class FontLibrary {
     }
   };
   using Widths = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+  std::vector<unsigned char> file_;  // the font file, read once; the open sizes read from it
   std::map<int, TTF_Font*> fonts_;
   std::map<int, Widths> widths_;
   bool ttfStarted_ = false;

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render/text.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -12,30 +13,22 @@ namespace engine {
 // Context
 // ---------------------------------------------------------------------------------------------
 
-void LayoutContext::Defer(std::function<bool(std::string&)> resolve, std::string where) {
-  Deferred entry;
-  entry.resolve = std::move(resolve);
-  entry.what = std::move(where);
-  deferred_.push_back(std::move(entry));
-}
-
-void LayoutContext::DeferHere(std::function<bool(std::string&)> resolve, std::string what) {
-  if (whereObject_ == nullptr) {
-    Defer(std::move(resolve), where_ + what);
-    return;
-  }
-  deferred_.push_back({std::move(resolve), std::move(what), whereObject_, whereType_, whereKey_});
+void LayoutContext::DeferRef(ResolveRef resolve, void* slot, std::string_view path) {
+  refs_.push_back({resolve, slot, path, whereObject_, whereType_, whereKey_});
 }
 
 void LayoutContext::ResolveAll() {
-  for (Deferred& d : deferred_) {
+  auto place = [](const GameObject* object, std::string_view type, std::string_view key) {
+    return object->Path() + ": " + std::string(type) + "." + std::string(key);
+  };
+  for (const DeferredRef& r : refs_) {
     std::string error;
-    if (d.resolve(error)) continue;
-    const std::string where =
-        d.object != nullptr ? d.object->Path() + ": " + d.type + "." + d.key + d.what : d.what;
-    Log::Error("layout " + source_ + ": " + where + ": " + error);
+    if (r.resolve(r.slot, FindByPath(r.path), r.path, error)) continue;
+    const std::string where = r.object != nullptr ? place(r.object, r.type, r.key) : where_;
+    Log::Error("layout " + source_ + ": " + where + ": reference \"" + std::string(r.path) +
+               "\": " + error);
   }
-  deferred_.clear();
+  refs_.clear();
 }
 
 GameObject* LayoutContext::FindByPath(std::string_view path) const {
@@ -57,13 +50,16 @@ bool Number(const Json& j, float& out) {
 }
 }  // namespace
 
-bool ReadRefPath(const Json& j, std::string& path, std::string& error) {
-  if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
-    error = "expected {\"ref\": \"path\"}";
-    return false;
+bool ReadRefPath(const Json& j, const Json*& path, std::string& error) {
+  if (j.is_object()) {
+    auto ref = j.find("ref");
+    if (ref != j.end() && ref->is_string()) {
+      path = &*ref;
+      return true;
+    }
   }
-  path = j["ref"].get<std::string>();
-  return true;
+  error = "expected {\"ref\": \"path\"}";
+  return false;
 }
 
 std::optional<AnimationCurve> NamedCurve(std::string_view name) {
@@ -372,6 +368,25 @@ GameObject* InstantiateResource(std::string_view path, GameObject* parent) {
     return nullptr;
   }
   return Instantiate(*json, parent, path);
+}
+
+void OpenFonts(const Json& layout) {
+  FontLibrary& fonts = FontLibrary::Shared();
+  auto walk = [&fonts](const Json& node, auto& self) -> void {
+    if (!node.is_object()) return;
+    if (auto components = node.find("components");
+        components != node.end() && components->is_array()) {
+      for (const Json& c : *components) {
+        auto size = c.is_object() ? c.find("fontSize") : c.end();
+        if (size == c.end() || !size->is_number_integer()) continue;
+        fonts.MeasureWidth("0123456789", size->get<int>());
+      }
+    }
+    if (auto children = node.find("children"); children != node.end() && children->is_array()) {
+      for (const Json& child : *children) self(child, self);
+    }
+  };
+  walk(layout, walk);
 }
 
 }  // namespace Layouts

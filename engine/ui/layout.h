@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,22 +35,26 @@ namespace engine {
 using Json = nlohmann::ordered_json;
 
 // State of one instancing: the root (for references) and the references still to resolve.
+// The texts it keeps by view (places, reference paths) point into the layout's tree, which
+// outlives the instancing.
 class LayoutContext {
  public:
   LayoutContext(GameObject& root, std::string source) : root_(root), source_(std::move(source)) {}
   GameObject& Root() const { return root_; }
   const std::string& Source() const { return source_; }
-  // Queued during the build, run once the whole tree exists; the text names what failed.
-  void Defer(std::function<bool(std::string& error)> resolve, std::string where);
-  // The same, named by where the builder is now (SetWhere) followed by `what`.
-  void DeferHere(std::function<bool(std::string& error)> resolve, std::string what);
+  // A reference at `path` (a view into the layout) written into `slot` by `resolve` once the
+  // whole tree exists: queued without an allocation of its own, named by the builder's place.
+  using ResolveRef = bool (*)(void* slot, GameObject* target, std::string_view path,
+                              std::string& error);
+  void DeferRef(ResolveRef resolve, void* slot, std::string_view path);
   void ResolveAll();
   // Where the builder is (object path, component and field), for the deferred errors.
   void SetWhere(std::string where) {
     where_ = std::move(where);
     whereObject_ = nullptr;
   }
-  // The same, with the text put together only when asked for (most fields never ask).
+  // The same, with the text put together only when asked for (most fields never ask); `type`
+  // and `key` are views into the layout.
   void SetWhere(const GameObject& object, std::string_view type, std::string_view key) {
     whereObject_ = &object;
     whereType_ = type;
@@ -57,7 +62,7 @@ class LayoutContext {
   }
   std::string Where() const {
     if (whereObject_ == nullptr) return where_;
-    return whereObject_->Path() + ": " + whereType_ + "." + whereKey_;
+    return whereObject_->Path() + ": " + std::string(whereType_) + "." + std::string(whereKey_);
   }
   // An object by path from the layout's root ("" is the root itself).
   GameObject* FindByPath(std::string_view path) const;
@@ -67,24 +72,26 @@ class LayoutContext {
   std::string source_;
   std::string where_;
   const GameObject* whereObject_ = nullptr;
-  std::string whereType_;
-  std::string whereKey_;
-  struct Deferred {
-    std::function<bool(std::string&)> resolve;
-    std::string what;
+  std::string_view whereType_;
+  std::string_view whereKey_;
+  struct DeferredRef {
+    ResolveRef resolve;
+    void* slot;
+    std::string_view path;
     // The builder's place when queued; the text is made only for an error.
-    const GameObject* object = nullptr;
-    std::string type;
-    std::string key;
+    const GameObject* object;
+    std::string_view type;
+    std::string_view key;
   };
-  std::vector<Deferred> deferred_;
+  std::vector<DeferredRef> refs_;
 };
 
 // --- reading one field value -------------------------------------------------------------------
 
 namespace layout_detail {
 
-bool ReadRefPath(const Json& j, std::string& path, std::string& error);
+// The path text of {"ref": "path"}, inside `j`.
+bool ReadRefPath(const Json& j, const Json*& path, std::string& error);
 std::optional<AnimationCurve> NamedCurve(std::string_view name);
 
 template <class V, class = void>
@@ -148,35 +155,36 @@ struct Reader<std::shared_ptr<Material>> {
 
 // A reference to an object, or to a component of type T on it; resolved after the build.
 template <class T>
+bool ResolveHandle(void* slot, GameObject* target, std::string_view path, std::string& error) {
+  if (target == nullptr) {
+    error = "no object at \"" + std::string(path) + "\"";
+    return false;
+  }
+  Handle<T>& handle = *static_cast<Handle<T>*>(slot);
+  if constexpr (std::is_same_v<T, GameObject>) {
+    handle = target;
+  } else {
+    T* component = target->GetComponent<T>();
+    if (component == nullptr) {
+      error = "\"" + std::string(path) + "\" has no component of the referenced type";
+      return false;
+    }
+    handle = component;
+  }
+  return true;
+}
+
+template <class T>
 struct Reader<Handle<T>> {
   static bool Read(const Json& j, Handle<T>& out, LayoutContext& ctx, std::string& error) {
     if (j.is_null()) {
       out.Reset();
       return true;
     }
-    std::string path;
+    const Json* path = nullptr;
     if (!ReadRefPath(j, path, error)) return false;
-    Handle<T>* slot = &out;  // the component outlives the build, and nothing runs before it ends
-    ctx.DeferHere(
-        [slot, path, &ctx](std::string& err) {
-          GameObject* target = ctx.FindByPath(path);
-          if (target == nullptr) {
-            err = "no object at \"" + path + "\"";
-            return false;
-          }
-          if constexpr (std::is_same_v<T, GameObject>) {
-            *slot = target;
-          } else {
-            T* component = target->GetComponent<T>();
-            if (component == nullptr) {
-              err = "\"" + path + "\" has no component of the referenced type";
-              return false;
-            }
-            *slot = component;
-          }
-          return true;
-        },
-        ": reference \"" + path + "\"");
+    // The component outlives the build, and nothing runs before it ends.
+    ctx.DeferRef(&ResolveHandle<T>, &out, path->get_ref<const std::string&>());
     return true;
   }
 };
@@ -207,10 +215,20 @@ struct Reader<std::vector<V>> {
 using FieldSetter =
     std::function<bool(Component&, const Json&, LayoutContext&, std::string& error)>;
 
+// Hashed by name, looked up by a layout's key without making a string of it.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+template <class V>
+using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
 struct ComponentType {
   std::string name;
-  std::function<Component*(GameObject&)> create;
-  std::map<std::string, FieldSetter, std::less<>> fields;
+  Component* (*create)(GameObject&) = nullptr;
+  NameTable<FieldSetter> fields;
 };
 
 template <class T>
@@ -317,7 +335,7 @@ class ComponentRegistry {
 
  private:
   ComponentRegistry() = default;
-  std::map<std::string, ComponentType, std::less<>> types_;
+  NameTable<ComponentType> types_;
   CurveLookup curveLookup_;
 };
 
@@ -330,6 +348,9 @@ GameObject* Instantiate(const Json& layout, GameObject* parent = nullptr,
 // Loads the JSON resource at `path` ("UIPrefab/MainView") and builds it; null (logged) when
 // missing.
 GameObject* InstantiateResource(std::string_view path, GameObject* parent = nullptr);
+// Opens the labels' font at every size the layout's components ask for ("fontSize") and shapes a
+// first text at it, so that the first window showing one of them opens no font.
+void OpenFonts(const Json& layout);
 
 }  // namespace Layouts
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/PositionManager.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "shell/PoolManager.h"
+#include "shell/Singleton.h"
 
 namespace {
 
@@ -57,6 +60,38 @@ TEST(PositionLayouts, EveryChapterKeepsTheContract) {
       }
     }
   }
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+// A chapter change reads the new chapter's list, also when going back to one read before.
+TEST(PositionLayouts, LoadFollowsTheCurrentChapter) {
+  engine::LogCapture log;
+  Utils::SingletonRegistry::ResetAll();
+  engine::Engine engine;
+  engine::GameObject* pool = engine.CreateObject(std::string(PoolManager::POOL_NAME));
+  pool->AddComponent<BulletPool>();
+  int chapter = 1;
+  PoolManager::SetCurrentChapterIdSource([&chapter] { return std::optional<int>(chapter); });
+  for (int next : {1, 2, 1, 3}) {
+    chapter = next;
+    SCOPED_TRACE(chapter);
+    for (std::string_view name : {PoolConst::BATTLE_POS_CONFIG, PoolConst::NORMAL_POS_CONFIG}) {
+      auto file = engine::Resources::LoadJson("Config/" + std::string(name) + "/" +
+                                              std::to_string(chapter));
+      ASSERT_TRUE(file);
+      auto loaded = PositionInfoListModel::Load(name);
+      ASSERT_TRUE(loaded);
+      const auto expected = PositionInfoListModel::FromJson(*file, name).positionInfoList;
+      ASSERT_EQ(loaded->positionInfoList.size(), expected.size()) << name;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(loaded->positionInfoList[i].Id, expected[i].Id);
+        EXPECT_EQ(loaded->positionInfoList[i].Positon_X, expected[i].Positon_X);
+        EXPECT_EQ(loaded->positionInfoList[i].Positon_Y, expected[i].Positon_Y);
+      }
+    }
+  }
+  PoolManager::SetCurrentChapterIdSource(nullptr);
+  Utils::SingletonRegistry::ResetAll();
   EXPECT_TRUE(log.Errors().empty());
 }
 
