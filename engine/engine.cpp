@@ -502,6 +502,7 @@ void Engine::MarkDestroyed(GameObject& object) {
   if (object.parent_ != nullptr) {
     std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.RefreshSlowMove();
     object.InvalidateWorld();
   }
   std::vector<GameObject*> stack{&object};

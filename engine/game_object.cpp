@@ -49,6 +49,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
+  RefreshSlowMove();
   if (parent_ != nullptr) parent_->children_.push_back(this);
   InvalidateWorld();
 
@@ -155,6 +156,7 @@ void GameObject::InvalidateWorld() {
 void GameObject::InvalidateChildren() {
   if (!childWorldFresh_) return;
   childWorldFresh_ = false;
+  RefreshSlowMove();
   for (GameObject* child : children_) child->InvalidateWorld();
 }
 
@@ -163,6 +165,7 @@ const Affine& GameObject::LocalToWorld() const {
     if (parent_ != nullptr) {
       world_ = parent_->LocalToWorld() * LocalMatrix();
       parent_->childWorldFresh_ = true;
+      parent_->RefreshSlowMove();
     } else {
       world_ = LocalMatrix();
     }

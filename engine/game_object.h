@@ -72,7 +72,7 @@ class GameObject final : public Object {
   // --- transform ---
   const Vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vec3& p) {
-    if (parent_ != nullptr || childWorldFresh_) {
+    if (slowMove_) {
       SetLocalPositionSlow(p);
       return;
     }
@@ -162,6 +162,8 @@ class GameObject final : public Object {
   // The same for the children only; nothing to do while none has worked out its world matrix
   // since the last time (a moving enemy whose parts nobody looks at touches none of them).
   void InvalidateChildren();
+  // After parent_ or childWorldFresh_ changes.
+  void RefreshSlowMove() const { slowMove_ = parent_ != nullptr || childWorldFresh_; }
 
   // What a move, a read of the position and the step pass touch share the first cache line
   // with the object's header (objects start on a line of their own): the flags (in its tail),
@@ -174,6 +176,9 @@ class GameObject final : public Object {
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
   mutable bool childWorldFresh_ = false;  // false: every child's world matrix is stale
+  // Has a parent or a child whose world matrix is fresh: a move takes SetLocalPositionSlow (one
+  // flag for the two, so a root's move reads one byte before it writes).
+  mutable bool slowMove_ = false;
   Vec3 localPosition_;
   int layer_ = 0;
   GameObject* parent_ = nullptr;
