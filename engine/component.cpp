@@ -1,5 +1,6 @@
 #include "engine/component.h"
 
+#include <array>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -14,6 +15,25 @@ std::uint32_t detail::ComponentTypeId(const std::type_info& type) {
   std::lock_guard lock(mutex);
   return ids.try_emplace(std::type_index(type), static_cast<std::uint32_t>(ids.size() + 1))
       .first->second;
+}
+
+namespace {
+// Bulk-stepped types' runs by tag; entry 0 stays empty (stepped through the virtual call).
+std::mutex bulkMutex;
+std::array<detail::BulkStepRuns, 256> bulkRuns{};
+std::size_t bulkCount = 1;
+}  // namespace
+
+std::uint8_t detail::RegisterBulkSteps(const BulkStepRuns& runs) {
+  std::lock_guard lock(bulkMutex);
+  if (bulkCount == bulkRuns.size()) return 0;
+  bulkRuns[bulkCount] = runs;
+  return static_cast<std::uint8_t>(bulkCount++);
+}
+
+const detail::BulkStepRuns& detail::BulkStepRunsOf(std::uint8_t tag) {
+  // A tag is handed out only after its entry is written, on the thread that then steps it.
+  return bulkRuns[tag];
 }
 
 Component::Component() = default;

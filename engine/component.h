@@ -33,10 +33,20 @@
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "engine/snapshot_list.h"
 
 namespace engine {
 
 class Component;
+
+// In a component type of which many are stepped one after the other (a crowd of walkers, a
+// bullet pool): the step passes call its step hooks directly, one loop for each run of
+// consecutive entries of the type, instead of a virtual call per entry. The order of the hooks
+// is the same. It holds for exactly the type named: a type derived from it is stepped through
+// the virtual call unless it says so itself. The type's hooks may stay protected.
+#define ENGINE_STEPPED_IN_BULK(Type)               \
+  friend struct ::engine::detail::BulkSteps<Type>; \
+  using EngineSteppedInBulk = Type
 
 // One entry of a component type's table of methods callable by name (Invoke).
 struct InvokeMethod {
@@ -66,6 +76,29 @@ void CallMember(Component& c) {
   using C = typename MemberClass<decltype(Method)>::type;
   (static_cast<C&>(c).*Method)();
 }
+
+// The step hooks, in the order of the engine's step lists.
+enum StepHook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kStepHookCount };
+using StepCursor = SnapshotList<Component*>::AwakeCursor;
+// Steps the run of entries of one type that begins at the cursor; answers what the cursor's last
+// Next() answered (see SnapshotList::ForEachAwakeRun).
+using BulkStepRun = bool (*)(StepCursor&);
+struct BulkStepRuns {
+  BulkStepRun hook[kStepHookCount];
+};
+// A bulk-stepped type's runs get a tag of the step lists (0 when all 255 are taken: the type is
+// stepped through the virtual call).
+std::uint8_t RegisterBulkSteps(const BulkStepRuns& runs);
+const BulkStepRuns& BulkStepRunsOf(std::uint8_t tag);
+// What the step pass does when a hook throws, and when a hook turns out to be missing.
+void LogStepEscape(StepHook hook, const Component& c, std::string_view message);
+void DropStepHook(StepHook hook, Component& c);
+
+template <class T>
+struct BulkSteps;
+// The step-list tag of T: non-zero when T is stepped in bulk (ENGINE_STEPPED_IN_BULK).
+template <class T>
+std::uint8_t BulkStepTag();
 }  // namespace detail
 
 // InvokeEntry<&Fx::PlayOnceAgain>("PlayOnceAgain"): one row of a table returned by
@@ -140,6 +173,8 @@ class Component : public Object {
   friend class GameObject;
   template <class T>
   friend T* detail::CastComponent(Component& c);
+  template <class T>
+  friend struct detail::BulkSteps;
 
   // The per-step hooks. Override them (at any access); the defaults are private so that no
   // override can call them: a default that runs tells the engine the type has no such hook, and
@@ -170,6 +205,64 @@ class Component : public Object {
   GameObject* owner_ = nullptr;
   std::uint64_t listKey_ = 0;  // in the engine's component and step lists
 };
+
+// --- bulk steps ---------------------------------------------------------------------------------
+
+template <class T>
+struct detail::BulkSteps {
+  static constexpr bool OptedIn() {
+    if constexpr (requires { typename T::EngineSteppedInBulk; }) {
+      return std::is_same_v<typename T::EngineSteppedInBulk, T>;
+    } else {
+      return false;
+    }
+  }
+
+  // As the pass steps one entry, for each entry of the run: the hook called straight (inlined
+  // where its body is in sight), what escapes it logged, a missing hook dropped.
+  template <StepHook Hook>
+  static bool Run(StepCursor& cursor) {
+    StepCursor at = cursor;  // in registers through the run
+    const std::uint8_t tag = at.Tag();
+    bool more = true;
+    do {
+      Component* c = at.Item();
+      T& t = static_cast<T&>(*c);
+      try {
+        if constexpr (Hook == kFixedUpdateHook) {
+          t.T::FixedUpdate();
+        } else if constexpr (Hook == kUpdateHook) {
+          t.T::Update();
+        } else {
+          t.T::LateUpdate();
+        }
+      } catch (const std::exception& e) {
+        LogStepEscape(Hook, *c, e.what());
+      } catch (...) {
+        LogStepEscape(Hook, *c, "unknown exception");
+      }
+      if ((c->missingHooks_ & (1u << Hook)) != 0) {
+        DropStepHook(Hook, *c);
+        at.Remove();
+      }
+      more = at.Next();
+    } while (more && at.Tag() == tag);
+    cursor = at;
+    return more;
+  }
+};
+
+template <class T>
+std::uint8_t detail::BulkStepTag() {
+  if constexpr (BulkSteps<T>::OptedIn()) {
+    static const std::uint8_t tag = RegisterBulkSteps(
+        {{&BulkSteps<T>::template Run<kFixedUpdateHook>, &BulkSteps<T>::template Run<kUpdateHook>,
+          &BulkSteps<T>::template Run<kLateUpdateHook>}});
+    return tag;
+  } else {
+    return 0;
+  }
+}
 
 // --- GameObject's component templates --------------------------------------------------------
 
@@ -204,7 +297,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static const std::uint32_t typeId = detail::ComponentTypeId(typeid(T));
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
-  return Attach(std::move(component), typeId) != nullptr ? raw : nullptr;
+  return Attach(std::move(component), typeId, detail::BulkStepTag<T>()) != nullptr ? raw : nullptr;
 }
 
 template <class T>

@@ -232,16 +232,17 @@ void Engine::RunStepHook(StepHook hook) {
 
 template <Engine::StepHook Hook>
 void Engine::RunStepPass() {
-  static constexpr std::string_view kNames[kStepHookCount] = {"FixedUpdate", "Update",
-                                                              "LateUpdate"};
-  static constexpr std::uint8_t kMissing[kStepHookCount] = {
-      Component::kNoFixedUpdate, Component::kNoUpdate, Component::kNoLateUpdate};
   // Creation order, as over every component: the list only leaves out the types without it.
   // Components that are off, not started or destroyed sleep in the list (SyncStepLists), so the
   // pass calls every entry it visits, without looking at it first. The hook is called straight,
-  // the escape guard and the hook depth held around the whole pass.
+  // the escape guard and the hook depth held around the whole pass. A run of entries of a type
+  // stepped in bulk goes to that type's own loop, which does for each entry what is done here.
   ++hookDepth_;
-  stepLists_[Hook].ForEachAwake([this](Component* c) {
+  stepLists_[Hook].ForEachAwakeRun([this](detail::StepCursor& at) {
+    if (const std::uint8_t tag = at.Tag(); tag != 0) {
+      return detail::BulkStepRunsOf(tag).hook[Hook](at);
+    }
+    Component* c = at.Item();
     try {
       if constexpr (Hook == kFixedUpdateHook) {
         c->FixedUpdate();
@@ -251,17 +252,34 @@ void Engine::RunStepPass() {
         c->LateUpdate();
       }
     } catch (const std::exception& e) {
-      LogEscaped(kNames[Hook], c, e.what());
+      detail::LogStepEscape(Hook, *c, e.what());
     } catch (...) {
-      LogEscaped(kNames[Hook], c, "unknown exception");
+      detail::LogStepEscape(Hook, *c, "unknown exception");
     }
-    if ((c->missingHooks_ & kMissing[Hook]) == 0) return true;
-    c->stepListed_ &= static_cast<std::uint8_t>(~(1u << Hook));
-    if (c->typeId_ >= missingHooksByType_.size()) missingHooksByType_.resize(c->typeId_ + 1, 0);
-    missingHooksByType_[c->typeId_] |= kMissing[Hook];
-    return false;
+    if ((c->missingHooks_ & (1u << Hook)) != 0) {
+      DropStepEntry(*c, Hook);
+      at.Remove();
+    }
+    return at.Next();
   });
   --hookDepth_;
+}
+
+void Engine::DropStepEntry(Component& c, StepHook hook) {
+  const auto bit = static_cast<std::uint8_t>(1u << hook);
+  c.stepListed_ &= static_cast<std::uint8_t>(~bit);
+  if (c.typeId_ >= missingHooksByType_.size()) missingHooksByType_.resize(c.typeId_ + 1, 0);
+  missingHooksByType_[c.typeId_] |= bit;
+}
+
+void detail::LogStepEscape(StepHook hook, const Component& c, std::string_view message) {
+  static constexpr std::string_view kNames[kStepHookCount] = {"FixedUpdate", "Update",
+                                                              "LateUpdate"};
+  LogEscaped(kNames[hook], &c, message);
+}
+
+void detail::DropStepHook(StepHook hook, Component& c) {
+  Engine::Current().DropStepEntry(c, hook);
 }
 
 void Engine::RunWorkQueue() {
@@ -384,7 +402,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-void Engine::Register(Component& component) {
+void Engine::Register(Component& component, std::uint8_t bulkTag) {
   component.listKey_ = nextListKey_++;
   components_.Add(&component, component.listKey_);
   const std::uint32_t type = component.typeId_;
@@ -393,7 +411,7 @@ void Engine::Register(Component& component) {
   component.stepListed_ = 0;
   for (int hook = 0; hook < kStepHookCount; ++hook) {
     if ((missing & (1u << hook)) != 0) continue;
-    stepLists_[hook].Add(&component, component.listKey_, true);
+    stepLists_[hook].Add(&component, component.listKey_, true, bulkTag);
     component.stepListed_ |= static_cast<std::uint8_t>(1u << hook);
   }
   component.stepAwake_ = false;

@@ -203,10 +203,15 @@ class Engine {
   friend class Component;
   friend void detail::SuspendRoutine(Routine::CoHandle, detail::WaitKind, double,
                                      std::function<bool()>);
+  friend void detail::DropStepHook(detail::StepHook hook, Component& c);
 
   static float Seconds(Ticks t) { return static_cast<float>(TicksToSeconds(t)); }
 
-  enum StepHook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kStepHookCount };
+  using StepHook = detail::StepHook;
+  static constexpr StepHook kFixedUpdateHook = detail::kFixedUpdateHook;
+  static constexpr StepHook kUpdateHook = detail::kUpdateHook;
+  static constexpr StepHook kLateUpdateHook = detail::kLateUpdateHook;
+  static constexpr int kStepHookCount = detail::kStepHookCount;
 
   // Frame steps (engine.cpp).
   void AdvanceTime();
@@ -227,7 +232,11 @@ class Engine {
   void WaitForNextFrame();
 
   // Component state.
-  void Register(Component& component);
+  // `bulkTag`: the tag of its entries in the step lists (detail::BulkStepTag).
+  void Register(Component& component, std::uint8_t bulkTag);
+  // The component's `hook` turned out to be the default: it leaves that list (the caller removes
+  // the entry), and later components of its type never enter it.
+  void DropStepEntry(Component& component, StepHook hook);
   void RefreshRunning(Component& component);
   // Wakes the component's step-list entries while it runs, has started and is not destroyed,
   // else puts them to sleep. Called whenever one of the three changes.

@@ -209,7 +209,8 @@ std::vector<Component*> GameObject::Components() const {
   return out;
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t typeId) {
+Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t typeId,
+                              std::uint8_t bulkTag) {
   if (IsDestroyed()) {
     Log::Error("AddComponent: '" + name_ + "' is destroyed");
     return nullptr;
@@ -219,7 +220,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, std::uint32_
   c->typeId_ = typeId;
   components_.push_back(std::move(component));
   Engine& engine = Engine::Current();
-  engine.Register(*c);
+  engine.Register(*c, bulkTag);
   if (activeInHierarchy_) {
     c->awoken_ = true;
     engine.CallHook(*c, "Awake", &Component::Awake);

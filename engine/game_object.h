@@ -144,8 +144,10 @@ class GameObject final : public Object {
   void AppendComponents(std::vector<T*>& out) const;
   template <class T>
   void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
-  // Takes ownership and registers with the engine; runs hooks when active.
-  Component* Attach(std::unique_ptr<Component> component, std::uint32_t typeId);
+  // Takes ownership and registers with the engine (`bulkTag`: detail::BulkStepTag of its type);
+  // runs hooks when active.
+  Component* Attach(std::unique_ptr<Component> component, std::uint32_t typeId,
+                    std::uint8_t bulkTag);
   void RefreshActiveInHierarchy();
   // Writes a local value; the cached world matrices of the subtree go stale only when the bits
   // change (so writing the same value every step costs nothing).

@@ -9,7 +9,9 @@
 // Used by the engine's update lists and routines, the message bus, tweens and hit lists.
 // An entry can be put to sleep by key: ForEachAwake passes over it without looking at it (a bit
 // per entry marks the awake ones, so a crowd of pooled objects the engine's step lists keep asleep
-// costs a bit each, read 64 at a time).
+// costs a bit each, read 64 at a time). Each entry carries a small tag chosen at Add; an awake
+// pass can hand a caller the entries in runs (ForEachAwakeRun), so that one loop serves a run of
+// entries of one tag.
 // Entries sit in chunks of 64 items, one awake word each, so a pass reads items one after the
 // other and never chases a pointer between them.
 // Each entry has a key that grows with every Add (the caller may choose it, as the engine does to
@@ -36,6 +38,8 @@ namespace engine {
 
 template <class T>
 class SnapshotList {
+  struct Chunk;
+
  public:
   SnapshotList() = default;
   SnapshotList(const SnapshotList&) = delete;
@@ -46,7 +50,7 @@ class SnapshotList {
   void Add(T item) { Add(std::move(item), lastKey_ + 1); }
   // The same with a chosen key, which must be larger than every key added before (throws
   // std::logic_error otherwise).
-  void Add(T item, std::uint64_t key, bool asleep = false) {
+  void Add(T item, std::uint64_t key, bool asleep = false, std::uint8_t tag = 0) {
     if (key <= lastKey_) throw std::logic_error("SnapshotList: keys must grow");
     lastKey_ = key;
     const std::size_t i = size_;
@@ -55,6 +59,7 @@ class SnapshotList {
     const std::uint64_t bit = Bit(i);
     ::new (static_cast<void*>(chunk.Items() + i % kChunk)) T(std::move(item));
     chunk.keys[i % kChunk] = key;
+    chunk.tags[i % kChunk] = tag;
     chunk.removed &= ~bit;
     chunk.asleep = asleep ? (chunk.asleep | bit) : (chunk.asleep & ~bit);
     chunk.awake = asleep ? (chunk.awake & ~bit) : (chunk.awake | bit);
@@ -133,21 +138,60 @@ class SnapshotList {
     });
   }
 
-  // The same pass over the entries awake when visited, where fn(T&) answers whether the entry
-  // stays: one answering false is removed as Remove would remove it.
+  // Where an awake pass (ForEachAwakeRun) stands: an entry awake when the cursor reached it.
+  class AwakeCursor {
+   public:
+    T& Item() const { return chunk_->Items()[j_]; }
+    std::uint8_t Tag() const { return chunk_->tags[j_]; }
+    // Removes the entry at the cursor (if still there), as Remove would.
+    void Remove() const {
+      if ((chunk_->removed & (std::uint64_t{1} << j_)) == 0) list_->MarkRemoved(base_ + j_);
+    }
+    // On to the next entry of the pass that is awake now, within this chunk of 64; false when
+    // there is none (the pass goes on with the next chunk). The awake bits are read afresh: the
+    // entries visited before may have put a later one to sleep, woken it or removed it.
+    bool Next() {
+      const std::uint64_t later = chunk_->awake & inPass_ & ~((std::uint64_t{2} << j_) - 1);
+      j_ = static_cast<unsigned>(std::countr_zero(later));
+      return later != 0;
+    }
+
+   private:
+    friend class SnapshotList;
+    SnapshotList* list_;
+    Chunk* chunk_;
+    std::size_t base_;
+    std::uint64_t inPass_;
+    unsigned j_;
+  };
+
+  // The same pass over the entries awake when visited, handed over in runs: fn(AwakeCursor&) is
+  // called with the cursor at an entry not yet visited; it deals with that entry and as many
+  // after it as it likes, moving on with Next(), and returns what the last Next() answered
+  // (whether the cursor stands at an entry it has not dealt with).
+  template <class Fn>
+  void ForEachAwakeRun(Fn&& fn) {
+    PassOverChunks([this, &fn](Chunk& chunk, std::size_t base, std::uint64_t inPass) {
+      const std::uint64_t bits = chunk.awake & inPass;
+      if (bits == 0) return;
+      AwakeCursor at;
+      at.list_ = this;
+      at.chunk_ = &chunk;
+      at.base_ = base;
+      at.inPass_ = inPass;
+      at.j_ = static_cast<unsigned>(std::countr_zero(bits));
+      while (fn(at)) {
+      }
+    });
+  }
+
+  // The same pass entry by entry, where fn(T&) answers whether the entry stays: one answering
+  // false is removed as Remove would remove it.
   template <class Fn>
   void ForEachAwake(Fn&& fn) {
-    // Through the awake bits, the word read again after every call: a call may put a later
-    // entry to sleep, wake it, or remove it.
-    PassOverChunks([this, &fn](Chunk& chunk, std::size_t base, std::uint64_t inPass) {
-      T* items = chunk.Items();
-      std::uint64_t bits = chunk.awake & inPass;
-      while (bits != 0) {
-        const auto j = static_cast<unsigned>(std::countr_zero(bits));
-        const std::uint64_t bit = std::uint64_t{1} << j;
-        if (!fn(items[j]) && (chunk.removed & bit) == 0) MarkRemoved(base + j);
-        bits = chunk.awake & inPass & ~((bit << 1) - 1);
-      }
+    ForEachAwakeRun([&fn](AwakeCursor& at) {
+      if (!fn(at.Item())) at.Remove();
+      return at.Next();
     });
   }
 
@@ -182,6 +226,7 @@ class SnapshotList {
   struct Chunk {
     alignas(T) std::byte storage[kChunk * sizeof(T)];
     std::uint64_t keys[kChunk];
+    std::uint8_t tags[kChunk];
     std::uint64_t removed = 0;  // bit j: item j was removed (still constructed until compacted)
     std::uint64_t asleep = 0;   // bit j: item j was put to sleep
     std::uint64_t awake = 0;    // bit j: item j is live and awake
@@ -267,6 +312,7 @@ class SnapshotList {
         Chunk& target = *chunks_[to / kChunk];
         ItemAt(to) = std::move(ItemAt(from));
         target.keys[to % kChunk] = source.keys[from % kChunk];
+        target.tags[to % kChunk] = source.tags[from % kChunk];
         const std::uint64_t bit = Bit(to);
         target.removed &= ~bit;
         target.asleep = asleep ? (target.asleep | bit) : (target.asleep & ~bit);

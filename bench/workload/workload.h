@@ -213,6 +213,7 @@ class EnemyWalker : public engine::Component {
   }
 
  protected:
+  ENGINE_STEPPED_IN_BULK(EnemyWalker);
   void FixedUpdate() override {
     const float speed = slow > 0 ? kSlowWalk : kWalk;
     if (slow > 0) --slow;
@@ -238,6 +239,7 @@ class BulletFlight : public engine::Component {
   }
 
  protected:
+  ENGINE_STEPPED_IN_BULK(BulletFlight);
   void FixedUpdate() override {
     if (!flying_) return;
     EnemyWalker* e = target.Get();
@@ -268,6 +270,7 @@ class TowerAim : public engine::Component {
   int cooldown = 0;
 
  protected:
+  ENGINE_STEPPED_IN_BULK(TowerAim);
   void FixedUpdate() override {
     if (cooldown > 0) {
       --cooldown;

@@ -100,6 +100,116 @@ TEST_F(EngineTest, StepHooksReachTheTypesThatHaveThemInCreationOrder) {
                      "e.Update", "h.Update", "c.LateUpdate", "e.LateUpdate", "g.LateUpdate"}));
 }
 
+// One stepper written twice: stepped through the virtual call, and in bulk. What a hook does to
+// the others is set per object name.
+struct StepActions {
+  Journal* journal;
+  std::function<void(const std::string& name, const char* hook)> act;
+};
+class Stepper : public engine::Component {
+ public:
+  explicit Stepper(StepActions* actions) : actions_(actions) {}
+  void Quiet() { StopFixedUpdates(); }
+
+ protected:
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void Note(const char* hook) {
+    actions_->journal->push_back(Owner().Name() + "." + hook);
+    actions_->act(Owner().Name(), hook);
+  }
+  StepActions* actions_;
+};
+class PlainStepper : public Stepper {
+ public:
+  using Stepper::Stepper;
+};
+class BulkStepper : public Stepper {
+ public:
+  using Stepper::Stepper;
+
+ protected:
+  ENGINE_STEPPED_IN_BULK(BulkStepper);
+};
+// Derived from a stepper without saying so itself: its own hook must run.
+template <class Base>
+class StepperLeaf : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  void FixedUpdate() override {
+    this->actions_->journal->push_back(this->Owner().Name() + ".Leaf");
+  }
+};
+
+// Three frames over 150 steppers (three chunks of the step lists) with other types between
+// them; during the passes hooks switch later and earlier ones off and on, destroy some, throw,
+// make new ones and stop their own fixed steps.
+template <class S>
+std::pair<Journal, std::vector<std::string>> StepScenario() {
+  Journal journal;
+  engine::LogCapture log;
+  engine::Engine engine;
+  StepActions actions{&journal, {}};
+  std::vector<S*> steppers;
+  auto name = [](int i) { return "s" + std::to_string(i); };
+  for (int i = 0; i < 150; ++i) {
+    engine::GameObject* o = engine.CreateObject(name(i));
+    if (i % 40 == 7) o->AddComponent<OnlyFixed>(&journal);
+    if (i % 50 == 9) {
+      o->AddComponent<StepperLeaf<S>>(&actions);
+      steppers.push_back(nullptr);
+      continue;
+    }
+    steppers.push_back(o->AddComponent<S>(&actions));
+  }
+  steppers[3]->Owner().SetActive(false);
+  actions.act = [&](const std::string& who, const char* hook) {
+    const int frame = static_cast<int>(engine.FrameCount());
+    if (std::string_view(hook) != "FixedUpdate") return;
+    if (who == "s2") {
+      steppers[5]->SetEnabled(frame == 3);   // ahead, in its run: off from the next entry on
+      steppers[70]->SetEnabled(frame != 2);  // ahead, in another chunk: on again in this pass
+      steppers[1]->SetEnabled(frame == 3);   // behind: from the next pass
+      steppers[3]->Owner().SetActive(true);
+    }
+    if (who == "s10" && frame == 2) {
+      engine.Destroy(&steppers[11]->Owner());  // the next entry
+      engine.Destroy(steppers[61]);            // the last entry of the first chunk of 64
+      engine.CreateObject("new")->AddComponent<S>(&actions);
+    }
+    if (who == "s64" && frame == 2) throw std::runtime_error("s64 broke");
+    if (who == "s100") steppers[100]->Quiet();
+    if (who == "s149" && frame == 3) steppers[148]->SetEnabled(false);  // behind it
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    engine.Manual()->Advance(Engine::kFixedStepTicks);
+    engine.Frame();
+  }
+  return {journal, log.Errors()};
+}
+
+TEST(BulkSteps, RunsOfABulkSteppedTypeSeeWhatThePlainStepSees) {
+  const auto [plain, plainErrors] = StepScenario<PlainStepper>();
+  const auto [bulk, bulkErrors] = StepScenario<BulkStepper>();
+  EXPECT_EQ(bulk, plain);
+  EXPECT_EQ(bulkErrors, plainErrors);
+  EXPECT_EQ(bulkErrors, (std::vector<std::string>{"FixedUpdate of 's64': s64 broke"}));
+  // The scenario does what it means to (the plain step is checked by the tests above).
+  EXPECT_EQ(Count(plain, "s100.FixedUpdate"), 1);
+  EXPECT_EQ(Count(plain, "s100.LateUpdate"), 3);
+  EXPECT_EQ(Count(plain, "s9.Leaf"), 3);
+  EXPECT_EQ(Count(plain, "s61.FixedUpdate"), 1);
+  EXPECT_EQ(Count(plain, "s11.FixedUpdate"), 1);
+  EXPECT_EQ(Count(plain, "s70.FixedUpdate"), 2);
+  EXPECT_EQ(Count(plain, "s5.FixedUpdate"), 1);
+  EXPECT_EQ(Count(plain, "s3.FixedUpdate"), 2);
+  // Made after s100 stopped its fixed steps: its type has none from then on.
+  EXPECT_EQ(Count(plain, "new.FixedUpdate"), 0);
+  EXPECT_EQ(Count(plain, "new.LateUpdate"), 2);
+}
+
 TEST_F(EngineTest, StartComesBeforeTheFirstFixedStepAndOnlyOnce) {
   engine.RunFrames(1);
   auto* r = engine.CreateObject("Late")->AddComponent<Recorder>(&journal);
