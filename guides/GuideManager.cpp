@@ -5,6 +5,7 @@
 #include <set>
 
 #include "data/store/CommonDataHanadler.h"
+#include "data/store/CustomPlayerPrefes.h"
 #include "data/store/SceneDataHandler.h"
 #include "engine/enum_names.h"
 #include "engine/log.h"
@@ -345,13 +346,30 @@ void GuideManager::InitBlocksEnterTriggerListener() {
   }
 }
 
-void GuideManager::ReceiveTrigger(GuideTrigger trigger) {
+void GuideManager::ReadStoreAgainIfChanged() {
+  const std::uint64_t now = CustomPlayerPrefes::Revision();
+  if (storeSeenAt_ == now) return;
   const int install = VersionUtils::SpiltVersion(CommonDataHanadler::Instance().InstallVersion());
-  if (install < VersionUtils::SpiltVersion(GUIDE_MIN_VERSION)) return;
+  installAllowsGuides_ = install >= VersionUtils::SpiltVersion(GUIDE_MIN_VERSION);
+  finished_.clear();
+  storeSeenAt_ = now;
+}
+
+bool GuideManager::IsFinished(const BaseGuideBlock& block) {
+  auto it = finished_.find(block.GuideBlock());
+  if (it == finished_.end())
+    it = finished_.emplace(block.GuideBlock(), block.IsFinishBlock()).first;
+  return it->second;
+}
+
+void GuideManager::ReceiveTrigger(GuideTrigger trigger) {
+  ReadStoreAgainIfChanged();
+  if (!installAllowsGuides_) return;
   if (!isShowGuide_ || IsGuiding()) return;
   for (const auto& block : guideBlocks_) {
     if (block->EnterTrigger() != trigger) continue;
-    if (block->IsEnterBlock()) {
+    // A finished block stays finished while the store is as it was.
+    if (!IsFinished(*block) && block->IsEnterBlock()) {
       currentBlock_ = block;
       block->EnterBlock();
     }

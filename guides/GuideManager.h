@@ -14,6 +14,7 @@
 // block's progress starts over.
 // Not here: what each block does on its steps (GuideBlocks.h), the guide window (GuideView.h).
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -160,7 +161,15 @@ class GuideManager : public Utils::Singleton<GuideManager> {
   void InitGuideBlocks();
   void InitBlocksEnterTriggerListener();
 
+  // What the enter check read of the store, kept while the store's revision stays (a standby
+  // position sends its trigger every frame): the install version's verdict, the finished marks.
+  void ReadStoreAgainIfChanged();
+  bool IsFinished(const BaseGuideBlock& block);
+
   bool isShowGuide_ = true;
+  std::uint64_t storeSeenAt_ = 0;
+  bool installAllowsGuides_ = false;
+  std::map<::GuideBlock, bool> finished_;
   std::vector<std::shared_ptr<BaseGuideBlock>> guideBlocks_;
   std::shared_ptr<BaseGuideBlock> currentBlock_;
 };

@@ -117,7 +117,15 @@ PendingRewardJournal::PendingRewardJournal()
   Load();
 }
 
-PendingRewardJournal::~PendingRewardJournal() = default;
+PendingRewardJournal::~PendingRewardJournal() {
+  // What waits for the store's next save goes into the store this journal was written to.
+  try {
+    CustomPlayerPrefes::WriteLater(KEY);
+  } catch (const std::exception& e) {
+    Utils::Debugger::LogError(std::string("PendingRewardJournal: the last text was not stored: ") +
+                              e.what());
+  }
+}
 
 // --- writing -------------------------------------------------------------------------------------
 
@@ -386,6 +394,12 @@ void PendingRewardJournal::Save(Flush flush) {
   }
   text += "]}";
   written_ = std::move(written);
+  if (flush == Flush::Timer) {
+    // Waits for the store's next save (or a read) to be enciphered: a coin flight writes the
+    // journal twice, and only the last text before a commit reaches the disk.
+    localDataManager_->SaveTextLater(KEY, std::move(text));
+    return;
+  }
   localDataManager_->SaveValue<std::string>(KEY, text, true);
   // Forced writes take the payment or win written just before to the disk with them. A credit
   // is handed to the writer without waiting: the commit holds the credit and the cleared entry

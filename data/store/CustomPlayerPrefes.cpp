@@ -140,6 +140,12 @@ LaterTexts& Later() {
   return *later;
 }
 
+// How many texts SaveLater was left.
+std::uint64_t& LaterCount() {
+  static std::uint64_t count = 0;
+  return count;
+}
+
 // Enciphers `value` into the entry of `key` (no flush).
 void WriteEntry(std::string_view key, std::string_view value) {
   const auto& cipher = Cipher();
@@ -181,7 +187,12 @@ void CustomPlayerPrefes::SaveLater(std::string_view key, std::function<std::stri
   static const bool hooked = (engine::SetBeforeSave(WriteLaterTexts), true);
   (void)hooked;
   Later().insert_or_assign(std::string(key), std::move(text));
+  ++LaterCount();
   SaveToDisk(false);
+}
+
+std::uint64_t CustomPlayerPrefes::Revision() {
+  return engine::PrefsChangeCount() + LaterCount();
 }
 
 void CustomPlayerPrefes::WriteLater(std::string_view key) {

@@ -56,6 +56,9 @@ class CustomPlayerPrefes {
   // Writes what SaveLater left for `key` now (nothing when nothing is left).
   static void WriteLater(std::string_view key);
   std::string GetValue(std::string_view key, std::string_view defaultValue);
+  // A count that moves whenever a read of any key may answer otherwise than before (a change
+  // of the preferences, a text left for later): what a reader kept with it holds while it stays.
+  static std::uint64_t Revision();
 
   // Writes the preferences to disk: at once when forced (on disk when it returns), else only once
   // the interval has passed, in the background.

@@ -24,6 +24,11 @@ class LocalDataManager {
   void SaveDataCommonLater(CommonDatakey key, std::function<std::string()> text) {
     playPrefes_.SaveLater(ToString(key), std::move(text));
   }
+  // The text `key` (as is) holds from now, enciphered into its entry when the store next saves
+  // or reads it (CustomPlayerPrefes::SaveLater).
+  void SaveTextLater(std::string_view key, std::string text) {
+    playPrefes_.SaveLater(key, [text = std::move(text)] { return text; });
+  }
   static void WriteDataCommonLater(CommonDatakey key) {
     CustomPlayerPrefes::WriteLater(ToString(key));
   }

@@ -62,7 +62,7 @@ class AnimatedList {
         entries_[a.index_].animated = nullptr;
         SetBit(running_, a.index_, false);
         SetBit(ownerActive_, a.index_, false);
-        holes_ = true;
+        firstHole_ = std::min(firstHole_, a.index_);
         break;
       case Animated::Place::Waiting: {
         Animated* last = waiting_.back();
@@ -167,11 +167,15 @@ class AnimatedList {
 
   void Place() {
     std::size_t from = entries_.size();  // the first entry whose place changed
-    if (holes_) {
-      std::erase_if(entries_, [](const Entry& e) { return e.animated == nullptr; });
-      holes_ = false;
-      from = 0;
+    if (firstHole_ < entries_.size()) {
+      // The entries before the first hole keep their places.
+      const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(firstHole_);
+      entries_.erase(std::remove_if(first, entries_.end(),
+                                    [](const Entry& e) { return e.animated == nullptr; }),
+                     entries_.end());
+      from = firstHole_;
     }
+    firstHole_ = kNoHole;
     if (!waiting_.empty()) {
       std::vector<Animated*> waiting;
       waiting.swap(waiting_);
@@ -222,7 +226,8 @@ class AnimatedList {
   std::vector<std::uint64_t> eligible_;     // the pass's: objects active when it began
   std::vector<std::size_t> ahead_;          // the pass's: entries running when it began
   std::vector<Animated*> waiting_;
-  bool holes_ = false;
+  static constexpr std::size_t kNoHole = ~std::size_t{0};
+  std::size_t firstHole_ = kNoHole;  // the first freed entry not yet closed
 };
 
 Animated::Animated() {

@@ -3,8 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "data/managers/ChapterWindows.h"
+#include "engine/crypto.h"
+#include "engine/prefs.h"
 #include "engine/resources.h"
 #include "online/events/TrackedEvents.h"
 #include "tests/guides/guides_fixture.h"
@@ -198,6 +202,41 @@ TEST_P(GuideVersionGate, OnlyInstallsFromOneOneZeroSeeTheTutorial) {
 INSTANTIATE_TEST_SUITE_P(Versions, GuideVersionGate,
                          ::testing::Values(Gate{"1.1.0", true}, Gate{"2.0", true},
                                            Gate{"1.0.9", false}, Gate{"", false}));
+
+// A standby position sends its trigger every frame: a block enters on the first send after the
+// install version allows it, however the version reached the store, and never once it is over.
+TEST_F(GuideEngine, ATriggerSentEveryFrameEntersOnTheFirstSendTheStoreAllows) {
+  const std::string entry = engine::Md5Hex("InstallVersion");
+  CommonDataHanadler& common = CommonDataHanadler::Instance();
+  const std::string allowed = engine::Prefs().GetString(entry);  // "1.1.0"
+  struct Case {
+    const char* how;
+    GuideTrigger enter;
+    GuideBlock block;
+    std::function<void()> allow;
+  } cases[] = {
+      {"the store's setter", G::UnlockNewEmplacement, GuideBlock::UnlockEmplacement,
+       [&] { common.SetInstallVersion("1.1.0"); }},
+      {"a write behind the store", G::FailInClearance, GuideBlock::DragTowerShot,
+       [&] { engine::Prefs().SetString(entry, allowed); }},
+  };
+  ShowMain();
+  InitGuides();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    common.SetInstallVersion("1.0.9");
+    for (int frame = 0; frame < 3; ++frame) Send(c.enter);
+    EXPECT_FALSE(Guides().IsGuiding());
+    c.allow();
+    Send(c.enter);
+    EXPECT_TRUE(Guides().IsBlockGuiding(c.block));
+    Send(G::OnClickGuideIntro);
+    EXPECT_TRUE(Finished(c.block));
+    Seconds(3);
+    Send(c.enter);
+    EXPECT_FALSE(Guides().IsGuiding());
+  }
+}
 
 // A block's saved states before a restart -> what the block is after it.
 struct Restart {
