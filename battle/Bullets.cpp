@@ -30,6 +30,7 @@ void BaseBulletItem::InitBullet(engine::GameObject* target, const engine::GameOb
   isHited = false;
   Owner().SetPosition(start.Position());
   ShowWidget(bulletSprite.Get(), false);
+  spriteShown_ = false;
   isShot = true;
   Owner().SetActive(true);
 }
@@ -46,11 +47,13 @@ void BaseBulletItem::RecycleBullet() {
 
 void BaseBulletItem::CustomFixedUpdate() {
   if (!isShot) return;
-  if (showTime > 0.0f) {
-    showTime -= StepSeconds();
-    ShowWidget(bulletSprite.Get(), false);
-  } else {
-    ShowWidget(bulletSprite.Get(), true);
+  const bool show = !(showTime > 0.0f);
+  if (!show) showTime -= StepSeconds();
+  // Only the bullet switches its picture: it is looked at when the flight's wish changes, not on
+  // every step.
+  if (show != spriteShown_) {
+    spriteShown_ = show;
+    ShowWidget(bulletSprite.Get(), show);
   }
   if (engine::GameObject* target = m_target.Get()) m_targetPos = target->Position();
   UpdateBulletPos();

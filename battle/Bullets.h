@@ -86,6 +86,7 @@ class BaseBulletItem : public ItemBase {
   engine::Vec3 direction;
   bool isShot = false;
   bool isHited = false;
+  bool spriteShown_ = false;  // what the flight last switched `bulletSprite` to
   float shotTime = 0.1f;
   float showTime = 0.12f;
   std::uint64_t flight_ = 0;

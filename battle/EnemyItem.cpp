@@ -351,11 +351,19 @@ void EnemyItem::UpdateEnemyColor() {
   } else {
     blackColor_ = engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
   }
+  // Drawing knows only a multiplying tint: the flash's grey dims the figure by its own amount,
+  // so a hit shows whatever the figure's colour and on top of the poison green.
+  const float dim = 1.0f - blackColor_.r;
+  const engine::Color tint{tintColor_.r * dim, tintColor_.g * dim, tintColor_.b * dim,
+                           tintColor_.a};
+  // Only this item tints the figure: it is looked up when the tint differs from the last one it
+  // was given, or when the figure has a material to take the flash.
+  if (tintShown_ && shownTint_ == tint && !bodyHasMaterial_) return;
   if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) {
-    // Drawing knows only a multiplying tint: the flash's grey dims the figure by its own
-    // amount, so a hit shows whatever the figure's colour and on top of the poison green.
-    const float dim = 1.0f - blackColor_.r;
-    body->color = {tintColor_.r * dim, tintColor_.g * dim, tintColor_.b * dim, tintColor_.a};
+    tintShown_ = true;
+    shownTint_ = tint;
+    bodyHasMaterial_ = body->material != nullptr;
+    body->color = tint;
     if (body->material) body->material->SetFloat("_Black", blackColor_.r);
   }
 }

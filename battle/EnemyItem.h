@@ -161,6 +161,10 @@ class EnemyItem : public ItemBase {
   ShownMark shownIce_ = ShownMark::Unknown;
   ShownMark shownPoison_ = ShownMark::Unknown;
   ShownMark shownWeak_ = ShownMark::Unknown;
+  // The tint last given to the figure (skeletonAnimation), and whether it has a material.
+  bool tintShown_ = false;
+  bool bodyHasMaterial_ = false;
+  engine::Color shownTint_;
   // The turn last given to the figure (_EnemyTransform).
   bool rotationShown_ = false;
   engine::Vec3 shownRotation_;

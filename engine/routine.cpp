@@ -28,14 +28,11 @@ void Routine::await_resume() const {
   if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
 }
 
-namespace {
-// Float seconds to ticks rounded to the microsecond, so that 0.1f waits exactly 0.1 s.
 Ticks WaitTicks(double seconds) {
   constexpr Ticks kMicro = 1000;
   const Ticks ticks = SecondsToTicks(seconds);
   return (ticks + kMicro / 2) / kMicro * kMicro;
 }
-}  // namespace
 
 void detail::SuspendRoutine(Routine::CoHandle self, WaitKind kind, double seconds,
                             std::function<bool()> condition) {

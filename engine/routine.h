@@ -27,6 +27,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/clock.h"
+
 namespace engine {
 
 namespace detail {
@@ -114,6 +116,10 @@ struct FrameWait {
   void await_resume() const noexcept {}
 };
 }  // namespace detail
+
+// The ticks a timed wait of `seconds` lasts: rounded to the microsecond, so that 0.1f waits
+// exactly 0.1 s. For timers of the game's own that must end where such a wait would.
+Ticks WaitTicks(double seconds);
 
 // Waits `seconds` of game time (scaled by the time scale). Zero or less waits one frame.
 struct WaitSeconds {

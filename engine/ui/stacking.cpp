@@ -81,10 +81,11 @@ std::optional<Reached> Reach(Collider& c, const GameObject* exclude) {
 std::vector<StackEntry> StackedColliders(const StackOptions& options) {
   std::vector<Reached> reached;
   for (Collider* c : Collider::All()) {
-    // As the walk asks: the object's first collider, running, kept by the test.
-    if (!c->HasOwner() || !c->IsActiveAndEnabled() || c->Owner().GetComponent<Collider>() != c)
-      continue;
+    // As the walk asks: the object's first collider, running, kept by the test (asked first:
+    // most colliders are not under the point, and finding the first one reads every component).
+    if (!c->HasOwner() || !c->IsActiveAndEnabled()) continue;
     if (options.keepCollider && !options.keepCollider(*c)) continue;
+    if (c->Owner().GetComponent<Collider>() != c) continue;
     if (auto r = Reach(*c, options.exclude)) reached.push_back(std::move(*r));
   }
   // The walk numbers the objects it meets in tree order; among these few, the objects of their

@@ -13,6 +13,8 @@ void Tweener::SyncTimeline() {
 }
 
 void Tweener::OnEnable() {
+  // What a step moves: the object (a fade names its widget instead).
+  SetAnimateHint(&Owner());
   if (!started_) {
     started_ = true;
     SyncTimeline();
@@ -105,6 +107,11 @@ Widget* TweenAlpha::FadedWidget() const {
   Widget* w = GetComponent<Widget>();
   widget_ = w;
   return w;
+}
+
+void TweenAlpha::OnEnable() {
+  Tweener::OnEnable();
+  if (Widget* w = FadedWidget()) SetAnimateHint(w);
 }
 
 float TweenAlpha::Value() const {

@@ -98,6 +98,7 @@ class TweenAlpha : public Tweener {
 
  protected:
   void OnUpdate(float factor, bool finished) override;
+  void OnEnable() override;
 
  private:
   // The object's first widget, kept while it lives (a fade touches it every frame).

@@ -112,14 +112,16 @@ class AnimatedList {
           __builtin_prefetch(later.component);
         }
         if (next + kHintAhead < ahead_.size()) {
-          if (Animated* later = entries_[ahead_[next + kHintAhead]].animated) {
-            __builtin_prefetch(later->AnimateHint());
-          }
+          __builtin_prefetch(entries_[ahead_[next + kHintAhead]].hint);
         }
         const Entry& e = entries_[i];
         call(*e.animated, *e.component);
       }
     }
+  }
+
+  void HintChanged(const Animated& a) {
+    if (a.place_ == Animated::Place::Listed) entries_[a.index_].hint = a.animateHint_;
   }
 
   // The engine's running watcher: the entry's bits follow its component.
@@ -133,6 +135,7 @@ class AnimatedList {
   struct Entry {
     Animated* animated;  // nullptr: freed
     Component* component;
+    const void* hint;  // its AnimateHint, kept here by SetAnimateHint
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
     bool running;      // active and enabled
@@ -189,7 +192,8 @@ class AnimatedList {
           Add(*a);  // not on an object yet
         } else {
           Engine::WatchRunning(*c);
-          Entry e{a, c, c->Owner().CreationOrder(), c->CreationOrder(), false, false};
+          Entry e{a,     c,    a->animateHint_, c->Owner().CreationOrder(), c->CreationOrder(),
+                  false, false};
           ReadState(e);
           entries_.push_back(e);
         }
@@ -198,8 +202,14 @@ class AnimatedList {
       std::sort(middle, entries_.end());
       const bool inOrder =
           middle == entries_.begin() || middle == entries_.end() || !(*middle < *std::prev(middle));
-      if (!inOrder) std::inplace_merge(entries_.begin(), middle, entries_.end());
-      from = std::min(from, inOrder ? placedBefore : 0);
+      std::size_t firstMoved = placedBefore;
+      if (!inOrder) {
+        // The entries before the first new one's place keep theirs.
+        firstMoved = static_cast<std::size_t>(std::upper_bound(entries_.begin(), middle, *middle) -
+                                              entries_.begin());
+        std::inplace_merge(entries_.begin(), middle, entries_.end());
+      }
+      from = std::min(from, firstMoved);
     }
     const std::size_t words = (entries_.size() + 63) / 64;
     if (from >= entries_.size() && running_.size() == words) return;
@@ -236,6 +246,11 @@ Animated::Animated() {
 
 Animated::~Animated() {
   AnimatedList::Get().Remove(*this);
+}
+
+void Animated::SetAnimateHint(const void* hint) {
+  animateHint_ = hint;
+  AnimatedList::Get().HintChanged(*this);
 }
 
 // ==== the UI system ============================================================================

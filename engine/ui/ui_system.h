@@ -40,7 +40,8 @@ class Animated {
   const void* AnimateHint() const { return animateHint_; }
 
  protected:
-  void SetAnimateHint(const void* hint) { animateHint_ = hint; }
+  // Also noted in the list's entry, so that the step fetches it without reading this object.
+  void SetAnimateHint(const void* hint);
 
  private:
   friend class AnimatedList;

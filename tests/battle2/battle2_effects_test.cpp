@@ -65,5 +65,62 @@ TEST_F(Battle2Test, ADamageNumberRisesOverItsEnemyInItsTowerColourAndGoesBackToT
   EXPECT_NEAR(label->_FuncLabel->color.g * 255.0f, 219.0f, 0.5f);
 }
 
+// The labels' return to the pool keeps to a routine's timed wait started beside each: the same
+// frame, in the order shown; one switched off meanwhile is not returned at all.
+TEST_F(Battle2Test, DamageNumbersGoBackWhenAWaitOfTheirTimeEndsInTheOrderShown) {
+  MakeSpawner();
+  world->Frames(2);
+  spawner->StopAllRoutines();
+  EnemyItem* e = AddEnemy(101, 0, 100.0f);
+  auto newest = [&] {
+    FuncLabel* found = nullptr;
+    for (FuncLabel* l : labelLayer->GetComponentsInChildren<FuncLabel>()) {
+      if (found == nullptr || l->Owner().CreationOrder() > found->Owner().CreationOrder()) {
+        found = l;
+      }
+    }
+    return found;
+  };
+  struct Wait {
+    static engine::Routine Run(engine::Engine& engine, std::uint64_t* ended) {
+      co_await engine::WaitSeconds(FuncLabel::SHOW_TIME);
+      *ended = engine.FrameCount();
+    }
+  };
+  engine::Engine& engine = world->engine;
+  e->ShowFuncLabel("1", TurretType::Threepeater, FuncLabelType::DamageLabel);
+  FuncLabel* first = newest();
+  e->ShowFuncLabel("2", TurretType::Threepeater, FuncLabelType::DamageLabel);
+  FuncLabel* second = newest();
+  ASSERT_NE(first, second);
+  // The yardstick: a timed wait of the labels' time, started beside them.
+  std::uint64_t waitEnded = 0;
+  engine.StartRoutine(Wait::Run(engine, &waitEnded));
+  world->Frames(3);
+  e->ShowFuncLabel("3", TurretType::Threepeater, FuncLabelType::DamageLabel);
+  FuncLabel* switchedOff = newest();
+  world->Frames(1);
+  switchedOff->Owner().SetActive(false);
+  switchedOff->Owner().SetActive(true);
+  std::uint64_t firstBack = 0;
+  for (int i = 0; i < 40 && firstBack == 0; ++i) {
+    world->Frames(1);
+    if (!first->Owner().ActiveSelf()) firstBack = engine.FrameCount();
+  }
+  ASSERT_NE(firstBack, 0u) << "the label never went back";
+  EXPECT_EQ(firstBack, waitEnded);
+  EXPECT_FALSE(second->Owner().ActiveSelf()) << "shown in the same frame, back in the same one";
+  world->Seconds(0.5);
+  EXPECT_TRUE(switchedOff->Owner().ActiveSelf()) << "switched off and on meanwhile: not returned";
+  // The last one back is taken first: the second, then the first, then a new one.
+  e->ShowFuncLabel("4", TurretType::Threepeater, FuncLabelType::DamageLabel);
+  EXPECT_TRUE(second->Owner().ActiveSelf());
+  EXPECT_FALSE(first->Owner().ActiveSelf());
+  e->ShowFuncLabel("5", TurretType::Threepeater, FuncLabelType::DamageLabel);
+  EXPECT_TRUE(first->Owner().ActiveSelf());
+  e->ShowFuncLabel("6", TurretType::Threepeater, FuncLabelType::DamageLabel);
+  EXPECT_NE(newest(), switchedOff);
+}
+
 }  // namespace
 }  // namespace battle2_test
