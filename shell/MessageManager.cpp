@@ -84,9 +84,12 @@ std::string ToString(MessageName name) {
 
 void MessageManager::RegisterMessage(MessageName name, MessageDelegate listener) {
   auto& slot = messageListeners_[name];
-  auto next = slot ? std::make_shared<List>(*slot) : std::make_shared<List>();
-  next->push_back(std::move(listener));
-  slot = std::move(next);
+  if (slot == nullptr) {
+    slot = std::make_shared<List>();
+  } else if (slot.use_count() > 1) {
+    slot = std::make_shared<List>(*slot);
+  }
+  slot->push_back(std::move(listener));
 }
 
 void MessageManager::RemoveMessageListener(MessageName name, const MessageDelegate& listener) {
@@ -99,9 +102,9 @@ void MessageManager::RemoveMessageListener(MessageName name, const MessageDelega
     messageListeners_.erase(it);
     return;
   }
-  auto next = std::make_shared<List>(current);
-  next->erase(next->begin() + (std::distance(last, current.rend()) - 1));
-  it->second = std::move(next);
+  const auto at = std::distance(last, current.rend()) - 1;
+  if (it->second.use_count() > 1) it->second = std::make_shared<List>(current);
+  it->second->erase(it->second->begin() + at);
 }
 
 void MessageManager::RemoveMessageListener(MessageName name) {

@@ -184,9 +184,10 @@ class MessageManager : public Singleton<MessageManager> {
 
  private:
   using List = std::vector<MessageDelegate>;
-  // Lists are never changed in place: a send holds the list it began with while listeners
-  // register and remove, which replace the name's list with a changed copy.
-  std::unordered_map<MessageName, std::shared_ptr<const List>> messageListeners_;
+  // A send holds its own reference to the list it began with: a listener registered or removed
+  // during it replaces the name's list with a changed copy; with no send walking it, the list is
+  // changed in place.
+  std::unordered_map<MessageName, std::shared_ptr<List>> messageListeners_;
 };
 
 }  // namespace Message
