@@ -337,14 +337,11 @@ constexpr int kSpareFrames = 100;
 
 // Keeps the WAL's blocks allocated, so that a commit overwrites blocks the file already has and
 // its sync flushes data only: a WAL that grows changes the file's size, and a sync after that
-// commits the file system's own journal too. The WAL is kept when the database closes (SQLite
-// would delete it) and, while shorter, is filled with zeros, through SQLite's own handle of it,
-// to the length it reaches before it starts over. Only bytes past its end are written: SQLite
-// reads a WAL up to its first frame whose checksum fails, which zeros do, so the commits it holds
-// stay as they were.
+// commits the file system's own journal too. At open, a WAL shorter than the length it reaches
+// before it starts over is filled with zeros to that length, through SQLite's own handle of it.
+// Only bytes past its end are written: SQLite reads a WAL up to its first frame whose checksum
+// fails, which zeros do, so the commits it holds stay as they were. Closing deletes it as before.
 void KeepWalAllocated(sqlite3* db) {
-  int keep = 1;
-  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
   sqlite3_wal_autocheckpoint(db, kCheckpointFrames);
   {
     // The journal handle below is the WAL's only in WAL mode.

@@ -210,31 +210,29 @@ TEST(SqlitePrefs, BackgroundSavesLandInOrderAndAFailedOneIsRetried) {
   EXPECT_EQ(reopened.prefs->GetString("d"), "5") << "handed over before closing";
 }
 
-// The WAL stays allocated (kept at close, filled ahead at open) so that commits overwrite its
-// blocks. It must still read back as the latest commit once it started over in front of older
-// frames: in a copy taken while the store is open (what a kill -9 leaves) and after a reopen.
-TEST(SqlitePrefs, KeptWalReadsBackTheLatestCommit) {
+// The WAL is filled ahead at open, so that commits overwrite its blocks. It must still read back
+// as the latest commit once it started over in front of older frames: in a copy taken while the
+// store is open (what a kill -9 leaves) and after a reopen.
+TEST(SqlitePrefs, FilledWalReadsBackTheLatestCommit) {
   TempDir dir;
   const fs::path wal = dir.Path() / "prefs.db-wal";
-  MustOpen(dir.Path());
-  ASSERT_TRUE(fs::exists(wal)) << "kept at close";
-  const std::uintmax_t kept = fs::file_size(wal);
-  EXPECT_GT(kept, 4u << 20) << "filled ahead";
-
   auto opened = MustOpen(dir.Path());
   auto& p = *opened.prefs;
+  const std::uintmax_t filled = fs::file_size(wal);
+  EXPECT_GT(filled, 4u << 20);
   // About 40 frames a save: the rounds pass the checkpoint mark and the WAL starts over.
   const std::string big(3000, 'v');
   for (int round = 0; round < 30; ++round) {
     for (int k = 0; k < 40; ++k) p.SetString("k" + std::to_string(k), std::to_string(round) + big);
     p.Save();
   }
-  EXPECT_EQ(fs::file_size(wal), kept) << "the saves overwrote the WAL";
+  EXPECT_EQ(fs::file_size(wal), filled) << "the saves overwrote the WAL";
 
   const fs::path killed = dir.Path() / "killed";
   fs::create_directories(killed);
-  for (const char* name : {"prefs.db", "prefs.db-wal"})
+  for (const char* name : {"prefs.db", "prefs.db-wal"}) {
     fs::copy_file(dir.Path() / name, killed / name);
+  }
   {
     auto copy = MustOpen(killed);
     for (int k = 0; k < 40; ++k) {
