@@ -43,10 +43,28 @@ class EnemyController {
   const BigNumber& CurrentHp() const { return currentHp; }
   float AmplifyDmgRate() const { return amplifyDmgRate; }
 
+  // What every step reads comes first, side by side (an enemy's step touches few cache lines);
+  // what hits and deaths use follows.
   bool IsInIceing = false;
   bool IsInDotPoison = false;
   bool IsAmplifyDmg = false;
 
+ private:
+  float moveSpeed = 0.0f;
+  float tableSpeed_ = 0.0f;
+  float curDotTime = 0.0f;
+  float dotInterval = 0.0f;
+  float amplifyDmgRate = 1.0f;
+  float amplifyDmgTime = 0.0f;
+  float curamplifyDmgTime = 0.0f;
+  float currentPlayClipTime = -1.0f;
+  std::vector<BuffTimeModel> cutSpeedBuffList;
+  std::vector<BuffTimeModel> poisonBuffList;
+  bool isBossLevel_ = false;
+  BigNumber tableHp_;
+  BigNumber currentHp;
+
+ public:
   std::function<void()> EnemyDieAction;
   std::function<void(const std::string&, TurretType, FuncLabelType)> ShowFuncLabelAction;
   std::function<void()> UpdateHpSliderAction;
@@ -54,19 +72,4 @@ class EnemyController {
  private:
   void UpdateSpeed(bool countDown);
   static float Now();
-
-  bool isBossLevel_ = false;
-  BigNumber tableHp_;
-  float tableSpeed_ = 0.0f;
-
-  BigNumber currentHp;
-  float moveSpeed = 0.0f;
-  std::vector<BuffTimeModel> cutSpeedBuffList;
-  std::vector<BuffTimeModel> poisonBuffList;
-  float curDotTime = 0.0f;
-  float dotInterval = 0.0f;
-  float amplifyDmgRate = 1.0f;
-  float amplifyDmgTime = 0.0f;
-  float curamplifyDmgTime = 0.0f;
-  float currentPlayClipTime = -1.0f;
 };

@@ -77,18 +77,8 @@ class EnemyItem : public ItemBase {
   static constexpr float HIT_COLOR_TIME = 0.1f;
   static constexpr float REFREASH_INTERVAL = 0.1f;
 
-  // --- layout parts ---
-  engine::Handle<engine::GameObject> _EnemyObj;
-  engine::Handle<engine::GameObject> _EnemyTransform;
-  engine::Handle<engine::SkeletonAnimation> skeletonAnimation;
-  engine::Handle<engine::SkeletonAnimation> _WeakAnimation;
-  engine::Handle<engine::Sprite> _IceSprite;
-  engine::Handle<engine::GameObject> _PoisonBottle;
-  engine::Handle<engine::Sprite> _GraySprite;
-  engine::Handle<engine::Sprite> _EnemyDieSprite;
-  engine::Handle<engine::SpriteAnimation> _EnemySpriteAnim;
-  engine::Handle<engine::Animation> _EnemyDieAnim;
-  engine::Handle<HpSlider> _HpSlider;
+  // The fields are in the order of what a step reads: the walk, the debuffs, the marks and
+  // tints, and only then the layout's parts and the rows (an enemy's step touches few lines).
 
   // --- walking state ---
   TrackPath path;
@@ -107,8 +97,41 @@ class EnemyItem : public ItemBase {
   engine::Vec3 legTarget_;
   engine::Vec3 legForward_;
   engine::Vec3 legDirection_;
+  engine::Ticks curDelayTicks_ = 0;
+  bool enemyIsDied = false;
+  bool isHiting = false;
+  float hittedColorTimer = 0.0f;
+  EnemySkillController enemySkillController;
+  engine::Color tintColor_;
+  engine::Color blackColor_;
+  // What the ice, poison and weakness marks were last switched to (Unknown: not yet).
+  enum class ShownMark : std::uint8_t { Unknown, Off, On };
+  ShownMark shownIce_ = ShownMark::Unknown;
+  ShownMark shownPoison_ = ShownMark::Unknown;
+  ShownMark shownWeak_ = ShownMark::Unknown;
+  // The tint last given to the figure (skeletonAnimation), and whether it has a material.
+  bool tintShown_ = false;
+  bool bodyHasMaterial_ = false;
+  engine::Color shownTint_;
+  // The turn last given to the figure (_EnemyTransform).
+  bool rotationShown_ = false;
+  engine::Vec3 shownRotation_;
+  EnemyController enemyController;  // its own step's state first
 
  public:
+  // --- layout parts ---
+  engine::Handle<engine::GameObject> _EnemyObj;
+  engine::Handle<engine::GameObject> _EnemyTransform;
+  engine::Handle<engine::SkeletonAnimation> skeletonAnimation;
+  engine::Handle<engine::SkeletonAnimation> _WeakAnimation;
+  engine::Handle<engine::Sprite> _IceSprite;
+  engine::Handle<engine::GameObject> _PoisonBottle;
+  engine::Handle<engine::Sprite> _GraySprite;
+  engine::Handle<engine::Sprite> _EnemyDieSprite;
+  engine::Handle<engine::SpriteAnimation> _EnemySpriteAnim;
+  engine::Handle<engine::Animation> _EnemyDieAnim;
+  engine::Handle<HpSlider> _HpSlider;
+
   void InitData(int order, const EnemyCreatModel& model);
   void HitDamage(const TurretAttributeModel& row, const TurretDataModel& tower);
   void EnemyArrivedEnd();
@@ -145,29 +168,9 @@ class EnemyItem : public ItemBase {
   void AdvanceDelayCounter();
   void PlayBody(const char* animation);
 
-  EnemyController enemyController;
   EnemyDieController enemyDieController;
-  EnemySkillController enemySkillController;
-  bool isHiting = false;
-  float hittedColorTimer = 0.0f;
-  bool enemyIsDied = false;
-  engine::Ticks curDelayTicks_ = 0;
   int order_ = 0;
   int waveGeneration_ = 0;
-  engine::Color tintColor_;
-  engine::Color blackColor_;
-  // What the ice, poison and weakness marks were last switched to (Unknown: not yet).
-  enum class ShownMark : std::uint8_t { Unknown, Off, On };
-  ShownMark shownIce_ = ShownMark::Unknown;
-  ShownMark shownPoison_ = ShownMark::Unknown;
-  ShownMark shownWeak_ = ShownMark::Unknown;
-  // The tint last given to the figure (skeletonAnimation), and whether it has a material.
-  bool tintShown_ = false;
-  bool bodyHasMaterial_ = false;
-  engine::Color shownTint_;
-  // The turn last given to the figure (_EnemyTransform).
-  bool rotationShown_ = false;
-  engine::Vec3 shownRotation_;
   // The rows it was made from, read on hits and deaths: after the state every step reads.
   ChapterDataModel chapterDataModel;
   EnemyDataModel enemyDataModel;

@@ -1,5 +1,6 @@
 #include "battle/FuncLabel.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/engine.h"
@@ -41,18 +42,7 @@ void FuncLabel::UpdateLabel(const std::string& text, const engine::GameObject& t
   Owner().SetPosition(target.Position());
   if (engine::Label* label = _FuncLabel.Get()) label->SetText(text);
   SetFunLabelColor(type);
-  if (auto* t = _TweenPos.Get()) {
-    t->ResetToBeginning();
-    t->PlayForward();
-  }
-  if (auto* t = _TweenScale.Get()) {
-    t->ResetToBeginning();
-    t->PlayForward();
-  }
-  if (auto* t = _TweenAlpha.Get()) {
-    t->ResetToBeginning();
-    t->PlayForward();
-  }
+  StartMotions();
   QueueRecycle();
 }
 
@@ -119,10 +109,132 @@ engine::Routine FuncLabel::ServeRecycles(engine::Engine& e) {
   }
 }
 
+// ==== the motions =============================================================================
+
+namespace {
+// The timeline a tween's ResetToBeginning and PlayForward leave.
+engine::TweenTimeline StartedTimeline(const engine::Tweener& t) {
+  engine::TweenTimeline timeline;
+  timeline.duration = t.duration;
+  timeline.delay = t.delay;
+  timeline.style = t.style;
+  timeline.curve = t.animationCurve;
+  timeline.ResetToBeginning();
+  timeline.Play(true);
+  return timeline;
+}
+}  // namespace
+
+void FuncLabel::StartMotions() {
+  using Kind = Motion::Kind;
+  plain_ = true;
+  elapsed_ = 0.0;
+  auto start = [this](std::size_t i, engine::Tweener* t, Kind kind, engine::Vec3 from,
+                      engine::Vec3 to) {
+    Motion& m = motions_[i];
+    m.running = false;
+    m.kind = t != nullptr ? kind : Kind::None;
+    if (t == nullptr) return;
+    // The label moves its text from now on; the tween (on since the layout made it) would
+    // move it too.
+    if (t->Enabled()) t->SetEnabled(false);
+    timelines_[i] = StartedTimeline(*t);
+    ignoreTimeScale_[i] = t->ignoreTimeScale;
+    plain_ = plain_ && t->style == engine::TweenStyle::Once && !(t->delay > 0.0f) &&
+             t->duration > 0.0f && (!t->animationCurve || t->animationCurve->Empty()) &&
+             !t->ignoreTimeScale;
+    m.duration = t->duration;
+    m.from = from;
+    m.to = to;
+    engine::GameObject& target = t->Owner();
+    m.object = &target;
+    if (kind == Kind::Alpha && !m.widget.Alive()) {
+      // As the fade finds it: the object's first widget, else its panel.
+      m.widget = target.GetComponent<engine::Widget>();
+      panels_[i] = m.widget.Alive() ? nullptr : target.GetComponent<engine::Panel>();
+    }
+    m.running = true;
+  };
+  engine::TweenPosition* pos = _TweenPos.Get();
+  start(0, pos, pos != nullptr && pos->worldSpace ? Kind::WorldPosition : Kind::LocalPosition,
+        pos != nullptr ? pos->from : engine::Vec3{}, pos != nullptr ? pos->to : engine::Vec3{});
+  engine::TweenScale* scale = _TweenScale.Get();
+  start(1, scale, Kind::Scale, scale != nullptr ? scale->from : engine::Vec3{},
+        scale != nullptr ? scale->to : engine::Vec3{});
+  engine::TweenAlpha* alpha = _TweenAlpha.Get();
+  start(2, alpha, Kind::Alpha, {alpha != nullptr ? alpha->from : 0.0f, 0.0f, 0.0f},
+        {alpha != nullptr ? alpha->to : 0.0f, 0.0f, 0.0f});
+  // The step fetches what it moves ahead of its turn.
+  if (engine::GameObject* moved = motions_[0].object.Get()) SetAnimateHint(moved);
+  ShowStart();
+}
+
+void FuncLabel::ShowStart() {
+  for (std::size_t i = 0; i < motions_.size(); ++i) {
+    if (motions_[i].kind == Motion::Kind::None) continue;
+    timelines_[i].ResetToBeginning();
+    Write(i, timelines_[i].Factor());
+  }
+}
+
+void FuncLabel::Write(std::size_t i, float factor) {
+  // The tweens' own arithmetic, so every frame shows the same bits.
+  using Kind = Motion::Kind;
+  Motion& m = motions_[i];
+  if (m.kind == Kind::Alpha) {
+    const float a = m.from.x * (1.0f - factor) + m.to.x * factor;
+    if (engine::Widget* w = m.widget.Get()) {
+      w->color.a = a;
+    } else if (engine::Panel* p = panels_[i].Get()) {
+      p->alpha = a;
+    }
+    return;
+  }
+  engine::GameObject* o = m.object.Get();
+  if (o == nullptr) return;
+  const engine::Vec3 v = m.from * (1.0f - factor) + m.to * factor;
+  switch (m.kind) {
+    case Kind::LocalPosition:
+      o->SetLocalPosition(v);
+      break;
+    case Kind::WorldPosition:
+      o->SetPosition(v);
+      break;
+    case Kind::Scale:
+      o->SetLocalScale(v);
+      break;
+    default:
+      break;
+  }
+}
+
+void FuncLabel::Animate(double dt, double unscaledDt) {
+  if (plain_) {
+    // A once-forward timeline without delay or curve: t = clamp(elapsed / duration, 0, 1), the
+    // end reached within the timeline's snap of it.
+    elapsed_ += dt;
+    for (std::size_t i = 0; i < motions_.size(); ++i) {
+      Motion& m = motions_[i];
+      if (!m.running) continue;
+      const double length = m.duration;
+      const bool finished = elapsed_ >= length - engine::TweenTimeline::kSnap;
+      const double at = finished ? length : elapsed_;
+      Write(i, static_cast<float>(std::clamp(at / m.duration, 0.0, 1.0)));
+      if (finished) m.running = false;
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < motions_.size(); ++i) {
+    if (!motions_[i].running) continue;
+    const auto step = timelines_[i].Advance(ignoreTimeScale_[i] ? unscaledDt : dt);
+    Write(i, step.factor);
+    if (step.finished) motions_[i].running = false;
+  }
+}
+
 void FuncLabel::RecycleFuncLabel() {
-  if (auto* t = _TweenPos.Get()) t->ResetToBeginning();
-  if (auto* t = _TweenScale.Get()) t->ResetToBeginning();
-  if (auto* t = _TweenAlpha.Get()) t->ResetToBeginning();
+  ShowStart();
+  for (Motion& m : motions_) m.running = false;
   Owner().SetActive(false);
   PoolManager::Instance().RecyclePoolGo(&Owner(), PoolType::FuncLabel,
                                         {static_cast<int>(funcLabelType)});

@@ -2,14 +2,20 @@
 // battle/FuncLabel.h — the floating damage number over an enemy.
 //
 // A pooled scene item (PoolType FuncLabel, keyed by FuncLabelType): the enemy takes one from the
-// pool, switches it on and calls UpdateLabel; it rises, grows and fades with the tweens of its
-// layout and goes back to its pool 0.35 s later, its tweens reset. Colours come from ColorUtils
-// by tower type; a type outside 1 to 8 keeps the label's colour.
+// pool, switches it on and calls UpdateLabel; it rises, grows and fades as the tweens of its
+// layout say and goes back to its pool 0.35 s later, its tweens' start values shown again.
+// Colours come from ColorUtils by tower type; a type outside 1 to 8 keeps the label's colour.
+// The label steps the three motions itself, in one animation entry of its own: each show copies
+// the tweens' settings (timeline, values, target) and every frame advances them exactly as the
+// tweens' own step would, without the tweens running (hundreds of labels are up in a crowded
+// battle: one entry and one component read per label instead of three). The tweens stay as the
+// layout made them; finish callbacks on them are not run.
 // The labels shown wait for their recycling in one queue, served by one engine routine while it
 // holds any: each goes back in the frame's routine step in which a wait of 0.35 s started at its
 // showing ends, in the order they were shown, and not at all once it stopped running meanwhile
 // (switched off, disabled, destroyed), as a routine of its own would.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -18,11 +24,13 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/ui/tween.h"
+#include "engine/ui/tween_timeline.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "shell/ItemBase.h"
 #include "shell/PoolManager.h"
 
-class FuncLabel : public ItemBase {
+class FuncLabel : public ItemBase, public engine::Animated {
  public:
   static constexpr float SHOW_TIME = 0.35f;
 
@@ -37,6 +45,8 @@ class FuncLabel : public ItemBase {
   void SetFunLabelColor(TurretType type);
   void RecycleFuncLabel();
 
+  void Animate(double dt, double unscaledDt) override;
+
  protected:
   void OnItemStart() override {}
   void OnDisable() override { ++runs_; }
@@ -44,6 +54,32 @@ class FuncLabel : public ItemBase {
  private:
   static engine::Routine ServeRecycles(engine::Engine& e);
   void QueueRecycle();
+
+  // One tween's motion as the label steps it: what the step reads every frame.
+  struct Motion {
+    enum class Kind : std::uint8_t { None, LocalPosition, WorldPosition, Scale, Alpha };
+    Kind kind = Kind::None;
+    bool running = false;
+    float duration = 0.0f;
+    engine::Vec3 from;  // an alpha in x
+    engine::Vec3 to;
+    engine::Handle<engine::GameObject> object;  // moved or scaled
+    engine::Handle<engine::Widget> widget;      // faded
+  };
+  // Copies the tweens' settings and shows their start values (a tween's ResetToBeginning).
+  void StartMotions();
+  void ShowStart();
+  void Write(std::size_t i, float factor);
+
+  std::array<Motion, 3> motions_;
+  // Plain motions (played once, forward, without delay or curve, on game time: the layouts'
+  // labels) share one clock, the seconds since the show, which is what each tween's own
+  // timeline would count; others step their own timelines.
+  bool plain_ = true;
+  double elapsed_ = 0.0;
+  std::array<engine::TweenTimeline, 3> timelines_;
+  std::array<bool, 3> ignoreTimeScale_{};
+  std::array<engine::Handle<engine::Panel>, 3> panels_;  // faded when the object has no widget
 
   // Counts the label's stops: a recycle queued before the last one is dropped.
   std::uint64_t runs_ = 0;

@@ -5,10 +5,6 @@
 
 namespace engine {
 
-namespace {
-constexpr double kSnap = 1e-6;  // seconds; see the header
-}
-
 void TweenTimeline::Play(bool forward) {
   forward_ = forward;
 }

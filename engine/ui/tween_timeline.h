@@ -22,6 +22,9 @@ class TweenTimeline {
     bool finished = false;  // a Once tween reached the end of its direction in this step
   };
 
+  // An elapsed time this close to an end counts as that end (seconds).
+  static constexpr double kSnap = 1e-6;
+
   float duration = 1.0f;
   float delay = 0.0f;
   TweenStyle style = TweenStyle::Once;

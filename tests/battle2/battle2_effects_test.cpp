@@ -65,6 +65,97 @@ TEST_F(Battle2Test, ADamageNumberRisesOverItsEnemyInItsTowerColourAndGoesBackToT
   EXPECT_NEAR(label->_FuncLabel->color.g * 255.0f, 219.0f, 0.5f);
 }
 
+// A damage number rises, grows and fades as its layout's three tweens would: the same bits on
+// every frame, whatever the frame's length, the time scale and the tweens' settings, and its
+// start values once back in the pool.
+TEST_F(Battle2Test, ADamageNumberMovesExactlyAsItsLayoutsTweensWouldOnEveryFrame) {
+  // Each case sets every one of these on both labels (the pooled label keeps what it was given).
+  struct Case {
+    const char* name;
+    float posDelay;
+    engine::TweenStyle posStyle;
+    bool scaleCurve;
+    bool alphaRealTime;
+  };
+  const Case cases[] = {
+      {"as the layout has them", 0.0f, engine::TweenStyle::Once, false, false},
+      {"a delay, a curve, real time", 0.05f, engine::TweenStyle::Once, true, true},
+      {"ping-pong", 0.0f, engine::TweenStyle::PingPong, false, false},
+  };
+  MakeSpawner();
+  world->Frames(2);
+  spawner->StopAllRoutines();
+  EnemyItem* e = AddEnemy(101, 0, 100.0f);
+  engine::Engine& engine = world->engine;
+  LayoutAsset layout = PoolManager::Instance().LoadPrefab("FuncLabel/DamageLabel", true);
+  ASSERT_TRUE(layout);
+  const int key = static_cast<int>(FuncLabelType::DamageLabel);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The yardstick: the same layout beside it, its tweens played as tweens.
+    engine::GameObject* reference = engine::Layouts::Instantiate(*layout, labelLayer, "Yardstick");
+    engine::GameObject* refText = reference->FindChild("Text");
+    ASSERT_NE(refText, nullptr);
+    engine::GameObject* pooled = PoolManager::Instance().SpwanPoolGo(PoolType::FuncLabel, {key});
+    ASSERT_NE(pooled, nullptr);
+    FuncLabel* label = pooled->GetComponent<FuncLabel>();
+    auto settle = [&](FuncLabel& l) {
+      l._TweenPos->delay = c.posDelay;
+      l._TweenPos->style = c.posStyle;
+      l._TweenScale->animationCurve.reset();
+      if (c.scaleCurve) {
+        l._TweenScale->animationCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+      }
+      l._TweenAlpha->ignoreTimeScale = c.alphaRealTime;
+    };
+    settle(*label);
+    settle(*reference->GetComponent<FuncLabel>());
+    pooled->SetActive(false);
+    PoolManager::Instance().RecyclePoolGo(pooled, PoolType::FuncLabel, {key});
+    auto play = [&] {
+      for (engine::Tweener* t : refText->GetComponents<engine::Tweener>()) {
+        t->ResetToBeginning();
+        t->PlayForward();
+      }
+    };
+    engine::GameObject& text = label->_FuncLabel->Owner();
+    auto expectSame = [&](int frame) {
+      EXPECT_EQ(text.LocalPosition(), refText->LocalPosition()) << "frame " << frame;
+      EXPECT_EQ(text.LocalScale(), refText->LocalScale()) << "frame " << frame;
+      EXPECT_EQ(label->_FuncLabel->color.a, refText->GetComponent<engine::Label>()->color.a)
+          << "frame " << frame;
+    };
+    e->ShowFuncLabel("7", TurretType::Threepeater, FuncLabelType::DamageLabel);
+    ASSERT_TRUE(pooled->ActiveSelf()) << "the label put back is taken again";
+    play();
+    expectSame(0);
+    const engine::Ticks kFrame = engine::kTicksPerSecond / 60;
+    const engine::Ticks lengths[] = {kFrame, engine::Engine::kFixedStepTicks, kFrame / 3,
+                                     3 * engine::Engine::kFixedStepTicks, kFrame};
+    for (int frame = 1; frame <= 16; ++frame) {
+      if (frame == 6) engine.SetTimeScale(0.5f);
+      if (frame == 11) engine.SetTimeScale(1.0f);
+      engine.Manual()->Advance(lengths[frame % std::size(lengths)]);
+      engine.Frame();
+      expectSame(frame);
+    }
+    world->Seconds(0.4);
+    ASSERT_FALSE(label->Owner().ActiveSelf());
+    for (engine::Tweener* t : refText->GetComponents<engine::Tweener>()) t->ResetToBeginning();
+    expectSame(-1);
+    // Shown again, it starts over.
+    e->ShowFuncLabel("8", TurretType::Threepeater, FuncLabelType::DamageLabel);
+    ASSERT_TRUE(label->Owner().ActiveSelf());
+    play();
+    for (int frame = 1; frame <= 3; ++frame) {
+      world->Frames(1);
+      expectSame(100 + frame);
+    }
+    world->Seconds(0.5);
+    engine.Destroy(reference);
+  }
+}
+
 // The labels' return to the pool keeps to a routine's timed wait started beside each: the same
 // frame, in the order shown; one switched off meanwhile is not returned at all.
 TEST_F(Battle2Test, DamageNumbersGoBackWhenAWaitOfTheirTimeEndsInTheOrderShown) {
