@@ -69,7 +69,7 @@ TEST_F(Battle2Test, ADamageNumberRisesOverItsEnemyInItsTowerColourAndGoesBackToT
 // every frame, whatever the frame's length, the time scale and the tweens' settings, and its
 // start values once back in the pool.
 TEST_F(Battle2Test, ADamageNumberMovesExactlyAsItsLayoutsTweensWouldOnEveryFrame) {
-  // Each case sets every one of these on both labels (the pooled label keeps what it was given).
+  // Each case gives these to both labels' tweens before the first show.
   struct Case {
     const char* name;
     float posDelay;
@@ -152,7 +152,10 @@ TEST_F(Battle2Test, ADamageNumberMovesExactlyAsItsLayoutsTweensWouldOnEveryFrame
       expectSame(100 + frame);
     }
     world->Seconds(0.5);
+    // The next case takes a label that was never shown.
     engine.Destroy(reference);
+    engine.Destroy(pooled);
+    world->Frames(1);
   }
 }
 
