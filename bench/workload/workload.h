@@ -7,11 +7,14 @@
 // The workload: `enemies` enemies with 10 hp walk one 9-point track at a fixed speed; 12 towers
 // each take the first enemy in range and fire every 0.5 s into a 256-slot bullet pool; a bullet
 // flies to its target, hits for 4 and slows it for 1 s; a killed or arrived enemy starts again at
-// the beginning of the track. Steps are 0.02 s.
+// the beginning of the track. Steps are 0.02 s. A bullet waiting in the pool is off, as the game's
+// pools keep theirs: the engine's step leaves out a disabled component, and the flat loop steps
+// only the bullets marked flying, 64 marks to a word.
 
 #include <time.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -114,31 +117,37 @@ class Flat {
         }
       }
       if (target < 0) continue;
-      for (Bullet& b : bullet_) {
+      for (std::size_t i = 0; i < bullet_.size(); ++i) {
+        Bullet& b = bullet_[i];
         if (b.target >= 0) continue;
         b.target = target;
         b.position = t.position;
+        flying_[i / 64] |= std::uint64_t{1} << (i % 64);
         ++tally_.shots;
         t.cooldown = kFireEverySteps - 1;
         break;
       }
     }
-    for (Bullet& b : bullet_) {
-      if (b.target < 0) continue;
-      Enemy& e = enemy_[static_cast<std::size_t>(b.target)];
-      const engine::Vec3 to = e.position - b.position;
-      const float length = to.Length();
-      if (length > kBulletStep) {
-        b.position += to * (kBulletStep / length);
-        continue;
-      }
-      b.target = -1;
-      ++tally_.hits;
-      e.slow = kSlowSteps;
-      e.hp -= kDamage;
-      if (e.hp <= 0) {
-        ++tally_.kills;
-        Restart(e);
+    for (std::size_t word = 0; word < flying_.size(); ++word) {
+      for (std::uint64_t bits = flying_[word]; bits != 0; bits &= bits - 1) {
+        const auto j = static_cast<std::size_t>(std::countr_zero(bits));
+        Bullet& b = bullet_[word * 64 + j];
+        Enemy& e = enemy_[static_cast<std::size_t>(b.target)];
+        const engine::Vec3 to = e.position - b.position;
+        const float length = to.Length();
+        if (length > kBulletStep) {
+          b.position += to * (kBulletStep / length);
+          continue;
+        }
+        b.target = -1;
+        flying_[word] &= ~(std::uint64_t{1} << j);
+        ++tally_.hits;
+        e.slow = kSlowSteps;
+        e.hp -= kDamage;
+        if (e.hp <= 0) {
+          ++tally_.kills;
+          Restart(e);
+        }
       }
     }
   }
@@ -171,6 +180,7 @@ class Flat {
   std::vector<Enemy> enemy_;
   std::array<Tower, kTowers> tower_{};
   std::array<Bullet, kBulletSlots> bullet_{};
+  std::array<std::uint64_t, kBulletSlots / 64> flying_{};  // bit i: bullet i has a target
   Tally tally_;
 };
 
@@ -235,13 +245,13 @@ class BulletFlight : public engine::Component {
   void Fire(EnemyWalker* at, const engine::Vec3& from) {
     target = at;
     flying_ = true;
+    SetEnabled(true);
     Owner().SetLocalPosition(from);
   }
 
  protected:
   ENGINE_STEPPED_IN_BULK(BulletFlight);
   void FixedUpdate() override {
-    if (!flying_) return;
     EnemyWalker* e = target.Get();
     const engine::Vec3 position = Owner().Position();
     const engine::Vec3 to = e->Owner().Position() - position;
@@ -251,6 +261,7 @@ class BulletFlight : public engine::Component {
       return;
     }
     flying_ = false;
+    SetEnabled(false);
     ++world->tally.hits;
     e->slow = kSlowSteps;
     e->hp -= kDamage;
@@ -318,7 +329,8 @@ class Scene {
       flight->world = &world_;
       world_.bullets.push_back(flight);
     }
-    engine.Frame();  // the Starts, no step
+    engine.Frame();                                               // the Starts, no step
+    for (BulletFlight* b : world_.bullets) b->SetEnabled(false);  // back in the pool
   }
 
   // One frame of exactly one fixed step.
