@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -329,6 +330,53 @@ bool IntegrityOk(sqlite3* db) {
   return first != nullptr && std::strcmp(first, "ok") == 0;
 }
 
+// Frames the WAL takes before SQLite copies them into the file and starts the WAL over (SQLite's
+// default), and room for the commit that passes that mark.
+constexpr int kCheckpointFrames = 1000;
+constexpr int kSpareFrames = 100;
+
+// Keeps the WAL's blocks allocated, so that a commit overwrites blocks the file already has and
+// its sync flushes data only: a WAL that grows changes the file's size, and a sync after that
+// commits the file system's own journal too. At open, a WAL shorter than the length it reaches
+// before it starts over is filled with zeros to that length, through SQLite's own handle of it.
+// Only bytes past its end are written: SQLite reads a WAL up to its first frame whose checksum
+// fails, which zeros do, so the commits it holds stay as they were. Closing deletes it as before.
+void KeepWalAllocated(sqlite3* db) {
+  sqlite3_wal_autocheckpoint(db, kCheckpointFrames);
+  {
+    // The journal handle below is the WAL's only in WAL mode.
+    Statement mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_step(mode.stmt) != SQLITE_ROW || ColumnText(mode.stmt, 0) != "wal") {
+      return;
+    }
+  }
+  sqlite3_file* wal = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK ||
+      wal == nullptr || wal->pMethods == nullptr) {
+    return;
+  }
+  Statement page;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &page.stmt, nullptr) != SQLITE_OK ||
+      sqlite3_step(page.stmt) != SQLITE_ROW) {
+    return;
+  }
+  constexpr sqlite3_int64 kHeader = 32;
+  constexpr sqlite3_int64 kFrameHeader = 24;
+  const sqlite3_int64 want = kHeader + (kCheckpointFrames + kSpareFrames) *
+                                           (kFrameHeader + sqlite3_column_int64(page.stmt, 0));
+  sqlite3_int64 size = 0;
+  if (wal->pMethods->xFileSize(wal, &size) != SQLITE_OK || size >= want) return;
+  // In pieces: SQLite's writes take less than 128 KiB at a time.
+  constexpr sqlite3_int64 kPiece = 64 * 1024;
+  static const std::vector<char> zeros(kPiece);
+  for (sqlite3_int64 at = size; at < want; at += kPiece) {
+    const int n = static_cast<int>(std::min(kPiece, want - at));
+    if (wal->pMethods->xWrite(wal, zeros.data(), n, at) != SQLITE_OK) return;
+  }
+  wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+}
+
 // Opens the file, sets the journal up, makes the table and reads every row. A file that SQLite
 // does not recognise, or whose prefs table cannot be read, is reported as Unreadable.
 DbOpen OpenDb(const std::filesystem::path& file) {
@@ -379,6 +427,7 @@ DbOpen OpenDb(const std::filesystem::path& file) {
     rc = sqlite3_exec(out.db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
   }
+  KeepWalAllocated(out.db);
   out.status = OpenStatus::Ok;
   return out;
 }

@@ -69,10 +69,19 @@ std::optional<nlohmann::ordered_json> ParseResource(const std::string& text, std
   return value;
 }
 
+// The stamp of a file found by Resolve.
+std::optional<FileStamp> StampOf(const fs::path& file) {
+  std::error_code sizeError;
+  std::error_code timeError;
+  FileStamp stamp{file.string(), fs::file_size(file, sizeError),
+                  fs::last_write_time(file, timeError)};
+  if (sizeError || timeError) return std::nullopt;
+  return stamp;
+}
+
 // A parsed file and what it was parsed from.
 struct SharedTree {
-  std::uintmax_t size = 0;
-  fs::file_time_type modified;
+  FileStamp stamp;
   std::shared_ptr<const nlohmann::ordered_json> tree;
 };
 
@@ -82,15 +91,9 @@ std::shared_ptr<const nlohmann::ordered_json> SharedJson(std::string_view path, 
   static std::unordered_map<std::string, SharedTree> trees;
   const fs::path file = Resolve(path, quiet);
   if (file.empty()) return nullptr;
-  std::error_code sizeError;
-  std::error_code timeError;
-  const std::uintmax_t size = fs::file_size(file, sizeError);
-  const fs::file_time_type modified = fs::last_write_time(file, timeError);
-  const bool known = !sizeError && !timeError;
+  const std::optional<FileStamp> stamp = StampOf(file);
   SharedTree& kept = trees[file.string()];
-  if (known && kept.tree != nullptr && kept.size == size && kept.modified == modified) {
-    return kept.tree;
-  }
+  if (stamp && kept.tree != nullptr && kept.stamp == *stamp) return kept.tree;
   kept.tree = nullptr;
   std::optional<std::string> text = ReadFile(file, quiet);
   if (!text) return nullptr;
@@ -98,7 +101,7 @@ std::shared_ptr<const nlohmann::ordered_json> SharedJson(std::string_view path, 
   if (!value) return nullptr;
   auto tree = std::make_shared<const nlohmann::ordered_json>(std::move(*value));
   // A file whose size or time cannot be read is parsed again next time.
-  if (known) kept = {size, modified, tree};
+  if (stamp) kept = {*stamp, tree};
   return tree;
 }
 
@@ -134,6 +137,12 @@ std::shared_ptr<const nlohmann::ordered_json> PreloadJson(std::string_view path)
 
 bool Exists(std::string_view path) {
   return !Resolve(path).empty();
+}
+
+std::optional<FileStamp> Stamp(std::string_view path) {
+  const fs::path file = Resolve(path, true);
+  if (file.empty()) return std::nullopt;
+  return StampOf(file);
 }
 
 }  // namespace engine::Resources

@@ -11,6 +11,7 @@
 // and again, such as the layouts of windows. Main thread only.
 // Not here: layouts (instanced by the scene code), images and sounds (renderer and audio).
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -33,5 +34,17 @@ std::shared_ptr<const nlohmann::ordered_json> LoadSharedJson(std::string_view pa
 // that is missing or not JSON gives null and is left for that call to find (and to log).
 std::shared_ptr<const nlohmann::ordered_json> PreloadJson(std::string_view path);
 bool Exists(std::string_view path);
+
+// What a file was when it was read: the file a path found, its size and its modification time.
+// Two equal stamps say the file did not change (as far as its size and time tell).
+struct FileStamp {
+  std::string file;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file `path` names now; std::nullopt when there is none or its size or time
+// cannot be read. Says nothing.
+std::optional<FileStamp> Stamp(std::string_view path);
 
 }  // namespace engine::Resources

@@ -18,6 +18,7 @@
 #include "app/autoplay.h"
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/InstanceDataManager.h"
+#include "data/tables/CSVModelManager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -68,9 +69,11 @@ class TimedPrefs final : public engine::Preferences {
   void Save() override {
     const auto t0 = std::chrono::steady_clock::now();
     inner_->Save();
-    waitMs +=
+    const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    waitMs += ms;
     ++waits;
+    if (playing) each.push_back(ms);
   }
   void SaveInBackground() override { inner_->SaveInBackground(); }
   std::string SaveFailure() const override { return inner_->SaveFailure(); }
@@ -79,6 +82,8 @@ class TimedPrefs final : public engine::Preferences {
 
   double waitMs = 0.0;
   int waits = 0;
+  bool playing = false;      // set for the frames measured
+  std::vector<double> each;  // every wait in those frames
 
  private:
   std::unique_ptr<engine::Preferences> inner_;
@@ -189,11 +194,14 @@ class SlowFrameLog {
   std::map<std::string, Tally> tallies_;
 };
 
-// One run of `seconds` of game time; the frames after the first.
-std::vector<Frame> Play(double seconds, double* wallSeconds) {
+// One run of `seconds` of game time; the frames after the first, and the waits for forced
+// commits in them (ms).
+std::vector<Frame> Play(double seconds, double* wallSeconds, std::vector<double>* commitWaits) {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/mergetd-bench-XXXXXX";
   const std::filesystem::path dir = mkdtemp(pattern.data()) ? pattern : std::string();
   std::vector<Frame> frames;
+  // The game's start-up reads every static table before it opens the store.
+  CSVModelManager().LoadEveryTable();
   engine::OpenResult opened = engine::OpenSqlitePreferences(dir);
   if (!opened.prefs) return frames;
   auto timed = std::make_unique<TimedPrefs>(std::move(opened.prefs));
@@ -219,6 +227,7 @@ std::vector<Frame> Play(double seconds, double* wallSeconds) {
     // dear enough to show in the rate when read twice a frame.
     auto t0 = std::chrono::steady_clock::now();
     double c0 = ThreadSeconds();
+    prefs.playing = true;
     while (engine.GameTicks() < target && !engine.QuitRequested()) {
       slow.Before(engine, prefs);
       if (slow.On()) {
@@ -235,6 +244,8 @@ std::vector<Frame> Play(double seconds, double* wallSeconds) {
       t0 = t1;
       c0 = c1;
     }
+    prefs.playing = false;
+    *commitWaits = prefs.each;
     slow.PrintTally();
     engine.NotifyApplicationQuit();
     engine::Prefs().Save();
@@ -258,7 +269,8 @@ void BM_HeadlessAutoplay(benchmark::State& state) {
   const auto seconds = static_cast<double>(state.range(0));
   std::vector<Frame> frames;
   double wall = 0.0;
-  for (auto _ : state) frames = Play(seconds, &wall);
+  std::vector<double> commitWaits;
+  for (auto _ : state) frames = Play(seconds, &wall, &commitWaits);
   if (frames.empty()) {
     state.SkipWithError("the store could not be opened");
     return;
@@ -290,6 +302,10 @@ void BM_HeadlessAutoplay(benchmark::State& state) {
   state.counters["longest_frame_ms"] = longest;
   state.counters["longest_frame_cpu_ms"] = longestCpu;
   state.counters["frames"] = static_cast<double>(frames.size());
+  // The forced commits (Save: on disk when it returns) the main thread waited for.
+  state.counters["forced_commits"] = static_cast<double>(commitWaits.size());
+  state.counters["forced_commit_p50_ms"] = Percentile(commitWaits, 0.5);
+  state.counters["forced_commit_p90_ms"] = Percentile(commitWaits, 0.9);
 }
 BENCHMARK(BM_HeadlessAutoplay)->Arg(3600)->Iterations(1)->Unit(benchmark::kSecond);
 

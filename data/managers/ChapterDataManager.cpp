@@ -536,7 +536,10 @@ void ChapterDataManager::AppendLackingRecords() {
 }
 
 void ChapterDataManager::SaveLevelModelList() const {
-  Saved().SetChapterLevelSaveModelListStr(LevelModelListText());
+  // Made and enciphered when the store saves or reads it, as the play time is: the whole list is
+  // written when a theme adds its levels, in a frame with enough to do already.
+  Saved().SaveLater(CommonDatakey::ChapterLevelSaveModelListStr,
+                    [this] { return LevelModelListText(); });
 }
 
 std::string ChapterDataManager::LevelModelListText() const {

@@ -1,12 +1,17 @@
 #include "data/tables/CSVModelManager.h"
 
 #include <exception>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/managers/BigNumber.h"
 #include "data/managers/InstanceDataManager.h"
+#include "data/store/CommonDataHanadler.h"
+#include "engine/resources.h"
 #include "shell/Debugger.h"
 
 namespace {
@@ -92,17 +97,33 @@ CSVModelManager::Shared<ChapterCardsInfoDic> CSVModelManager::ChapterCardsInfo()
 }
 
 CSVModelManager::Shared<ChapterConfigDic> CSVModelManager::ChapterConfigDic(int themeId) {
+  // Each chapter table file as last read, with its stamp then, shared by every manager.
+  static std::map<std::string, std::pair<engine::Resources::FileStamp, Shared<::ChapterConfigDic>>,
+                  std::less<>>
+      read;
+  // The stamp is taken before the read: a change made meanwhile is read again on the next call.
+  std::optional<engine::Resources::FileStamp> stamp = engine::Resources::Stamp(
+      std::string(DEFAULT_CSV_PATH) + ChapterCongfigReader::ChapterTableName(themeId));
+  if (stamp) {
+    auto kept = read.find(stamp->file);
+    if (kept != read.end() && kept->second.first == *stamp) {
+      chapterConfigDic_ = kept->second.second;
+      return chapterConfigDic_;
+    }
+    if (kept != read.end()) read.erase(kept);
+  }
   auto fresh =
       std::make_shared<const ::ChapterConfigDic>(ChapterCongfigReader().ChapterConfigDic(themeId));
+  if (stamp) {
+    std::string file = stamp->file;
+    read.emplace(std::move(file), std::pair(std::move(*stamp), fresh));
+  }
   chapterConfigDic_ = fresh;
   return fresh;
 }
 
 CSVModelManager::Shared<ChapterConfigDic> CSVModelManager::ChapterConfigDic() {
-  auto fresh =
-      std::make_shared<const ::ChapterConfigDic>(ChapterCongfigReader().ChapterConfigDic());
-  chapterConfigDic_ = fresh;
-  return fresh;
+  return ChapterConfigDic(CommonDataHanadler::Instance().CurrentThemeId());
 }
 
 CSVModelManager::Shared<AttributeCardModelDic> CSVModelManager::AttributeCardModelDic() {

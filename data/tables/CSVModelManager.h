@@ -4,10 +4,11 @@
 // Each getter reads its table on first use and hands out the same shared, read-only result after
 // that; nothing is read by the constructor. The chapter table is the exception: `ChapterConfigDic`
 // reads "ChapterInfo" + the saved theme afresh on every call, and a result handed out earlier stays
-// as it was. A table that fails to load throws CSVLoadError (table, line, column) through the
-// getter and leaves its slot empty, so the next call tries again.
-// While a manager lives it is the source of the unit suffixes of BigNumber (the Units table).
-// Main thread only.
+// as it was; while the file's size and modification time stay, the call hands out what was read
+// from it last time (by any manager), so a changed file is read again. A table that fails to load
+// throws CSVLoadError (table, line, column) through the getter and leaves its slot empty, so the
+// next call tries again. While a manager lives it is the source of the unit suffixes of BigNumber
+// (the Units table). Main thread only.
 
 #include <memory>
 #include <string_view>

@@ -33,9 +33,36 @@ struct SizeClass {
   std::byte* slabEnd = nullptr;
 };
 
+// Memory for the first slabs, its pages touched once when the pool is made (before the game's
+// first frame): the hundreds of objects a scene's start makes then take no page fault each.
+constexpr std::size_t kReserveBytes = std::size_t{4} << 20;
+constexpr std::size_t kPageBytes = 4096;
+
 struct Pools {
+  Pools() {
+    if (!kPooled) return;
+    reserve =
+        static_cast<std::byte*>(::operator new (kReserveBytes, std::align_val_t{kBlockAlign}));
+    reserveEnd = reserve + kReserveBytes;
+    for (std::size_t at = 0; at < kReserveBytes; at += kPageBytes) {
+      static_cast<volatile std::byte*>(reserve)[at] = std::byte{0};
+    }
+  }
+
+  // A slab of `bytes`, from the reserve while it lasts.
+  std::byte* NewSlab(std::size_t bytes) {
+    if (static_cast<std::size_t>(reserveEnd - reserve) >= bytes) {
+      std::byte* slab = reserve;
+      reserve += bytes;
+      return slab;
+    }
+    return static_cast<std::byte*>(::operator new (bytes, std::align_val_t{kBlockAlign}));
+  }
+
   std::mutex mutex;
   std::array<SizeClass, kClasses> classes;
+  std::byte* reserve = nullptr;
+  std::byte* reserveEnd = nullptr;
 };
 
 // Never destroyed: objects may still be freed while statics go away at exit.
@@ -64,8 +91,7 @@ void* AllocateBlock(std::size_t size) {
     return block;
   }
   if (c.fresh == c.slabEnd) {
-    auto* slab = static_cast<std::byte*>(
-        ::operator new (blockSize* kBlocksPerSlab, std::align_val_t{kBlockAlign}));
+    std::byte* slab = pools.NewSlab(blockSize * kBlocksPerSlab);
     c.fresh = slab;
     c.slabEnd = slab + blockSize * kBlocksPerSlab;
   }

@@ -210,6 +210,43 @@ TEST(SqlitePrefs, BackgroundSavesLandInOrderAndAFailedOneIsRetried) {
   EXPECT_EQ(reopened.prefs->GetString("d"), "5") << "handed over before closing";
 }
 
+// The WAL is filled ahead at open, so that commits overwrite its blocks. It must still read back
+// as the latest commit once it started over in front of older frames: in a copy taken while the
+// store is open (what a kill -9 leaves) and after a reopen.
+TEST(SqlitePrefs, FilledWalReadsBackTheLatestCommit) {
+  TempDir dir;
+  const fs::path wal = dir.Path() / "prefs.db-wal";
+  auto opened = MustOpen(dir.Path());
+  auto& p = *opened.prefs;
+  const std::uintmax_t filled = fs::file_size(wal);
+  EXPECT_GT(filled, 4u << 20);
+  // About 40 frames a save: the rounds pass the checkpoint mark and the WAL starts over.
+  const std::string big(3000, 'v');
+  for (int round = 0; round < 30; ++round) {
+    for (int k = 0; k < 40; ++k) p.SetString("k" + std::to_string(k), std::to_string(round) + big);
+    p.Save();
+  }
+  EXPECT_EQ(fs::file_size(wal), filled) << "the saves overwrote the WAL";
+
+  const fs::path killed = dir.Path() / "killed";
+  fs::create_directories(killed);
+  for (const char* name : {"prefs.db", "prefs.db-wal"}) {
+    fs::copy_file(dir.Path() / name, killed / name);
+  }
+  {
+    auto copy = MustOpen(killed);
+    for (int k = 0; k < 40; ++k) {
+      EXPECT_EQ(copy.prefs->GetString("k" + std::to_string(k)), "29" + big) << k;
+    }
+  }
+  p.SetString("k0", "last");
+  p.Save();
+  opened.prefs.reset();
+  auto reopened = MustOpen(dir.Path());
+  EXPECT_EQ(reopened.prefs->GetString("k0"), "last");
+  EXPECT_EQ(reopened.prefs->GetString("k39"), "29" + big);
+}
+
 TEST(SqlitePrefs, SecondInstanceIsRefusedUntilTheFirstCloses) {
   TempDir dir;
   auto first = MustOpen(dir.Path());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+
 #include "data/store/CommonDataHanadler.h"
 #include "engine/prefs.h"
 #include "shell/Singleton.h"
@@ -56,6 +60,34 @@ TEST(CSVModelManager, ChapterTableIsReadAfreshAndEarlierResultsStay) {
   EXPECT_FALSE(theme2->Contains(1));
   EXPECT_EQ(manager.ChapterConfigDic(1)->At(2).TurretPrice, 11);
   EXPECT_THROW(manager.ChapterConfigDic(3), CSVLoadError);  // a theme without its table
+}
+
+// The chapter table is read again once its file changes, even to the same size (its time tells);
+// while it stays, the call hands out what it read before.
+TEST(CSVModelManager, ChapterTableIsReadAgainOnceItsFileChanges) {
+  TableFolder folder;
+  auto table = [](int price) {
+    return std::string(kChapterHeader) + "1,1,1,1," + std::to_string(price) + ",0,101" +
+           std::string(kChapterTail) + "\n";
+  };
+  folder.Write("ChapterInfo1", table(10));
+  CSVModelManager manager;
+  auto first = manager.ChapterConfigDic(1);
+  EXPECT_EQ(manager.ChapterConfigDic(1), first);
+
+  folder.Write("ChapterInfo1", table(12));
+  const std::filesystem::path file = folder.File("ChapterInfo1");
+  std::filesystem::last_write_time(
+      file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+  auto second = manager.ChapterConfigDic(1);
+  EXPECT_EQ(second->At(1).TurretPrice, 12);
+  EXPECT_EQ(first->At(1).TurretPrice, 10) << "a result handed out stays as it was";
+
+  folder.Write("ChapterInfo1", table(100));  // a longer file, whatever its time
+  EXPECT_EQ(manager.ChapterConfigDic(1)->At(1).TurretPrice, 100);
+  std::filesystem::remove(file);
+  EXPECT_THROW(manager.ChapterConfigDic(1), CSVLoadError)
+      << "a table gone is not answered from memory";
 }
 
 TEST(CSVModelManager, FailedLoadLeavesSlotEmptyAndRetries) {

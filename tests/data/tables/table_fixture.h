@@ -28,9 +28,13 @@ class TableFolder {
   TableFolder(const TableFolder&) = delete;
   TableFolder& operator=(const TableFolder&) = delete;
 
+  // CSVData/Main/<name>.csv.
+  std::filesystem::path File(std::string_view name) const {
+    return root_ / "CSVData" / "Main" / (std::string(name) + ".csv");
+  }
   // Writes CSVData/Main/<name>.csv with exactly `text`.
   void Write(std::string_view name, std::string_view text) const {
-    std::ofstream out(root_ / "CSVData" / "Main" / (std::string(name) + ".csv"), std::ios::binary);
+    std::ofstream out(File(name), std::ios::binary);
     out << text;
   }
   // Copies every shipped table, so a test can break one of them.
