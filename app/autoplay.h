@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,10 @@ class AutoPlayer : public engine::Component {
   void Update() override {
     if (++frame_ % actEvery != 0) return;
     if (engine::UiSystem::Current() == nullptr) return;
+    // A step only sends pointer events (handled after this hook): what the slots show stays as
+    // it is for the whole step, so it is read once.
+    shown_[0].reset();
+    shown_[1].reset();
     if (WatchAd()) return;
     if (playBattle && FollowGuide()) return;
     if (WatchOfferedVideo()) return;
@@ -296,7 +301,13 @@ class AutoPlayer : public engine::Component {
     }
     return field;
   }
-  static std::vector<Shown> Towers(bool battle) {
+  // What the merge area (battle false) or the battle positions show, read once per step.
+  const std::vector<Shown>& Towers(bool battle) {
+    std::optional<std::vector<Shown>>& kept = shown_[battle ? 1 : 0];
+    if (!kept) kept = ReadTowers(battle);
+    return *kept;
+  }
+  static std::vector<Shown> ReadTowers(bool battle) {
     std::vector<Shown> out;
     EmplacementContent* field = Field();
     if (field == nullptr) return out;
@@ -332,8 +343,8 @@ class AutoPlayer : public engine::Component {
 
   // Two equal towers of the merge area, or one of them onto its equal in battle.
   bool Merge() {
-    std::vector<Shown> merge = Towers(false);
-    std::vector<Shown> battle = Towers(true);
+    const std::vector<Shown>& merge = Towers(false);
+    const std::vector<Shown>& battle = Towers(true);
     auto equal = [](const Shown& a, const Shown& b) {
       return a.drag && b.drag && a.type == b.type && a.level == b.level;
     };
@@ -357,8 +368,8 @@ class AutoPlayer : public engine::Component {
   }
 
   bool FillBattle() {
-    std::vector<Shown> merge = Towers(false);
-    std::vector<Shown> battle = Towers(true);
+    const std::vector<Shown>& merge = Towers(false);
+    const std::vector<Shown>& battle = Towers(true);
     auto best = std::max_element(merge.begin(), merge.end(),
                                  [](const Shown& a, const Shown& b) { return a.level < b.level; });
     if (best == merge.end() || best->drag == nullptr) return false;
@@ -401,7 +412,7 @@ class AutoPlayer : public engine::Component {
     engine::GameObject* can = trash_.Get();
     engine::GameObject* target = can != nullptr ? can : BuyButton();
     if (target == nullptr) return false;
-    std::vector<Shown> merge = Towers(false);
+    const std::vector<Shown>& merge = Towers(false);
     if (merge.empty()) return false;
     for (const Shown& s : merge) {
       if (s.drag == nullptr) return false;
@@ -450,6 +461,7 @@ class AutoPlayer : public engine::Component {
     return buys_ - buysAtTry_ >= (kFarmBuys << std::min(bossTries_, 4));
   }
 
+  std::optional<std::vector<Shown>> shown_[2];  // Towers(false), Towers(true) of this step
   CardVisit cards_;
   ShopVisit shop_;
   int frame_ = 0;

@@ -292,7 +292,7 @@ void LaunchingEmplacement::Update() {
   if (isDisarm_ && !GameStateManager::Instance().IsPauseGame()) {
     interval_ -= dt;
     if (interval_ < 0.0f) {
-      isDisarm_ = false;
+      SetDisarm(false);
       Message::MessageManager::Instance().SendMessage(MessageName::EndDisarm, {pos_});
     }
   }
@@ -300,7 +300,7 @@ void LaunchingEmplacement::Update() {
 
 void LaunchingEmplacement::Disarm(float time) {
   interval_ = time;
-  isDisarm_ = true;
+  SetDisarm(true);
   Message::MessageManager::Instance().SendMessage(MessageName::StartDisarm, {PositionNumber()});
 }
 

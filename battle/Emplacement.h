@@ -86,8 +86,12 @@ class LaunchingEmplacement : public IEmplacement {
 
   void UpdateEmplacementPos() override;
   void UpdateEmplacementState() override;
+  ~LaunchingEmplacement() override { SetDisarm(false); }
   void Disarm(float time);
   bool IsDisarm() const { return isDisarm_; }
+  // Whether any live battle position is disarmed now (what a tower placed asks first, so that it
+  // walks the positions only while one is).
+  static bool AnyDisarmed() { return disarmedCount_ > 0; }
   bool IsHasPos() const { return isHasPos_; }
   void OnClick_LockItem(engine::GameObject& go);
 
@@ -98,10 +102,15 @@ class LaunchingEmplacement : public IEmplacement {
  private:
   void SetAnimFalse();
   engine::Routine PlayTweenAnim();
+  void SetDisarm(bool disarm) {
+    if (disarm != isDisarm_) disarmedCount_ += disarm ? 1 : -1;
+    isDisarm_ = disarm;
+  }
 
   int pos_ = 0;
   bool isHasPos_ = false;
   bool isDisarm_ = false;
+  static inline int disarmedCount_ = 0;
   float interval_ = 5.0f;
   float unlockTime_ = HINT_START_DELAY;
 };

@@ -112,33 +112,29 @@ engine::Routine FuncLabel::ServeRecycles(engine::Engine& e) {
 // ==== the motions =============================================================================
 
 namespace {
-// The timeline a tween's ResetToBeginning and PlayForward leave.
-engine::TweenTimeline StartedTimeline(const engine::Tweener& t) {
+// A tween's timeline as the tween keeps it: its settings, at its start.
+engine::TweenTimeline TimelineOf(const engine::Tweener& t) {
   engine::TweenTimeline timeline;
   timeline.duration = t.duration;
   timeline.delay = t.delay;
   timeline.style = t.style;
   timeline.curve = t.animationCurve;
   timeline.ResetToBeginning();
-  timeline.Play(true);
   return timeline;
 }
 }  // namespace
 
-void FuncLabel::StartMotions() {
+void FuncLabel::TakeOverTweens() {
   using Kind = Motion::Kind;
+  tweensTaken_ = true;
   plain_ = true;
-  elapsed_ = 0.0;
-  auto start = [this](std::size_t i, engine::Tweener* t, Kind kind, engine::Vec3 from,
-                      engine::Vec3 to) {
+  auto take = [this](std::size_t i, engine::Tweener* t, Kind kind, engine::Vec3 from,
+                     engine::Vec3 to) {
     Motion& m = motions_[i];
     m.running = false;
     m.kind = t != nullptr ? kind : Kind::None;
     if (t == nullptr) return;
-    // The label moves its text from now on; the tween (on since the layout made it) would
-    // move it too.
-    if (t->Enabled()) t->SetEnabled(false);
-    timelines_[i] = StartedTimeline(*t);
+    timelines_[i] = TimelineOf(*t);
     ignoreTimeScale_[i] = t->ignoreTimeScale;
     plain_ = plain_ && t->style == engine::TweenStyle::Once && !(t->delay > 0.0f) &&
              t->duration > 0.0f && (!t->animationCurve || t->animationCurve->Empty()) &&
@@ -148,25 +144,37 @@ void FuncLabel::StartMotions() {
     m.to = to;
     engine::GameObject& target = t->Owner();
     m.object = &target;
-    if (kind == Kind::Alpha && !m.widget.Alive()) {
+    if (kind == Kind::Alpha) {
       // As the fade finds it: the object's first widget, else its panel.
       m.widget = target.GetComponent<engine::Widget>();
       panels_[i] = m.widget.Alive() ? nullptr : target.GetComponent<engine::Panel>();
     }
-    m.running = true;
+    // The label moves its text from now on: the tween would move it too, and every switch of
+    // the label on and off would visit it.
+    engine::Engine::Current().Destroy(t);
   };
   engine::TweenPosition* pos = _TweenPos.Get();
-  start(0, pos, pos != nullptr && pos->worldSpace ? Kind::WorldPosition : Kind::LocalPosition,
-        pos != nullptr ? pos->from : engine::Vec3{}, pos != nullptr ? pos->to : engine::Vec3{});
+  take(0, pos, pos != nullptr && pos->worldSpace ? Kind::WorldPosition : Kind::LocalPosition,
+       pos != nullptr ? pos->from : engine::Vec3{}, pos != nullptr ? pos->to : engine::Vec3{});
   engine::TweenScale* scale = _TweenScale.Get();
-  start(1, scale, Kind::Scale, scale != nullptr ? scale->from : engine::Vec3{},
-        scale != nullptr ? scale->to : engine::Vec3{});
+  take(1, scale, Kind::Scale, scale != nullptr ? scale->from : engine::Vec3{},
+       scale != nullptr ? scale->to : engine::Vec3{});
   engine::TweenAlpha* alpha = _TweenAlpha.Get();
-  start(2, alpha, Kind::Alpha, {alpha != nullptr ? alpha->from : 0.0f, 0.0f, 0.0f},
-        {alpha != nullptr ? alpha->to : 0.0f, 0.0f, 0.0f});
+  take(2, alpha, Kind::Alpha, {alpha != nullptr ? alpha->from : 0.0f, 0.0f, 0.0f},
+       {alpha != nullptr ? alpha->to : 0.0f, 0.0f, 0.0f});
   // The step fetches what it moves ahead of its turn.
   if (engine::GameObject* moved = motions_[0].object.Get()) SetAnimateHint(moved);
+}
+
+void FuncLabel::StartMotions() {
+  if (!tweensTaken_) TakeOverTweens();
+  // As a tween's ResetToBeginning and PlayForward leave its timeline.
+  elapsed_ = 0.0;
   ShowStart();
+  for (std::size_t i = 0; i < motions_.size(); ++i) {
+    motions_[i].running = motions_[i].kind != Motion::Kind::None;
+    if (motions_[i].running) timelines_[i].Play(true);
+  }
 }
 
 void FuncLabel::ShowStart() {

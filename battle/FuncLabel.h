@@ -5,11 +5,12 @@
 // pool, switches it on and calls UpdateLabel; it rises, grows and fades as the tweens of its
 // layout say and goes back to its pool 0.35 s later, its tweens' start values shown again.
 // Colours come from ColorUtils by tower type; a type outside 1 to 8 keeps the label's colour.
-// The label steps the three motions itself, in one animation entry of its own: each show copies
-// the tweens' settings (timeline, values, target) and every frame advances them exactly as the
-// tweens' own step would, without the tweens running (hundreds of labels are up in a crowded
-// battle: one entry and one component read per label instead of three). The tweens stay as the
-// layout made them; finish callbacks on them are not run.
+// The label steps the three motions itself, in one animation entry of its own: at its first show
+// it copies the tweens' settings (timeline, values, target) and removes the tweens, and every
+// frame advances the motions exactly as the tweens' own step would (hundreds of labels are up in
+// a crowded battle: one entry and one component per label instead of three tweens, which every
+// show and every switch on and off would touch). Settings given to the tweens after the first
+// show are not seen; the tweens' finish callbacks are not run (the layouts set none).
 // The labels shown wait for their recycling in one queue, served by one engine routine while it
 // holds any: each goes back in the frame's routine step in which a wait of 0.35 s started at its
 // showing ends, in the order they were shown, and not at all once it stopped running meanwhile
@@ -66,12 +67,15 @@ class FuncLabel : public ItemBase, public engine::Animated {
     engine::Handle<engine::GameObject> object;  // moved or scaled
     engine::Handle<engine::Widget> widget;      // faded
   };
-  // Copies the tweens' settings and shows their start values (a tween's ResetToBeginning).
+  // At the first show: copies the tweens' settings and removes the tweens.
+  void TakeOverTweens();
+  // Starts the motions over and shows their start values.
   void StartMotions();
   void ShowStart();
   void Write(std::size_t i, float factor);
 
   std::array<Motion, 3> motions_;
+  bool tweensTaken_ = false;
   // Plain motions (played once, forward, without delay or curve, on game time: the layouts'
   // labels) share one clock, the seconds since the show, which is what each tween's own
   // timeline would count; others step their own timelines.

@@ -132,9 +132,11 @@ void InPlayTowerShooter::UpdateInPlayTower(const TowerItemMgr& manager,
                                            engine::GameObject* rotate) {
   InPlayTower::UpdateInPlayTower(manager, rotate);
   m_shot = MakeShot(m_model.AttackType);
+  if (!LaunchingEmplacement::AnyDisarmed()) return;  // the walk below would find none
   if (engine::GameObject* battles = TurretDataUtils::GetBattlesParent()) {
+    const std::string name = std::to_string(Position());
     for (LaunchingEmplacement* e : battles->GetComponentsInChildren<LaunchingEmplacement>()) {
-      if (e->Owner().Name() == std::to_string(Position()) && e->IsDisarm()) isDisarm = true;
+      if (e->IsDisarm() && e->Owner().Name() == name) isDisarm = true;
     }
   }
 }

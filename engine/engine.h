@@ -252,6 +252,8 @@ class Engine {
   RoutineHandle StartRoutineFor(Component* owner, Routine routine);
   void Resume(detail::RoutineState& state);
   void EndRoutine(detail::RoutineState& state);
+  // Sets what the routine waits for, keeping the counts of the waits that have passes of their own.
+  void SetRoutineWait(detail::RoutineState& state, detail::WaitKind kind);
   void StopRoutinesOf(const Component& owner);
   void StopRoutineOf(const Component* owner, RoutineHandle handle);
   template <class Pred>
@@ -342,6 +344,10 @@ class Engine {
   // start order; the entry goes when the component is freed.
   std::unordered_map<const Component*, std::vector<detail::RoutineState*>> ownedRoutines_;
   std::uint64_t nextRoutineId_ = 1;
+  // How many routines not ended wait for the next fixed step, and for the end of the frame: a
+  // pass for a wait that none is in resumes nothing and is left out.
+  std::size_t waitingFixedStep_ = 0;
+  std::size_t waitingEndOfFrame_ = 0;
   SnapshotList<std::unique_ptr<detail::InvokeCall>> invokes_;
 
   // Work queue.

@@ -125,7 +125,7 @@ using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
 // order, each in one transaction through statements prepared once, and copies the file to its
 // backup when asked. A batch that fails is kept (under any newer values of its keys) and tried
 // again with the next one. The connection is used by the main thread only while the writer is
-// idle (after Flush).
+// idle (after Flush, or in CommitHere).
 class PrefsWriter {
  public:
   PrefsWriter(sqlite3* db, std::filesystem::path backup)
@@ -151,6 +151,23 @@ class PrefsWriter {
       ++submitted_;
     }
     wake_.notify_one();
+  }
+
+  // Commits `batch`, with what a failed commit left behind, on the calling thread once the writer
+  // is idle, as the writer would: a caller that waits for the disk anyway is spared waking the
+  // writer and being woken by it. The writer stays asleep meanwhile (nothing is handed over).
+  void CommitHere(Batch batch) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return finished_ >= submitted_; });
+    for (auto& [key, value] : batch) queued_.insert_or_assign(key, std::move(value));
+    Batch work;
+    work.swap(queued_);
+    std::string failure = failure_;
+    lock.unlock();
+    failure = CommitBatch(work, std::move(failure));
+    lock.lock();
+    for (auto& [key, value] : work) queued_.try_emplace(key, std::move(value));
+    failure_ = failure;
   }
 
   // Waits for everything handed over so far.
@@ -187,18 +204,7 @@ class PrefsWriter {
       const std::uint64_t upTo = submitted_;
       std::string failure = failure_;
       lock.unlock();
-      if (!batch.empty()) {
-        std::string error;
-        if (Commit(batch, &error)) {
-          failure.clear();
-          batch.clear();
-        } else {
-          Exec(db_, "ROLLBACK", nullptr);
-          failure = error;
-          Log::Error("saving the preferences failed (kept in memory, retried on the next save): " +
-                     error);
-        }
-      }
+      failure = CommitBatch(batch, std::move(failure));
       // The file may be behind memory after a failure: the older copy stays.
       if (backup && failure.empty()) WriteBackupLogged();
       lock.lock();
@@ -207,6 +213,21 @@ class PrefsWriter {
       finished_ = upTo;
       done_.notify_all();
     }
+  }
+
+  // Commits `batch` (emptied once it went through); returns the latest failure after it, given
+  // the one before (cleared by a commit that went through, replaced by a new failure).
+  std::string CommitBatch(Batch& batch, std::string failure) {
+    if (batch.empty()) return failure;
+    std::string error;
+    if (Commit(batch, &error)) {
+      batch.clear();
+      return {};
+    }
+    Exec(db_, "ROLLBACK", nullptr);
+    Log::Error("saving the preferences failed (kept in memory, retried on the next save): " +
+               error);
+    return error;
   }
 
   bool Commit(const Batch& batch, std::string* error) {
@@ -265,8 +286,7 @@ class SqlitePreferences final : public MapPreferences {
 
   void Save() override {
     RunBeforeSave();
-    writer_->Submit(TakePending());
-    writer_->Flush();  // a failure is logged by the writer and retried with the next batch
+    writer_->CommitHere(TakePending());  // a failure is logged and retried with the next batch
   }
   void SaveInBackground() override {
     RunBeforeSave();

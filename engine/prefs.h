@@ -8,13 +8,13 @@
 // since the last Save in one transaction, so a crash loses at most what was not yet saved and
 // never the file. The SQLite backend commits on a writer thread of its own (statements prepared
 // once): SaveInBackground hands the changes over and returns, Save waits for every commit handed
-// over so far. Nothing is saved on destruction: the game saves explicitly (on its timer, on
-// pause, focus loss, quit and signals).
-// Ints are stored as their decimal text; GetInt on a value that is not an int gives the default.
-// A folder is used by one process at a time (a lock file); a file that is not a readable database
-// is renamed aside (prefs.db.corrupt-<UTC time>), never deleted, and a fresh one is made from the
-// last good copy (prefs.db.bak, written by Backup()) and what can still be read of the old one.
-// Main thread only (the writer thread is the backend's own).
+// over so far and then commits its own on the calling thread. Nothing is saved on destruction: the
+// game saves explicitly (on its timer, on pause, focus loss, quit and signals). Ints are stored as
+// their decimal text; GetInt on a value that is not an int gives the default. A folder is used by
+// one process at a time (a lock file); a file that is not a readable database is renamed aside
+// (prefs.db.corrupt-<UTC time>), never deleted, and a fresh one is made from the last good copy
+// (prefs.db.bak, written by Backup()) and what can still be read of the old one. Main thread only
+// (the writer thread is the backend's own).
 
 #include <cstdint>
 #include <filesystem>

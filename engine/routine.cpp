@@ -39,7 +39,7 @@ void detail::SuspendRoutine(Routine::CoHandle self, WaitKind kind, double second
   RoutineState* state = self.promise().state;
   Engine& e = Engine::Current();
   state->resumePoint = self;
-  state->wait = kind;
+  e.SetRoutineWait(*state, kind);
   state->stamp = kind == WaitKind::NextFixedStep ? e.fixedStepCount_ : e.frameCount_;
   switch (kind) {
     case WaitKind::GameTime:
@@ -88,7 +88,7 @@ RoutineHandle Engine::StartRoutineFor(Component* owner, Routine routine) {
 void Engine::Resume(detail::RoutineState& s) {
   if (s.ended) return;
   std::coroutine_handle<> point = std::exchange(s.resumePoint, {});
-  s.wait = detail::WaitKind::None;
+  SetRoutineWait(s, detail::WaitKind::None);
   s.condition = nullptr;
   s.running = true;
   ++hookDepth_;
@@ -123,6 +123,7 @@ void Engine::EndRoutine(detail::RoutineState& s) {
     return;
   }
   s.ended = true;
+  SetRoutineWait(s, detail::WaitKind::None);
   if (s.owner != nullptr && s.owner->hasRoutines_) {
     const auto mine = ownedRoutines_.find(s.owner);
     if (mine != ownedRoutines_.end()) std::erase(mine->second, &s);
@@ -135,6 +136,17 @@ void Engine::EndRoutine(detail::RoutineState& s) {
   s.resumePoint = {};
   // The record stays (marked ended) until the next routine pass sweeps it, so that callers
   // holding it, and destructors in the frame just destroyed, never see it freed under them.
+}
+
+void Engine::SetRoutineWait(detail::RoutineState& s, detail::WaitKind kind) {
+  auto count = [this](detail::WaitKind k) -> std::size_t* {
+    if (k == detail::WaitKind::NextFixedStep) return &waitingFixedStep_;
+    if (k == detail::WaitKind::EndOfFrame) return &waitingEndOfFrame_;
+    return nullptr;
+  };
+  if (std::size_t* before = count(s.wait)) --*before;
+  if (std::size_t* after = count(kind)) ++*after;
+  s.wait = kind;
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
@@ -187,6 +199,8 @@ void Engine::ResumeWhere(Pred&& ready) {
 }
 
 void Engine::RunFixedRoutines() {
+  // Ended records wait for the next pass that runs: the frame's routine pass runs every frame.
+  if (waitingFixedStep_ == 0) return;
   ResumeWhere([this](const detail::RoutineState& s) {
     return s.wait == detail::WaitKind::NextFixedStep && s.stamp < fixedStepCount_;
   });
@@ -223,6 +237,7 @@ void Engine::RunFrameRoutines() {
 }
 
 void Engine::RunEndOfFrameRoutines() {
+  if (waitingEndOfFrame_ == 0) return;
   ResumeWhere([](const detail::RoutineState& s) { return s.wait == detail::WaitKind::EndOfFrame; });
 }
 

@@ -69,7 +69,7 @@ TEST_F(Battle2Test, ADamageNumberRisesOverItsEnemyInItsTowerColourAndGoesBackToT
 // every frame, whatever the frame's length, the time scale and the tweens' settings, and its
 // start values once back in the pool.
 TEST_F(Battle2Test, ADamageNumberMovesExactlyAsItsLayoutsTweensWouldOnEveryFrame) {
-  // Each case sets every one of these on both labels (the pooled label keeps what it was given).
+  // Each case gives these to both labels' tweens before the first show.
   struct Case {
     const char* name;
     float posDelay;
@@ -143,16 +143,21 @@ TEST_F(Battle2Test, ADamageNumberMovesExactlyAsItsLayoutsTweensWouldOnEveryFrame
     ASSERT_FALSE(label->Owner().ActiveSelf());
     for (engine::Tweener* t : refText->GetComponents<engine::Tweener>()) t->ResetToBeginning();
     expectSame(-1);
-    // Shown again, it starts over.
+    // Shown again, it starts over; 21 frames of 1/60 s end a hair short of its 0.35 s, which
+    // the tweens count as their end.
     e->ShowFuncLabel("8", TurretType::Threepeater, FuncLabelType::DamageLabel);
     ASSERT_TRUE(label->Owner().ActiveSelf());
     play();
-    for (int frame = 1; frame <= 3; ++frame) {
-      world->Frames(1);
+    for (int frame = 1; frame <= 21; ++frame) {
+      engine.Manual()->Advance(kFrame);
+      engine.Frame();
       expectSame(100 + frame);
     }
     world->Seconds(0.5);
+    // The next case takes a label that was never shown.
     engine.Destroy(reference);
+    engine.Destroy(pooled);
+    world->Frames(1);
   }
 }
 

@@ -221,6 +221,54 @@ TEST_F(EngineTest, ARoutineCanStopItselfOrDestroyItsOwner) {
   }
 }
 
+// Routines waiting for the fixed step or the end of the frame beside others that end in each
+// way a routine ends (stopped while waiting, stopping itself while it runs, running to its end):
+// the one left resumes at every such point.
+TEST_F(EngineTest, ARoutineLeftInAWaitResumesWhateverEndedBesideIt) {
+  for (bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed ? "NextFixedStep" : "EndOfFrame");
+    auto wait = [fixed]() -> Routine {
+      if (fixed) {
+        co_await engine::NextFixedStep();
+      } else {
+        co_await engine::EndOfFrame();
+      }
+    };
+    // Counts its resumptions; stops itself at the second one when given its own handle.
+    auto loop = [&wait](int* ticks, const engine::RoutineHandle* self) -> Routine {
+      while (true) {
+        co_await wait();
+        if (++*ticks == 2 && self != nullptr) Engine::Current().StopRoutine(*self);
+      }
+    };
+    int waiting = 0, selfStopping = 0, once = 0, kept = 0;
+    const engine::RoutineHandle stopped = engine.StartRoutine(loop(&waiting, nullptr));
+    engine::RoutineHandle self;
+    self = engine.StartRoutine(loop(&selfStopping, &self));
+    auto waitOnce = [&wait](int* ticks) -> Routine {
+      co_await wait();
+      ++*ticks;
+    };
+    engine.StartRoutine(waitOnce(&once));
+    engine.RunFrames(4);
+    engine.StopRoutine(stopped);
+    const int waitedBefore = waiting;
+    const engine::RoutineHandle left = engine.StartRoutine(loop(&kept, nullptr));
+    engine.RunFrames(30);  // 25 fixed steps
+    EXPECT_EQ(waiting, waitedBefore);
+    EXPECT_EQ(selfStopping, 2);
+    EXPECT_EQ(once, 1);
+    EXPECT_GE(kept, 24);
+    EXPECT_LE(kept, 30);
+    EXPECT_EQ(engine.RunningRoutineCount(), 1u);
+    engine.RunFrames(1);
+    const int keptBefore = kept;
+    engine.RunFrames(6);  // 5 fixed steps
+    EXPECT_GE(kept - keptBefore, 5);
+    engine.StopRoutine(left);
+  }
+}
+
 TEST_F(EngineTest, StartRoutineOnAnInactiveOwnerIsRefused) {
   engine::LogCapture log;
   auto* looper = engine.CreateObject("Looper")->AddComponent<Looper>();
