@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "guides/GuideTrigger.h"
@@ -34,7 +35,10 @@ class GuideEventListener : public Utils::Singleton<GuideEventListener> {
     int id;
     ListenerHandler handler;
   };
-  // A key exists only while at least one handler is registered for it.
-  std::map<GuideTrigger, std::vector<Slot>> listeners_;
+  using Slots = std::vector<Slot>;
+  // A key exists only while at least one handler is registered for it. A list is never changed
+  // in place: a change puts a new one there, so a call walks the list it took while the handlers
+  // it runs register or remove others (triggers are sent every frame, registrations are rare).
+  std::map<GuideTrigger, std::shared_ptr<const Slots>> listeners_;
   int nextId_ = 1;
 };

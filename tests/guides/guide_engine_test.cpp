@@ -16,6 +16,28 @@
 namespace guides_test {
 namespace {
 
+// A send calls the handlers registered when it began: one a handler adds runs from the next
+// send, one a handler removes still runs in this one and never after.
+TEST(GuideTriggers, HandlersChangedDuringASendTakeEffectFromTheNext) {
+  GuideEventListener& bus = GuideEventListener::Instance();
+  constexpr GuideTrigger kTrigger = GuideTrigger::UnlockNewEmplacement;
+  std::string calls;
+  int second = 0;
+  int added = 0;
+  const int first = bus.AddListener(kTrigger, [&](GuideTrigger) {
+    calls += 'a';
+    bus.RemoveListener(kTrigger, second);
+    if (added == 0) added = bus.AddListener(kTrigger, [&](GuideTrigger) { calls += 'c'; });
+  });
+  second = bus.AddListener(kTrigger, [&](GuideTrigger) { calls += 'b'; });
+  GuideEventListener::SnedTrigger(kTrigger);
+  GuideEventListener::SnedTrigger(kTrigger);
+  EXPECT_EQ(calls, "abac");
+  bus.RemoveListener(kTrigger, first);
+  bus.RemoveListener(kTrigger, added);
+  EXPECT_FALSE(bus.HasListener(kTrigger));
+}
+
 TEST(GuideConfig, MalformedTextsAreRefusedWithAReason) {
   struct Case {
     const char* text;
