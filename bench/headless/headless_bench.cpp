@@ -195,8 +195,11 @@ class SlowFrameLog {
 };
 
 // One run of `seconds` of game time; the frames after the first, and the waits for forced
-// commits in them (ms).
-std::vector<Frame> Play(double seconds, double* wallSeconds, std::vector<double>* commitWaits) {
+// commits in them (ms). With `mainCpuSeconds`, no frame is timed (a read of the thread's CPU clock
+// costs about 1.4 us, some 8% of a frame here): it gets the main thread's CPU time of the frames
+// after the first, and no frame is returned.
+std::vector<Frame> Play(double seconds, double* wallSeconds, std::vector<double>* commitWaits,
+                        double* mainCpuSeconds = nullptr) {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/mergetd-bench-XXXXXX";
   const std::filesystem::path dir = mkdtemp(pattern.data()) ? pattern : std::string();
   std::vector<Frame> frames;
@@ -228,7 +231,11 @@ std::vector<Frame> Play(double seconds, double* wallSeconds, std::vector<double>
     auto t0 = std::chrono::steady_clock::now();
     double c0 = ThreadSeconds();
     prefs.playing = true;
-    while (engine.GameTicks() < target && !engine.QuitRequested()) {
+    if (mainCpuSeconds != nullptr) {
+      while (engine.GameTicks() < target && !engine.QuitRequested()) engine.RunFrames(1);
+      *mainCpuSeconds = ThreadSeconds() - c0;
+    }
+    while (mainCpuSeconds == nullptr && engine.GameTicks() < target && !engine.QuitRequested()) {
       slow.Before(engine, prefs);
       if (slow.On()) {
         t0 = std::chrono::steady_clock::now();
@@ -308,5 +315,24 @@ void BM_HeadlessAutoplay(benchmark::State& state) {
   state.counters["forced_commit_p90_ms"] = Percentile(commitWaits, 0.9);
 }
 BENCHMARK(BM_HeadlessAutoplay)->Arg(3600)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same run with no frame timed: game seconds per wall second and per main-thread CPU second
+// as the game itself runs, without the per-frame clock reads above.
+void BM_HeadlessThroughput(benchmark::State& state) {
+  engine::LogCapture quiet;
+  const auto seconds = static_cast<double>(state.range(0));
+  double wall = 0.0;
+  double mainCpu = 0.0;
+  std::vector<double> commitWaits;
+  for (auto _ : state) Play(seconds, &wall, &commitWaits, &mainCpu);
+  if (mainCpu <= 0.0) {
+    state.SkipWithError("the store could not be opened");
+    return;
+  }
+  state.counters["game_s_per_wall_s"] = seconds / wall;
+  state.counters["game_s_per_main_cpu_s"] = seconds / mainCpu;
+  state.counters["forced_commits"] = static_cast<double>(commitWaits.size());
+}
+BENCHMARK(BM_HeadlessThroughput)->Arg(3600)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
