@@ -3,7 +3,9 @@
 // headless speed of a whole level (game seconds per wall second).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -152,10 +154,16 @@ void BM_CrowdedFixedStep(benchmark::State& state) {
     stepSeconds += workload::ThreadSeconds() - t0;
   }
   state.counters["enemies"] = static_cast<double>(PoolManager::Instance().Enemys().size());
-  // The yardstick: one step of the plain workload as a flat loop at the same crowd size.
-  const double t0 = workload::ThreadSeconds();
-  benchmark::DoNotOptimize(workload::RunFlat(static_cast<int>(state.range(0))));
-  const double flatStep = (workload::ThreadSeconds() - t0) / workload::kSteps;
+  // The yardstick: one step of the plain workload as a flat loop at the same crowd size, the
+  // median of five runs (a single run of a few milliseconds moves with the core's clock).
+  double flatRuns[5];
+  for (double& run : flatRuns) {
+    const double t0 = workload::ThreadSeconds();
+    benchmark::DoNotOptimize(workload::RunFlat(static_cast<int>(state.range(0))));
+    run = workload::ThreadSeconds() - t0;
+  }
+  std::sort(std::begin(flatRuns), std::end(flatRuns));
+  const double flatStep = flatRuns[2] / workload::kSteps;
   state.counters["over_flat_step"] =
       stepSeconds / static_cast<double>(state.iterations()) / flatStep;
   state.SetComplexityN(state.range(0));
