@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <memory>
+#include <string>
 
 namespace engine {
 namespace {
@@ -35,6 +36,36 @@ const EVP_CIPHER* AesEcb() {
   return cipher;
 }
 
+// A context set up for one cipher, direction and key, kept for the next pass with them: setting
+// a key up (the provider's parameters, the key schedule) costs far more than a pass over a value
+// of a few KiB, and the store enciphers several such values on every save.
+struct KeptContext {
+  const EVP_CIPHER* cipher = nullptr;
+  bool encrypt = false;
+  bool ready = false;  // set up with `key` and fit for another pass
+  std::string key;
+  std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx;
+};
+
+// The kept context of `cipher` in the direction `encrypt`, on this thread.
+KeptContext& ContextFor(const EVP_CIPHER* cipher, bool encrypt) {
+  thread_local KeptContext kept[4];
+  for (KeptContext& c : kept) {
+    if (c.cipher == cipher && c.encrypt == encrypt) return c;
+  }
+  for (KeptContext& c : kept) {
+    if (c.cipher == nullptr) {
+      c.cipher = cipher;
+      c.encrypt = encrypt;
+      return c;
+    }
+  }
+  kept[0].ready = false;  // more pairs than slots: the first one is taken over
+  kept[0].cipher = cipher;
+  kept[0].encrypt = encrypt;
+  return kept[0];
+}
+
 // One EVP pass over `input`. `padding` turns PKCS#7 on or off; with it off the input must be
 // whole blocks (the callers make sure of that).
 std::optional<std::string> RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view key,
@@ -45,24 +76,32 @@ std::optional<std::string> RunCipher(const EVP_CIPHER* cipher, bool encrypt, std
   int ivLength = EVP_CIPHER_get_iv_length(cipher);
   if (ivLength > 0 && iv.size() != static_cast<std::size_t>(ivLength)) return std::nullopt;
 
-  std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) return std::nullopt;
-  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, Bytes(key), ivLength > 0 ? Bytes(iv) : nullptr,
-                        encrypt ? 1 : 0) != 1) {
-    return std::nullopt;
-  }
-  EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
+  KeptContext& kept = ContextFor(cipher, encrypt);
+  if (!kept.ctx) kept.ctx.reset(EVP_CIPHER_CTX_new());
+  if (!kept.ctx) return std::nullopt;
+  EVP_CIPHER_CTX* ctx = kept.ctx.get();
+  const unsigned char* ivBytes = ivLength > 0 ? Bytes(iv) : nullptr;
+  // With the same key only the IV is set again (and the state left by the last pass cleared).
+  const bool sameKey = kept.ready && kept.key == key;
+  kept.ready = false;
+  const int init =
+      sameKey ? EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, ivBytes, -1)
+              : EVP_CipherInit_ex(ctx, cipher, nullptr, Bytes(key), ivBytes, encrypt ? 1 : 0);
+  if (init != 1) return std::nullopt;
+  if (!sameKey) kept.key.assign(key);
+  EVP_CIPHER_CTX_set_padding(ctx, padding ? 1 : 0);
 
   std::string out(input.size() + kBlock, '\0');
   auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
   int written = 0;
-  if (!input.empty() && EVP_CipherUpdate(ctx.get(), outBytes, &written, Bytes(input),
+  if (!input.empty() && EVP_CipherUpdate(ctx, outBytes, &written, Bytes(input),
                                          static_cast<int>(input.size())) != 1) {
     return std::nullopt;
   }
   int finalWritten = 0;
-  if (EVP_CipherFinal_ex(ctx.get(), outBytes + written, &finalWritten) != 1) return std::nullopt;
+  if (EVP_CipherFinal_ex(ctx, outBytes + written, &finalWritten) != 1) return std::nullopt;
   out.resize(static_cast<std::size_t>(written + finalWritten));
+  kept.ready = true;  // a pass that failed leaves the context to be set up afresh
   return out;
 }
 

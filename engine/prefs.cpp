@@ -121,6 +121,15 @@ using sqlite::Statement;
 // Changed keys with their new values (none: deleted), in key order.
 using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
 
+// Frames the WAL takes before SQLite copies them into the file and starts the WAL over (SQLite's
+// default), and room for the commit that passes that mark.
+constexpr int kCheckpointFrames = 1000;
+constexpr int kSpareFrames = 100;
+// The writer thread copies the WAL into the file once it holds this many frames, after one of its
+// own commits: the copy (and its sync) then never falls to a forced commit on the main thread,
+// which copies only past kCheckpointFrames, as SQLite itself would.
+constexpr int kWriterCheckpointFrames = 500;
+
 // The one thread that writes a database once it is open: commits the batches handed over, in
 // order, each in one transaction through statements prepared once, and copies the file to its
 // backup when asked. A batch that fails is kept (under any newer values of its keys) and tried
@@ -129,7 +138,10 @@ using Batch = std::map<std::string, std::optional<std::string>, std::less<>>;
 class PrefsWriter {
  public:
   PrefsWriter(sqlite3* db, std::filesystem::path backup)
-      : db_(db), backup_(std::move(backup)), thread_([this] { Run(); }) {}
+      : db_(db), backup_(std::move(backup)), thread_([this] { Run(); }) {
+    // In place of SQLite's own copy at kCheckpointFrames (a hook replaces it).
+    sqlite3_wal_hook(db_, &PrefsWriter::AfterCommit, this);
+  }
   ~PrefsWriter() {
     {
       std::lock_guard lock(mutex_);
@@ -137,6 +149,7 @@ class PrefsWriter {
     }
     wake_.notify_one();
     thread_.join();  // what was handed over is committed first
+    sqlite3_wal_hook(db_, nullptr, nullptr);
   }
 
   // An empty batch still sends what a failed commit left behind. `backup`: copy the file to the
@@ -188,6 +201,18 @@ class PrefsWriter {
   bool WriteBackupLogged();
 
  private:
+  // After every commit, on the thread that made it, with the frames the WAL holds now: copies the
+  // WAL into the file (a passive checkpoint, as SQLite's own) from kWriterCheckpointFrames on the
+  // writer thread, from kCheckpointFrames on any other.
+  static int AfterCommit(void* self, sqlite3* db, const char* name, int frames) {
+    const auto* writer = static_cast<const PrefsWriter*>(self);
+    const bool onWriter = std::this_thread::get_id() == writer->thread_.get_id();
+    if (frames >= (onWriter ? kWriterCheckpointFrames : kCheckpointFrames)) {
+      sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+  }
+
   void Run() {
     // The stop signals are the main thread's: its loop saves and quits on them.
     sigset_t stops;
@@ -363,11 +388,6 @@ bool IntegrityOk(sqlite3* db) {
   const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
   return first != nullptr && std::strcmp(first, "ok") == 0;
 }
-
-// Frames the WAL takes before SQLite copies them into the file and starts the WAL over (SQLite's
-// default), and room for the commit that passes that mark.
-constexpr int kCheckpointFrames = 1000;
-constexpr int kSpareFrames = 100;
 
 // Keeps the WAL's blocks allocated, so that a commit overwrites blocks the file already has and
 // its sync flushes data only: a WAL that grows changes the file's size, and a sync after that

@@ -99,11 +99,21 @@ PoolManager::PoolManager() {
   bulletPool_ = bullets;
   funcLabelPool_ = pool->GetComponent<FuncLabelPool>();
   collectCoinsPool_ = pool->GetComponent<CollectCoinsPool>();
-  // The item prefabs and every chapter's position and track configs are parsed now, at start-up,
-  // and not in the frame that first builds a slot or card list, or that starts a new chapter.
-  for (std::string_view folder :
-       {"UIPrefab/Item", "Config/BattlePosConfig", "Config/NormalPosConfig", "Config/Track"}) {
-    PreloadJsonUnder(folder, folder == "Config/Track");
+  // The item prefabs, the configs (every chapter's position and track configs, the box card
+  // places, the network config the event handlers read) are parsed now, at start-up, and not in
+  // the frame that first builds a slot or card list, opens a box or starts a new chapter.
+  for (std::string_view folder : {"UIPrefab/Item", "Config", "Config/Track"}) {
+    PreloadJsonUnder(folder, folder != "UIPrefab/Item");
+  }
+  // So are the skeleton figures (read on their first use: the battle field's bag, chests and locks
+  // in its first frame, each enemy kind at its first spawn).
+  std::error_code ec;
+  const std::filesystem::path skeletons = engine::Resources::Root() / "Skeletons";
+  for (std::filesystem::recursive_directory_iterator it(skeletons, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->path().extension() != ".json") continue;
+    const std::filesystem::path relative = it->path().lexically_relative(engine::Resources::Root());
+    engine::SkeletonData::Load((relative.parent_path() / relative.stem()).generic_string());
   }
 }
 

@@ -2,7 +2,8 @@
 // runs it, on a store in a fresh folder: game seconds per wall second, and the time of each
 // frame (the store's commits included). With BENCH_HEADLESS_SLOW_FRAMES set it also lists every
 // frame over 2 ms (of CPU or wall time) with what it did: windows opened, the level played, objects
-// made, waits for the store's commits; and a tally of those frames by cause.
+// made, waits for the store's commits; a tally of those frames by cause; and the spread of the CPU
+// time of every frame that opened a window or waited for a forced commit (slow or not).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -116,9 +117,18 @@ class SlowFrameLog {
   // After it: lists the frame when it took over 2 ms.
   void After(const engine::Engine& engine, const TimedPrefs& prefs, const Frame& frame,
              std::chrono::steady_clock::time_point began) {
-    if (!on_ || (frame.cpuMs <= 2.0 && frame.wallMs <= 2.0)) return;
-    FrameDeeds deeds;
+    if (!on_) return;
+    // Every frame that opens a window or waits for a forced commit counts in the tally of its
+    // kind, slow or not: what such frames cost, not only the ones past the mark.
     const std::vector<int> now = Shown();
+    bool opens = false;
+    for (int id : now) opens = opens || !std::binary_search(shown_.begin(), shown_.end(), id);
+    const bool commits = prefs.waits != waits_;
+    if (opens) windowCpu_.push_back(frame.cpuMs);
+    if (commits) commitCpu_.push_back(frame.cpuMs);
+    if (opens && commits) bothWall_.push_back(frame.wallMs);
+    if (frame.cpuMs <= 2.0 && frame.wallMs <= 2.0) return;
+    FrameDeeds deeds;
     for (int id : now) {
       if (!std::binary_search(shown_.begin(), shown_.end(), id)) {
         deeds.opened.push_back(ToString(static_cast<WindowID>(id)));
@@ -162,6 +172,14 @@ class SlowFrameLog {
     for (const auto& [cause, tally] : tallies_) {
       std::fprintf(stderr, "  %-16s %5d %5d\n", cause.c_str(), tally.wall, tally.cpu);
     }
+    auto spread = [](const char* what, const std::vector<double>& ms) {
+      std::fprintf(stderr, "%s: %zu, p50 %.2f ms, p90 %.2f ms, max %.2f ms\n", what, ms.size(),
+                   Percentile(ms, 0.5), Percentile(ms, 0.9),
+                   ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+    };
+    spread("frames opening a window, CPU", windowCpu_);
+    spread("frames waiting for a forced commit, CPU", commitCpu_);
+    spread("frames doing both, wall", bothWall_);
   }
 
  private:
@@ -192,6 +210,9 @@ class SlowFrameLog {
   double waitMs_ = 0.0;
   std::size_t index_ = 0;
   std::map<std::string, Tally> tallies_;
+  std::vector<double> windowCpu_;  // CPU of every frame that opened a window (ms)
+  std::vector<double> commitCpu_;  // of every frame that waited for a forced commit
+  std::vector<double> bothWall_;   // wall time of the frames that did both
 };
 
 // One run of `seconds` of game time; the frames after the first, and the waits for forced

@@ -82,6 +82,42 @@ TEST(Crypto, CbcRejectsBadSizes) {
   EXPECT_EQ(engine::AesCbcZeroPadDecrypt(kCbcKey, kCbcIv, std::string(17, 'a')), std::nullopt);
 }
 
+// Each pass gives what a pass on its own gives, whatever key, IV or failure came before it (the
+// set-up of a key is kept between passes).
+TEST(Crypto, APassIsTheSameAfterOtherKeysIvsAndFailures) {
+  const std::string otherIv(16, '\x01');
+  const std::string otherKey(32, 'k');
+  const std::string hello = "9tB988iMhQj7We3XGhBIXA==";
+  const std::string twoBlocks = "1VFJCLzFXnrEAcBQppAgpTnwE1Az4lgdnptEzhcOmXA=";
+  EXPECT_EQ(Base64Encode(*engine::AesCbcZeroPadEncrypt(kCbcKey, kCbcIv, "0123456789ABCDEFG")),
+            twoBlocks);
+  EXPECT_EQ(Base64Encode(*engine::AesCbcZeroPadEncrypt(kCbcKey, kCbcIv, "0123456789ABCDEFG")),
+            twoBlocks)
+      << "the chain of the pass before does not carry over";
+
+  const auto underOtherIv = engine::AesCbcZeroPadEncrypt(kCbcKey, otherIv, "hello");
+  ASSERT_TRUE(underOtherIv);
+  EXPECT_NE(Base64Encode(*underOtherIv), hello);
+  const auto underOtherKey = engine::AesCbcZeroPadEncrypt(otherKey, kCbcIv, "hello");
+  ASSERT_TRUE(underOtherKey);
+  EXPECT_NE(*underOtherKey, *underOtherIv);
+  EXPECT_EQ(Base64Encode(*engine::AesCbcZeroPadEncrypt(kCbcKey, kCbcIv, "hello")), hello);
+
+  std::string padded = "hello";
+  padded.resize(16, '\0');
+  EXPECT_EQ(engine::AesCbcZeroPadDecrypt(kCbcKey, otherIv, *underOtherIv), padded);
+  EXPECT_EQ(engine::AesCbcZeroPadDecrypt(otherKey, kCbcIv, *underOtherKey), padded);
+  EXPECT_EQ(engine::AesCbcZeroPadDecrypt(kCbcKey, kCbcIv, Unbase64(hello)), padded);
+
+  // A pass that fails (bad padding under the wrong key) leaves the next one sound.
+  const std::string ecb = Unbase64("VUihUobB0PL8a/dYZeR14w==");
+  EXPECT_EQ(engine::AesEcbPkcs7Decrypt("ponmlkjihgfedcba", ecb), std::nullopt);
+  EXPECT_EQ(engine::AesEcbPkcs7Decrypt(kEcbKey, ecb), R"({"a":1})");
+  EXPECT_EQ(engine::AesEcbPkcs7Decrypt("ponmlkjihgfedcba", ecb), std::nullopt);
+  EXPECT_EQ(Base64Encode(*engine::AesEcbPkcs7Encrypt(kEcbKey, R"({"a":1})")),
+            "VUihUobB0PL8a/dYZeR14w==");
+}
+
 TEST(Crypto, EcbPkcs7MatchesOpenssl) {
   struct Case {
     std::string plain, cipherBase64;

@@ -247,6 +247,26 @@ TEST(SqlitePrefs, FilledWalReadsBackTheLatestCommit) {
   EXPECT_EQ(reopened.prefs->GetString("k39"), "29" + big);
 }
 
+// Saves handed to the writer copy the WAL into the file well before the mark at which a forced
+// save would (so that copy and its sync stay off the main thread): after some 600 frames of
+// them the file alone, without its WAL, already holds the keys.
+TEST(SqlitePrefs, TheWriterCopiesTheWalIntoTheFileAheadOfTheMark) {
+  TempDir dir;
+  auto opened = MustOpen(dir.Path());
+  auto& p = *opened.prefs;
+  const std::string big(3000, 'v');
+  for (int round = 0; round < 15; ++round) {
+    for (int k = 0; k < 40; ++k) p.SetString("k" + std::to_string(k), std::to_string(round) + big);
+    p.SaveInBackground();
+    p.Save();  // waits for the writer
+  }
+  const fs::path fileOnly = dir.Path() / "file-only";
+  fs::create_directories(fileOnly);
+  fs::copy_file(dir.Path() / "prefs.db", fileOnly / "prefs.db");
+  auto copy = MustOpen(fileOnly);
+  EXPECT_NE(copy.prefs->GetString("k39"), "") << "nothing was copied into the file";
+}
+
 TEST(SqlitePrefs, SecondInstanceIsRefusedUntilTheFirstCloses) {
   TempDir dir;
   auto first = MustOpen(dir.Path());
