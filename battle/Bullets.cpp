@@ -76,11 +76,13 @@ void BaseBulletItem::MoveToward(bool waitFirst) {
     return;
   }
   const engine::Vec3 toTarget = m_targetPos - self.Position();
-  direction = toTarget.Normalized();
+  // One length for the direction and the test (Normalized's arithmetic, so the same bits).
+  const float length = toTarget.Length();
+  direction = length > 0.0f ? toTarget / length : engine::Vec3::Zero();
   // The step's length in world units; a step that would pass the target ends on it.
   const engine::GameObject* layer = self.Parent();
   const float scale = layer != nullptr ? std::fabs(layer->LossyScale().x) : 1.0f;
-  if (toTarget.Length() <= BULLET_SPEED * scale) {
+  if (length <= BULLET_SPEED * scale) {
     self.SetPosition(m_targetPos);
   } else {
     self.SetLocalPosition(self.LocalPosition() + direction * BULLET_SPEED);
@@ -107,24 +109,31 @@ bool BaseBulletItem::Hit(engine::GameObject& enemy) const {
   return true;
 }
 
-bool BaseBulletItem::PlayHitAnim(engine::SpriteAnimation* anim,
-                                 std::function<void()> beforeRecycle) {
+bool BaseBulletItem::PlayHitAnim(engine::SpriteAnimation* anim) {
   if (anim == nullptr || anim->frames.empty()) return false;
-  engine::Handle<BaseBulletItem> self = this;
-  const std::uint64_t flight = flight_;
+  // Only the latest play counts: its flight is kept here, and the animation's callback, given
+  // once per animation, ends that flight and no later one.
+  animFlight_ = flight_;
   anim->loop = false;
-  anim->onFinished = [self, flight, anim = engine::Handle<engine::SpriteAnimation>(anim),
-                      beforeRecycle] {
-    BaseBulletItem* bullet = self.Get();
-    if (bullet == nullptr || bullet->flight_ != flight) return;  // an ended flight
-    if (engine::SpriteAnimation* a = anim.Get()) {
-      a->ResetToBeginning();
-      a->Pause();
-      a->SetEnabled(false);
-    }
-    if (beforeRecycle) beforeRecycle();
-    bullet->RecycleBullet();
-  };
+  if (engine::Handle<engine::SpriteAnimation>(anim) != hookedAnim_) {
+    hookedAnim_ = anim;
+    anim->onFinished = [self = engine::Handle<BaseBulletItem>(this),
+                        anim = engine::Handle<engine::SpriteAnimation>(anim)] {
+      BaseBulletItem* bullet = self.Get();
+      // An ended flight, or an animation the bullet no longer plays.
+      if (bullet == nullptr || bullet->flight_ != bullet->animFlight_ ||
+          !(bullet->hookedAnim_ == anim)) {
+        return;
+      }
+      if (engine::SpriteAnimation* a = anim.Get()) {
+        a->ResetToBeginning();
+        a->Pause();
+        a->SetEnabled(false);
+      }
+      bullet->OnHitAnimEnd();
+      bullet->RecycleBullet();
+    };
+  }
   anim->Owner().SetActive(true);
   anim->SetEnabled(true);
   anim->ResetToBeginning();
@@ -177,9 +186,11 @@ bool TrackBullet::HitTarget() {
       s->height = 300.0f;
     }
   }
-  return !PlayHitAnim(_BulletAnim.Get(), [sprite] {
-    if (engine::Widget* s = sprite.Get()) s->Owner().SetLocalPosition({});
-  });
+  return !PlayHitAnim(_BulletAnim.Get());
+}
+
+void TrackBullet::OnHitAnimEnd() {
+  if (engine::Widget* s = bulletSprite.Get()) s->Owner().SetLocalPosition({});
 }
 
 // =============================================================================================

@@ -75,8 +75,10 @@ class BaseBulletItem : public ItemBase {
   void OnItemStart() override {}
   // Deals the hit on one enemy object; false when it is no enemy.
   bool Hit(engine::GameObject& enemy) const;
-  // Plays `anim` once; its end recycles this flight (and only this one). False without frames.
-  bool PlayHitAnim(engine::SpriteAnimation* anim, std::function<void()> beforeRecycle = {});
+  // Plays `anim` once; its end runs OnHitAnimEnd and recycles this flight (and only this one).
+  // False without frames.
+  bool PlayHitAnim(engine::SpriteAnimation* anim);
+  virtual void OnHitAnimEnd() {}
   void MoveToward(bool waitFirst);
 
   engine::Handle<engine::GameObject> m_target;
@@ -90,6 +92,8 @@ class BaseBulletItem : public ItemBase {
   float shotTime = 0.1f;
   float showTime = 0.12f;
   std::uint64_t flight_ = 0;
+  std::uint64_t animFlight_ = 0;                        // the flight of the latest hit animation
+  engine::Handle<engine::SpriteAnimation> hookedAnim_;  // whose end callback is ours
 };
 
 class NormalBullet : public BaseBulletItem {
@@ -109,6 +113,7 @@ class TrackBullet : public BaseBulletItem {
 
  protected:
   void OnItemEnable() override;
+  void OnHitAnimEnd() override;
 };
 
 class BombBullet : public BaseBulletItem {

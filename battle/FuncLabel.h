@@ -32,6 +32,26 @@
 #include "shell/PoolManager.h"
 
 class FuncLabel : public ItemBase, public engine::Animated {
+  // One tween's motion as the label steps it: what the step reads every frame.
+  struct Motion {
+    enum class Kind : std::uint8_t { None, LocalPosition, WorldPosition, Scale, Alpha };
+    Kind kind = Kind::None;
+    bool running = false;
+    float duration = 0.0f;
+    engine::Vec3 from;  // an alpha in x
+    engine::Vec3 to;
+    engine::Handle<engine::GameObject> object;  // moved or scaled
+    engine::Handle<engine::Widget> widget;      // faded
+  };
+  // What every frame's step reads comes first, right after the animation entry's own part, so
+  // that a label's step reads three cache lines of it rather than five.
+  // Plain motions (played once, forward, without delay or curve, on game time: the layouts'
+  // labels) share one clock, the seconds since the show, which is what each tween's own
+  // timeline would count; others step their own timelines.
+  bool plain_ = true;
+  double elapsed_ = 0.0;
+  std::array<Motion, 3> motions_;
+
  public:
   static constexpr float SHOW_TIME = 0.35f;
 
@@ -56,17 +76,6 @@ class FuncLabel : public ItemBase, public engine::Animated {
   static engine::Routine ServeRecycles(engine::Engine& e);
   void QueueRecycle();
 
-  // One tween's motion as the label steps it: what the step reads every frame.
-  struct Motion {
-    enum class Kind : std::uint8_t { None, LocalPosition, WorldPosition, Scale, Alpha };
-    Kind kind = Kind::None;
-    bool running = false;
-    float duration = 0.0f;
-    engine::Vec3 from;  // an alpha in x
-    engine::Vec3 to;
-    engine::Handle<engine::GameObject> object;  // moved or scaled
-    engine::Handle<engine::Widget> widget;      // faded
-  };
   // At the first show: copies the tweens' settings and removes the tweens.
   void TakeOverTweens();
   // Starts the motions over and shows their start values.
@@ -74,13 +83,7 @@ class FuncLabel : public ItemBase, public engine::Animated {
   void ShowStart();
   void Write(std::size_t i, float factor);
 
-  std::array<Motion, 3> motions_;
   bool tweensTaken_ = false;
-  // Plain motions (played once, forward, without delay or curve, on game time: the layouts'
-  // labels) share one clock, the seconds since the show, which is what each tween's own
-  // timeline would count; others step their own timelines.
-  bool plain_ = true;
-  double elapsed_ = 0.0;
   std::array<engine::TweenTimeline, 3> timelines_;
   std::array<bool, 3> ignoreTimeScale_{};
   std::array<engine::Handle<engine::Panel>, 3> panels_;  // faded when the object has no widget

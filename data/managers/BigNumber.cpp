@@ -1,7 +1,10 @@
 #include "data/managers/BigNumber.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -30,6 +33,27 @@ std::string FormatFixed(double value, int decimals) {
   auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return std::string(buffer, result.ptr);
+}
+
+// FormatFixed through a small cache of the latest texts by value: a battle shows the same
+// damage numbers over and over, and the text of a value never changes.
+std::string CachedFixed(double value, int decimals) {
+  struct Entry {
+    std::uint64_t bits = 0;
+    int decimals = -1;
+    std::string text;
+  };
+  thread_local std::array<Entry, 64> cache;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t key =
+      (bits ^ (bits >> 31) ^ static_cast<std::uint64_t>(decimals)) * 0x9E3779B97F4A7C15ull;
+  Entry& e = cache[key >> 58];
+  if (e.decimals != decimals || e.bits != bits) {
+    e.text = FormatFixed(value, decimals);
+    e.bits = bits;
+    e.decimals = decimals;
+  }
+  return e.text;
 }
 
 }  // namespace
@@ -135,10 +159,10 @@ std::string BigNumber::GetDanWei() const {
 }
 
 std::string BigNumber::ToString() const {
-  if (units_ == 0) return FormatFixed(number_, 0);
+  if (units_ == 0) return CachedFixed(number_, 0);
   BigNumber shown = *this;
   shown.Borrow();
-  return FormatFixed(shown.number_, 2) + shown.GetDanWei();
+  return CachedFixed(shown.number_, 2) + shown.GetDanWei();
 }
 
 void BigNumber::Carry() {

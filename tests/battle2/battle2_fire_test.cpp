@@ -104,6 +104,36 @@ TEST_F(Fire, ABulletEndsAtItsTargetWhateverTheLayerScale) {
   EXPECT_NEAR(Lost(target), 10.0, 1e-3);
 }
 
+TEST_F(Fire, AHitAnimationEndsItsOwnFlightOnlyAndPutsATrackingPictureBack) {
+  struct Case {
+    int bulletType;
+    int attributeId;
+  };
+  for (const Case& c : {Case{101, 1001}, Case{501, 1005}}) {
+    SCOPED_TRACE(c.bulletType);
+    const TurretAttributeModel row = Row(c.attributeId);
+    EnemyItem* near = StandingEnemy({0.0f, -0.42f, 0.0f});
+    EnemyItem* far = StandingEnemy({0.0f, 0.9f, 0.0f});
+    BaseBulletItem* b = Shoot(c.bulletType, near, row, {0.0f, -0.5f, 0.0f});
+    for (int i = 0; i < 40 && !b->IsHited(); ++i) Steps(1);
+    ASSERT_TRUE(b->IsHited());
+    ASSERT_TRUE(b->IsShot()) << "its hit animation plays";
+    // Ended before its animation did, and fired again from the pool at once.
+    b->RecycleBullet();
+    BaseBulletItem* again = Shoot(c.bulletType, far, row, {0.0f, -0.5f, 0.0f});
+    ASSERT_EQ(again, b);
+    Steps(10);  // 0.2 s: the first flight's 0.1 s animation is over
+    EXPECT_TRUE(again->IsShot()) << "the old animation left the new flight alone";
+    EXPECT_FALSE(again->IsHited());
+    Steps(90);
+    EXPECT_FALSE(again->IsShot()) << "its own animation ended it";
+    EXPECT_GT(Lost(far), 0.0);
+    EXPECT_EQ(again->bulletSprite->Owner().LocalPosition(), engine::Vec3{});
+    world->engine.Destroy(&near->Owner());
+    world->engine.Destroy(&far->Owner());
+  }
+}
+
 TEST_F(Fire, ABulletWhoseTargetIsGoneEndsWithoutDamage) {
   EnemyItem* target = StandingEnemy({0.0f, 0.5f, 0.0f});
   EnemyItem* bystander = StandingEnemy({0.0f, 0.5f, 0.0f});
