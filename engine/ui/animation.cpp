@@ -549,7 +549,43 @@ int Completions(const TrackEntry& entry, double before, double after) {
   return before < d && after >= d ? 1 : 0;
 }
 
+// The first time whose pass (floor(time / d)) is at least `pass`, or nullopt when the times
+// near it are too coarse to find it in a few steps. The division rounds correctly, so the pass
+// never falls as the time grows: the times of one pass are one interval.
+std::optional<double> FirstTimeOfPass(double pass, double d) {
+  double x = pass * d;
+  for (int i = 0; i < 8; ++i) {
+    if (std::floor(x / d) >= pass) {
+      const double below = std::nextafter(x, -HUGE_VAL);
+      if (std::floor(below / d) < pass) return x;
+      x = below;
+    } else {
+      x = std::nextafter(x, HUGE_VAL);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool SkeletonAnimation::StaysInPass(const TrackEntry& entry, double before, double after) {
+  if (!entry.loop || !(entry.duration > 0.0f)) return Completions(entry, before, after) == 0;
+  if (passDuration_ != entry.duration || !(before >= passFrom_ && before < passTo_)) {
+    const double d = entry.duration;
+    const double pass = std::floor(before / d);
+    const std::optional<double> from =
+        std::isfinite(pass) ? FirstTimeOfPass(pass, d) : std::nullopt;
+    const std::optional<double> to = from ? FirstTimeOfPass(pass + 1.0, d) : std::nullopt;
+    if (!to) {
+      passDuration_ = -1.0f;
+      return Completions(entry, before, after) == 0;
+    }
+    passFrom_ = *from;
+    passTo_ = *to;
+    passDuration_ = entry.duration;
+  }
+  return after >= passFrom_ && after < passTo_;
+}
 
 void SkeletonAnimation::RefreshSoleTrack() {
   const bool sole = tracks_.size() == 1 && tracks_.begin()->second.queue.empty();
@@ -557,12 +593,20 @@ void SkeletonAnimation::RefreshSoleTrack() {
   SetAnimateHint(soleTrack_);
 }
 
+Animated::DirectStep SkeletonAnimation::Direct() {
+  return {[](Animated& a, double dt, double unscaledDt) {
+            static_cast<SkeletonAnimation&>(a).SkeletonAnimation::Animate(dt, unscaledDt);
+          },
+          &timeScale};
+}
+
 void SkeletonAnimation::Animate(double dt, double) {
-  depth = sortingOrder;
+  // Written only when it differs: most steps leave the widget's line clean.
+  if (depth != sortingOrder) depth = sortingOrder;
   // The usual figure: one track, nothing queued, no pass ending in this step.
   if (TrackEntry* entry = soleTrack_) {
     const double after = entry->trackTime + dt * timeScale * entry->timeScale;
-    if (Completions(*entry, entry->trackTime, after) == 0) {
+    if (StaysInPass(*entry, entry->trackTime, after)) {
       entry->trackTime = after;
       return;
     }

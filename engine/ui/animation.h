@@ -216,25 +216,41 @@ struct SkeletonData {
   static std::shared_ptr<const SkeletonData> Load(std::string_view path);
 };
 
+// What a step reads (the time, its scale, the duration and the loop) comes first, in the line
+// the animation step fetches ahead.
 struct TrackEntry {
-  std::string animation;
+  double trackTime = 0.0;
+  float timeScale = 1.0f;
   float duration = 0.0f;
   bool loop = false;
   float delay = 0.0f;
-  double trackTime = 0.0;
-  float timeScale = 1.0f;
+  std::string animation;
   std::function<void(TrackEntry&)> onComplete;  // each time a pass of the animation ends
   std::function<void(TrackEntry&)> onEnd;       // replaced, cleared, or (not looping) completed
 };
 
 class SkeletonAnimation : public Widget, public Animated {
  public:
+  // What every step reads comes first, right after the animation base: a crowd of figures is
+  // stepped one after the other, and each step then reads one line of its figure besides the
+  // widget's first and the track entry.
+  float timeScale = 1.0f;
+  int sortingOrder = 0;  // draws above widgets of lower sorting order in its panel
+
+ private:
+  TrackEntry* soleTrack_ = nullptr;
+  // The sole track's current pass of a looping animation: the times in [passFrom_, passTo_) are
+  // those that share the pass of the last step's (floor(time / duration)), for `passDuration_`
+  // (negative: none found), so a step checks its new time without dividing.
+  double passFrom_ = 0.0;
+  double passTo_ = 0.0;
+  float passDuration_ = -1.0f;
+
+ public:
   std::string skeletonDataAsset;  // resource path of the SkeletonData; loaded on Awake
   std::string initialSkinName = "default";
   std::string startingAnimation;
   bool startingLoop = true;
-  float timeScale = 1.0f;
-  int sortingOrder = 0;  // draws above widgets of lower sorting order in its panel
   std::function<void(TrackEntry&)> onComplete;
 
   void SetData(std::shared_ptr<const SkeletonData> data);
@@ -253,6 +269,7 @@ class SkeletonAnimation : public Widget, public Animated {
   bool SetSkin(std::string_view skin);
 
   void Animate(double dt, double unscaledDt) override;
+  DirectStep Direct() override;
   void Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& clip) override;
 
  protected:
@@ -264,13 +281,14 @@ class SkeletonAnimation : public Widget, public Animated {
     std::deque<std::shared_ptr<TrackEntry>> queue;
   };
   std::shared_ptr<TrackEntry> MakeEntry(std::string_view name, bool loop);
+  // Whether the sole track's step from `before` to `after` ends no pass (its fast path).
+  bool StaysInPass(const TrackEntry& entry, double before, double after);
   void End(std::shared_ptr<TrackEntry> entry);
   // After every change of the tracks: the one track's current entry when there is exactly one
   // track and nothing queued on it, else nullptr.
   void RefreshSoleTrack();
   std::shared_ptr<const SkeletonData> data_;
   std::map<int, TrackState> tracks_;
-  TrackEntry* soleTrack_ = nullptr;
   std::string skin_;
 };
 

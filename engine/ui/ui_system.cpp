@@ -108,14 +108,14 @@ class AnimatedList {
         while (next < ahead_.size() && ahead_[next] <= i) ++next;
         if (next + kAhead < ahead_.size()) {
           const Entry& later = entries_[ahead_[next + kAhead]];
-          __builtin_prefetch(later.animated);
+          __builtin_prefetch(later.reads);
           __builtin_prefetch(later.component);
         }
         if (next + kHintAhead < ahead_.size()) {
           __builtin_prefetch(entries_[ahead_[next + kHintAhead]].hint);
         }
         const Entry& e = entries_[i];
-        call(*e.animated, *e.component);
+        call(*e.animated, *e.component, e.step);
       }
     }
   }
@@ -135,7 +135,9 @@ class AnimatedList {
   struct Entry {
     Animated* animated;  // nullptr: freed
     Component* component;
-    const void* hint;  // its AnimateHint, kept here by SetAnimateHint
+    const void* hint;                         // its AnimateHint, kept here by SetAnimateHint
+    const void* reads;                        // what its step reads first on the object
+    void (*step)(Animated&, double, double);  // its direct step, or null: Animate
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
     bool running;      // active and enabled
@@ -192,8 +194,16 @@ class AnimatedList {
           Add(*a);  // not on an object yet
         } else {
           Engine::WatchRunning(*c);
-          Entry e{a,     c,    a->animateHint_, c->Owner().CreationOrder(), c->CreationOrder(),
-                  false, false};
+          const Animated::DirectStep direct = a->Direct();
+          Entry e{a,
+                  c,
+                  a->animateHint_,
+                  direct.reads != nullptr ? direct.reads : a,
+                  direct.step,
+                  c->Owner().CreationOrder(),
+                  c->CreationOrder(),
+                  false,
+                  false};
           ReadState(e);
           entries_.push_back(e);
         }
@@ -291,9 +301,13 @@ void UiSystem::Animate() {
   const double unscaled = TicksToSeconds(engine_.UnscaledDeltaTicks());
   // The whole step already runs guarded as a system; each call gets a try block of its own
   // (free unless something throws), so one failing animation does not stop the others.
-  AnimatedList::Get().Pass([&](Animated& a, Component& c) {
+  AnimatedList::Get().Pass([&](Animated& a, Component& c, auto* step) {
     try {
-      a.Animate(dt, unscaled);
+      if (step != nullptr) {
+        step(a, dt, unscaled);
+      } else {
+        a.Animate(dt, unscaled);
+      }
     } catch (const std::exception& e) {
       LogAnimationError(c, e.what());
     } catch (...) {

@@ -39,6 +39,15 @@ class Animated {
   // it may be stale or null).
   const void* AnimateHint() const { return animateHint_; }
 
+  // For a type stepped in crowds: a plain function that does exactly what its Animate does,
+  // called in its place (no read of the object's table of virtual functions), and the memory of
+  // the object it reads first, fetched ahead of its turn. Asked once, when its entry is made.
+  struct DirectStep {
+    void (*step)(Animated&, double dt, double unscaledDt) = nullptr;  // null: Animate
+    const void* reads = nullptr;                                      // null: this object
+  };
+  virtual DirectStep Direct() { return {}; }
+
  protected:
   // Also noted in the list's entry, so that the step fetches it without reading this object.
   void SetAnimateHint(const void* hint);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -285,6 +288,64 @@ TEST_F(AnimationTest, SkeletonTracksLoopCompleteAndQueue) {
   EXPECT_TRUE(log.HasError("fly"));
   EXPECT_FALSE(SkeletonData::FromJson(
       nlohmann::ordered_json::parse(R"({"animations": {"x": "long"}})"), "Bad", &error));
+}
+
+// A looping figure completes a pass exactly when floor(time / duration) moves on, also where
+// the time lands on or a hair off a pass's edge, and after the game sets the time back, changes
+// the duration, switches the loop off and on, or runs the figure backwards.
+TEST_F(AnimationTest, SkeletonLoopCompletesWhereTheTimeCrossesAPassEdge) {
+  struct Case {
+    const char* name;
+    float duration;
+    float skeletonScale;
+    float entryScale;
+    double start;  // times `duration` ...
+    int nudge;     // ... and this many steps of the double next to it
+  };
+  const Case cases[] = {
+      {"a third of a second, from an edge", 1.0f / 3.0f, 1.0f, 1.0f, 2.0, 0},
+      {"just below an edge", 0.1f, 1.0f, 1.0f, 3.0, -1},
+      {"just above an edge", 0.1f, 1.0f, 1.0f, 3.0, 1},
+      {"scaled steps", 0.7f, 1.3f, 0.5f, 1.0, -2},
+      {"steps of a whole pass", 1.0f / 60.0f, 1.0f, 1.0f, 5.0, 0},
+      {"backwards", 0.25f, 1.0f, -1.0f, 40.0, 0},
+  };
+  SkeletonData data;
+  data.name = "Figure";
+  data.animations.emplace("walk", 1.0f);
+  auto* skeleton = object->AddComponent<SkeletonAnimation>();
+  skeleton->SetData(std::make_shared<const SkeletonData>(data));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto walk = skeleton->SetAnimation(0, "walk", true);
+    ASSERT_TRUE(walk);
+    int completes = 0;
+    walk->onComplete = [&](TrackEntry&) { ++completes; };
+    walk->duration = c.duration;
+    walk->timeScale = c.entryScale;
+    skeleton->timeScale = c.skeletonScale;
+    double start = c.start * static_cast<double>(c.duration);
+    for (int i = 0; i < std::abs(c.nudge); ++i) {
+      start = std::nextafter(start, c.nudge > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
+    walk->trackTime = start;
+    for (int frame = 0; frame < 240; ++frame) {
+      if (frame == 60) walk->trackTime = start;                  // set back by the game
+      if (frame == 120) walk->duration *= 1.5f;                  // a longer walk
+      if (frame == 150) walk->loop = false;                      // no more passes ...
+      if (frame == 151) walk->loop = true;                       // ... and again
+      if (frame == 180) walk->trackTime = 3.0 * walk->duration;  // on an edge again
+      const double before = walk->trackTime;
+      completes = 0;
+      engine.RunFrames(1);
+      const double after = walk->trackTime;
+      const double d = walk->duration;
+      const double passes = std::floor(after / d) - std::floor(before / d);
+      const int expected = !walk->loop ? (before < d && after >= d ? 1 : 0)
+                                       : static_cast<int>(std::max(0.0, passes));
+      ASSERT_EQ(completes, expected) << "frame " << frame << " from " << before << " to " << after;
+    }
+  }
 }
 
 }  // namespace
