@@ -12,7 +12,16 @@
 #include "shell/SoundManager.h"
 
 float EnemyController::Now() {
-  return engine::Engine::Current().GameTime();
+  // The game time in seconds is a function of the tick count alone; every enemy of a step asks
+  // for the same one, so the conversion (a division) is made once per tick count.
+  static engine::Ticks ticks = -1;
+  static float seconds = 0.0f;
+  const engine::Engine& engine = engine::Engine::Current();
+  if (engine.GameTicks() != ticks) {
+    ticks = engine.GameTicks();
+    seconds = engine.GameTime();
+  }
+  return seconds;
 }
 
 void EnemyController::InitData(const ChapterDataModel& chapter, const EnemyDataModel& enemy) {
@@ -22,6 +31,8 @@ void EnemyController::InitData(const ChapterDataModel& chapter, const EnemyDataM
   moveSpeed = enemy.MoveSpeed;
   cutSpeedBuffList.clear();
   poisonBuffList.clear();
+  hasSlows_ = false;
+  hasPoisons_ = false;
   curDotTime = Now();
   curamplifyDmgTime = Now();
   amplifyDmgRate = 1.0f;
@@ -31,7 +42,7 @@ void EnemyController::InitData(const ChapterDataModel& chapter, const EnemyDataM
 }
 
 void EnemyController::UpdateSpeed(bool countDown) {
-  if (cutSpeedBuffList.empty()) return;
+  if (!hasSlows_) return;
   const float step = engine::Engine::Current().FixedDeltaTime();
   float m = 0.0f;
   for (BuffTimeModel& slow : cutSpeedBuffList) {
@@ -61,7 +72,7 @@ void EnemyController::Step() {
     IsAmplifyDmg = true;
   }
 
-  if (poisonBuffList.empty() || now - curDotTime < dotInterval) return;
+  if (!hasPoisons_ || now - curDotTime < dotInterval) return;
   const float passed = now - curDotTime;
   BigNumber d;
   for (BuffTimeModel& poison : poisonBuffList) {
@@ -125,6 +136,7 @@ void EnemyController::AttackDamageOverTime(const BigNumber& damage, float interv
   if (it == poisonBuffList.end()) {
     poisonBuffList.emplace_back();
     it = poisonBuffList.end() - 1;
+    hasPoisons_ = true;
   }
   it->BuffAtk.SetNumber(damage);
   it->BuffRemainTime = duration;
@@ -139,6 +151,7 @@ void EnemyController::SpeedCut(float value, float duration) {
   if (it == cutSpeedBuffList.end()) {
     cutSpeedBuffList.emplace_back();
     it = cutSpeedBuffList.end() - 1;
+    hasSlows_ = true;
   }
   it->BuffValue = value;
   it->BuffRemainTime = duration;

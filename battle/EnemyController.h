@@ -53,13 +53,17 @@ class EnemyController {
   bool IsAmplifyDmg = false;
 
  private:
+  // Whether the lists of slows and poisons have any entry (entries are only ever added until
+  // the next InitData), so that a step looks at neither list while they are empty.
+  bool hasSlows_ = false;
+  bool hasPoisons_ = false;
   float moveSpeed = 0.0f;
-  float tableSpeed_ = 0.0f;
   float curDotTime = 0.0f;
   float dotInterval = 0.0f;
   float amplifyDmgRate = 1.0f;
   float amplifyDmgTime = 0.0f;
   float curamplifyDmgTime = 0.0f;
+  float tableSpeed_ = 0.0f;
   float currentPlayClipTime = -1.0f;
   std::vector<BuffTimeModel> cutSpeedBuffList;
   std::vector<BuffTimeModel> poisonBuffList;

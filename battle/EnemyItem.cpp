@@ -261,7 +261,10 @@ void EnemyItem::CustomFixedUpdate() {
   } writeSpot{Owner()};
   AdvanceDelayCounter();
   enemyController.Step();  // the item's step runs only while the game is not paused
-  enemySkillController.TriggerEnemySkill(posIndex, Owner().Position(), false);
+  // An enemy without a skill has nothing to trigger (and its position is not looked at here).
+  if (enemySkillController.Skill() != nullptr) {
+    enemySkillController.TriggerEnemySkill(posIndex, Owner().Position(), false);
+  }
   EnemyMove();
   UpdateEnemyColor();
 }
@@ -338,8 +341,17 @@ void EnemyItem::UpdateRotation(const engine::Vec3& direction) {
   if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
 }
 
+engine::Color EnemyItem::TintColor() const {
+  if (shade_ == kNoShade) return engine::Color{};
+  return (shade_ & kPoisoned) != 0 ? Rgb(114, 255, 168) : engine::Color{};
+}
+
+engine::Color EnemyItem::BlackColor() const {
+  if (shade_ == kNoShade) return engine::Color{};
+  return (shade_ & kFlashing) != 0 ? Rgb(92, 92, 92) : engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
 void EnemyItem::UpdateEnemyColor() {
-  tintColor_ = enemyController.IsInDotPoison ? Rgb(114, 255, 168) : engine::Color{};
   // Only this item switches the marks: each is looked at when its state differs from the one it
   // was last given (and on the first step), not on every step of every enemy.
   auto show = [](ShownMark& shown, bool on, auto&& findMark) {
@@ -358,27 +370,27 @@ void EnemyItem::UpdateEnemyColor() {
     engine::SkeletonAnimation* weak = _WeakAnimation.Get();
     return weak != nullptr ? &weak->Owner() : nullptr;
   });
+  const bool flashing = isHiting;
   if (isHiting) {
-    blackColor_ = Rgb(92, 92, 92);
     hittedColorTimer += engine::Engine::Current().FixedDeltaTime();
     if (hittedColorTimer > HIT_COLOR_TIME) isHiting = false;
-  } else {
-    blackColor_ = engine::Color{0.0f, 0.0f, 0.0f, 1.0f};
   }
-  // Drawing knows only a multiplying tint: the flash's grey dims the figure by its own amount,
-  // so a hit shows whatever the figure's colour and on top of the poison green.
-  const float dim = 1.0f - blackColor_.r;
-  const engine::Color tint{tintColor_.r * dim, tintColor_.g * dim, tintColor_.b * dim,
-                           tintColor_.a};
+  shade_ = static_cast<std::uint8_t>((enemyController.IsInDotPoison ? kPoisoned : 0) |
+                                     (flashing ? kFlashing : 0));
   // Only this item tints the figure: it is looked up when the tint differs from the last one it
-  // was given, or when the figure has a material to take the flash.
-  if (tintShown_ && shownTint_ == tint && !bodyHasMaterial_) return;
+  // was given (the tint follows from the shade alone), or when the figure has a material to
+  // take the flash.
+  if (shownShade_ == shade_ && !bodyHasMaterial_) return;
   if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) {
-    tintShown_ = true;
-    shownTint_ = tint;
+    // Drawing knows only a multiplying tint: the flash's grey dims the figure by its own amount,
+    // so a hit shows whatever the figure's colour and on top of the poison green.
+    const engine::Color color = TintColor();
+    const engine::Color black = BlackColor();
+    const float dim = 1.0f - black.r;
+    shownShade_ = shade_;
     bodyHasMaterial_ = body->material != nullptr;
-    body->color = tint;
-    if (body->material) body->material->SetFloat("_Black", blackColor_.r);
+    body->color = engine::Color{color.r * dim, color.g * dim, color.b * dim, color.a};
+    if (body->material) body->material->SetFloat("_Black", black.r);
   }
 }
 

@@ -77,48 +77,55 @@ class EnemyItem : public ItemBase {
   static constexpr float HIT_COLOR_TIME = 0.1f;
   static constexpr float REFREASH_INTERVAL = 0.1f;
 
-  // The fields are in the order of what a step reads: the walk, the debuffs, the marks and
-  // tints, and only then the layout's parts and the rows (an enemy's step touches few lines).
+  // The fields are in the order of what a step reads: the walk, the marks and tints, the
+  // debuffs (the controller's own step state comes first in it), and only then the layout's
+  // parts and the rows: a walking enemy's step reads the item's first five cache lines.
 
   // --- walking state ---
-  TrackPath path;
   int posIndex = 0;
-  engine::Vec3 transformForward;
-  engine::Vec3 startPosition;
-  engine::Vec3 rotation;
   float enemyCreatInterval = 0.0f;
   float totalDelayTime = 0.0f;
   bool isStopMoving = false;
 
  private:
-  // The walk's leg as last worked out, beside the walking state it comes from: the waypoint of
-  // `legIndex_` (-1: none yet) and the unit direction of `legForward_`.
-  int legIndex_ = -1;
-  engine::Vec3 legTarget_;
-  engine::Vec3 legForward_;
-  engine::Vec3 legDirection_;
-  engine::Ticks curDelayTicks_ = 0;
   bool enemyIsDied = false;
   bool isHiting = false;
-  float hittedColorTimer = 0.0f;
-  EnemySkillController enemySkillController;
-  engine::Color tintColor_;
-  engine::Color blackColor_;
   // What the ice, poison and weakness marks were last switched to (Unknown: not yet).
   enum class ShownMark : std::uint8_t { Unknown, Off, On };
   ShownMark shownIce_ = ShownMark::Unknown;
   ShownMark shownPoison_ = ShownMark::Unknown;
   ShownMark shownWeak_ = ShownMark::Unknown;
-  // The tint last given to the figure (skeletonAnimation), and whether it has a material.
-  bool tintShown_ = false;
+  // The figure's tint of the last step as bits (kPoisoned, kFlashing), kNoShade before the
+  // first; the one last given to the figure (skeletonAnimation, kNoShade: none yet), and
+  // whether it has a material.
+  static constexpr std::uint8_t kPoisoned = 1, kFlashing = 2, kNoShade = 0x80;
+  std::uint8_t shade_ = kNoShade;
+  std::uint8_t shownShade_ = kNoShade;
   bool bodyHasMaterial_ = false;
-  engine::Color shownTint_;
   // The turn last given to the figure (_EnemyTransform).
   bool rotationShown_ = false;
+  // The walk's leg as last worked out: the waypoint of `legIndex_` (-1: none yet) and the unit
+  // direction of `legForward_`.
+  int legIndex_ = -1;
+  float hittedColorTimer = 0.0f;
+  engine::Ticks curDelayTicks_ = 0;
+  engine::Vec3 legTarget_;
+  engine::Vec3 legForward_;
+  engine::Vec3 legDirection_;
+
+ public:
+  engine::Vec3 transformForward;
+  engine::Vec3 rotation;
+  TrackPath path;
+
+ private:
   engine::Vec3 shownRotation_;
+  EnemySkillController enemySkillController;
   EnemyController enemyController;  // its own step's state first
 
  public:
+  engine::Vec3 startPosition;  // where a child starts (read when it is placed)
+
   // --- layout parts ---
   engine::Handle<engine::GameObject> _EnemyObj;
   engine::Handle<engine::GameObject> _EnemyTransform;
@@ -152,8 +159,8 @@ class EnemyItem : public ItemBase {
   EnemyController& Controller() { return enemyController; }
   EnemySkillController& SkillController() { return enemySkillController; }
   // The tints of the last step: "_Color" (poison green or white) and "_Black" (hit flash).
-  engine::Color TintColor() const { return tintColor_; }
-  engine::Color BlackColor() const { return blackColor_; }
+  engine::Color TintColor() const;
+  engine::Color BlackColor() const;
 
   void CustomFixedUpdate() override;
 

@@ -225,8 +225,3 @@ void EnemySkillController::TriggerEnemySkill(int pathIndex, const engine::Vec3& 
                                              bool isDied) {
   if (enemySKill_) enemySKill_->TriggerSkill(pathIndex, position, isDied);
 }
-
-bool EnemySkillController::StopMoving() const {
-  if (skillType_ == EnemySkillType::Flash && enemySKill_) return true;
-  return skillType_ == EnemySkillType::StopAndGo && OnReleasingSkill();
-}

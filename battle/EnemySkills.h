@@ -137,7 +137,10 @@ class EnemySkillController {
   void InitEnemySkillData(const EnemyCreatModel& model, EnemyItem& enemy);
   void ToTriggerEnemySkill();
   void TriggerEnemySkill(int pathIndex, const engine::Vec3& position, bool isDied);
-  bool StopMoving() const;
+  bool StopMoving() const {
+    if (skillType_ == EnemySkillType::Flash && enemySKill_) return true;
+    return skillType_ == EnemySkillType::StopAndGo && OnReleasingSkill();
+  }
   bool OnReleasingSkill() const { return enemySKill_ && enemySKill_->OnReleasingSkill; }
   bool ProduceChild() const { return enemySKill_ && enemySKill_->ProduceChild; }
   EnemySkillType GetEnemySkillType() const { return skillType_; }
