@@ -8,6 +8,11 @@
 #include "shell/PoolManager.h"
 
 namespace {
+// Length() > AREA; well inside by a wide margin (nearly every step) needs no root.
+bool OutsideArea(const engine::Vec3& local) {
+  constexpr float area = BaseBulletItem::AREA;
+  return local.SqrLength() >= 0.5f * area * area && local.Length() > area;
+}
 float StepSeconds() {
   return engine::Engine::Current().FixedDeltaTime();
 }
@@ -62,7 +67,7 @@ void BaseBulletItem::CustomFixedUpdate() {
     RecycleBullet();
     return;
   }
-  if (isShot && Owner().LocalPosition().Length() > AREA) RecycleBullet();
+  if (isShot && OutsideArea(Owner().LocalPosition())) RecycleBullet();
 }
 
 void BaseBulletItem::MoveToward(bool waitFirst) {
@@ -95,7 +100,10 @@ void BaseBulletItem::UpdateBulletPos() {
 
 bool BaseBulletItem::CheckHit() {
   if (isHited) return false;
-  if (engine::Distance(Owner().Position(), m_targetPos) < HIT_DISTANCE) {
+  const engine::Vec3 apart = Owner().Position() - m_targetPos;
+  // Far off by a wide margin (nearly every step): no root needed to tell.
+  if (apart.SqrLength() > 2.0f * HIT_DISTANCE * HIT_DISTANCE) return false;
+  if (apart.Length() < HIT_DISTANCE) {
     isHited = true;
     return true;
   }

@@ -81,10 +81,10 @@ class BaseBulletItem : public ItemBase {
   virtual void OnHitAnimEnd() {}
   void MoveToward(bool waitFirst);
 
+  // What every flight step reads sits side by side (two cache lines after the component's
+  // header); the hit's row and record, read only at the hit, come after it.
   engine::Handle<engine::GameObject> m_target;
   engine::Vec3 m_targetPos;
-  TurretAttributeModel m_model;
-  OwnedTurretPtr m_stateModel;
   engine::Vec3 direction;
   bool isShot = false;
   bool isHited = false;
@@ -94,6 +94,8 @@ class BaseBulletItem : public ItemBase {
   std::uint64_t flight_ = 0;
   std::uint64_t animFlight_ = 0;                        // the flight of the latest hit animation
   engine::Handle<engine::SpriteAnimation> hookedAnim_;  // whose end callback is ours
+  TurretAttributeModel m_model;
+  OwnedTurretPtr m_stateModel;
 };
 
 class NormalBullet : public BaseBulletItem {

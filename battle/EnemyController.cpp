@@ -47,6 +47,10 @@ void EnemyController::UpdateSpeed(bool countDown) {
 
 void EnemyController::Update() {
   if (GameStateManager::Instance().IsPauseGame()) return;
+  Step();
+}
+
+void EnemyController::Step() {
   UpdateSpeed(true);
 
   const float now = Now();

@@ -30,7 +30,10 @@ class EnemyController {
   static constexpr int SPEED_CUT_CARD = 2003;
 
   void InitData(const ChapterDataModel& chapter, const EnemyDataModel& enemy);
+  // A step of the timers, the slows and the poison; nothing while the game is paused.
   void Update();
+  // The same for a caller that has just seen the game is not paused (the enemy's own step).
+  void Step();
   void AttackDamge(const TurretAttributeModel& row, const TurretDataModel& tower);
   void EnemyAtkDamage(const BigNumber& damage);
   void AttackDamageOverTime(const BigNumber& damage, float interval, float duration);

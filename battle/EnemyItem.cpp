@@ -5,6 +5,7 @@
 
 #include "battle/BattleHooks.h"
 #include "battle/EnemyCounter.h"
+#include "battle/EnemySpots.h"
 #include "battle/FuncLabel.h"
 #include "battle/ScreenEffect.h"
 #include "battle/TurretModels.h"
@@ -253,11 +254,20 @@ void EnemyItem::AdvanceDelayCounter() {
 }
 
 void EnemyItem::CustomFixedUpdate() {
+  // Whatever the step does (and however it ends), the towers read where it left the enemy.
+  struct WriteSpot {
+    const engine::GameObject& self;
+    ~WriteSpot() { EnemySpots::Write(self, engine::Engine::Current().FixedStepCount()); }
+  } writeSpot{Owner()};
   AdvanceDelayCounter();
-  enemyController.Update();
+  enemyController.Step();  // the item's step runs only while the game is not paused
   enemySkillController.TriggerEnemySkill(posIndex, Owner().Position(), false);
   EnemyMove();
   UpdateEnemyColor();
+}
+
+void EnemyItem::OnItemDestroy() {
+  EnemySpots::Forget(Owner());
 }
 
 void EnemyItem::EnemyMove() {
@@ -305,7 +315,11 @@ void EnemyItem::EnemyMove() {
     self.SetPosition(self.Position() + dir * step);
   }
   UpdateRotation(transformForward);
-  if (engine::Distance(self.Position(), target) < 0.01f) {
+  // Arrived within 0.01 of the waypoint, as engine::Distance would say: its square root is
+  // taken only near the waypoint (further off, the square alone already answers no).
+  const engine::Vec3 off = self.Position() - target;
+  const float off2 = off.x * off.x + off.y * off.y + off.z * off.z;
+  if (off2 < 1.1e-4f && std::sqrt(off2) < 0.01f) {
     ++posIndex;
     if (posIndex < static_cast<int>(path.size())) {
       transformForward = path[posIndex] - self.Position();

@@ -159,6 +159,7 @@ class EnemyItem : public ItemBase {
 
  protected:
   void OnItemStart() override {}
+  void OnItemDestroy() override;
 
  private:
   void InitView();

@@ -173,13 +173,19 @@ void FuncLabel::StartMotions() {
   ShowStart();
   for (std::size_t i = 0; i < motions_.size(); ++i) {
     motions_[i].running = motions_[i].kind != Motion::Kind::None;
-    if (motions_[i].running) timelines_[i].Play(true);
+    if (motions_[i].running && !plain_) timelines_[i].Play(true);
   }
 }
 
 void FuncLabel::ShowStart() {
   for (std::size_t i = 0; i < motions_.size(); ++i) {
     if (motions_[i].kind == Motion::Kind::None) continue;
+    if (plain_) {
+      // What a plain timeline's factor is at its start; plain motions never read their
+      // timelines, so those stay as they are (a label's show and recycling touch fewer lines).
+      Write(i, 0.0f);
+      continue;
+    }
     timelines_[i].ResetToBeginning();
     Write(i, timelines_[i].Factor());
   }

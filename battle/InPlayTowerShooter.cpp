@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "battle/Bullets.h"
 #include "battle/Emplacement.h"
+#include "battle/EnemySpots.h"
 #include "battle/TowerItem.h"
 #include "battle/TurretDataUtils.h"
 #include "data/managers/AttributeCardManager.h"
@@ -19,17 +21,19 @@
 using Message::MessageName;
 
 namespace {
-// World positions of the live enemies, worked out once per fixed step for all towers (the
+// World positions of the listed enemies, worked out once per fixed step for all towers (the
 // range test of every tower reads every enemy); recomputed when the list changes in the step.
-// Kept as three rows of coordinates, so that a tower tests eight enemies at a time.
-struct EnemySpots {
+// Kept as three rows of coordinates, so that a tower tests eight enemies at a time. They come
+// from the enemies' own steps (EnemySpots) where it has them, else from the objects; a destroyed
+// enemy may keep its last position here, and the search passes over it as it finds it gone.
+struct EnemyRows {
   std::vector<float> x, y, z;
 };
-const EnemySpots& EnemyPositions() {
+const EnemyRows& EnemyPositions() {
   static std::uint64_t step = ~0ull;
   static std::size_t count = 0;
   static const void* list = nullptr;
-  static EnemySpots spots;
+  static EnemyRows spots;
   const auto& enemys = PoolManager::Instance().Enemys();
   const std::uint64_t now = engine::Engine::Current().FixedStepCount();
   if (now != step || count != enemys.size() || list != &enemys) {
@@ -39,9 +43,15 @@ const EnemySpots& EnemyPositions() {
     spots.x.resize(count);
     spots.y.resize(count);
     spots.z.resize(count);
+    const bool spotsHold = EnemySpots::FieldUnmoved();
     for (std::size_t i = 0; i < count; ++i) {
-      const engine::GameObject* enemy = enemys[i].Get();
-      const engine::Vec3 p = enemy != nullptr ? enemy->Position() : engine::Vec3{1e9f, 1e9f, 0.0f};
+      const engine::Vec3* spot = spotsHold ? EnemySpots::Find(enemys[i]) : nullptr;
+      engine::Vec3 p{1e9f, 1e9f, 0.0f};
+      if (spot != nullptr) {
+        p = *spot;
+      } else if (const engine::GameObject* enemy = enemys[i].Get()) {
+        p = enemy->Position();
+      }
       spots.x[i] = p.x;
       spots.y[i] = p.y;
       spots.z[i] = p.z;
@@ -194,22 +204,34 @@ void InPlayTowerShooter::UpdateTarget() {
   const engine::GameObject* container = Owner().Parent() != nullptr ? Owner().Parent() : &Owner();
   const engine::Vec3 here = container->Position();
   const auto& enemys = PoolManager::Instance().Enemys();
-  const EnemySpots& spots = EnemyPositions();
+  const EnemyRows& spots = EnemyPositions();
   const float range2 = m_model.Range * m_model.Range;
   const std::size_t count = spots.x.size();
   auto inRange = [&](std::size_t i) {
     const float dx = spots.x[i] - here.x, dy = spots.y[i] - here.y, dz = spots.z[i] - here.z;
     return !(dx * dx + dy * dy + dz * dz >= range2);
   };
+  // The same test on four enemies at once, in the same operations lane by lane (so the same
+  // bits): whether any of the eight from `from` is in range.
+  using Lanes = float __attribute__((vector_size(16)));
+  using Marks = std::int32_t __attribute__((vector_size(16)));
+  auto anyInRange = [&](std::size_t from) {
+    Marks any{};
+    for (std::size_t k = from; k < from + 8; k += 4) {
+      Lanes x, y, z;
+      std::memcpy(&x, &spots.x[k], sizeof x);
+      std::memcpy(&y, &spots.y[k], sizeof y);
+      std::memcpy(&z, &spots.z[k], sizeof z);
+      const Lanes dx = x - here.x, dy = y - here.y, dz = z - here.z;
+      any |= ~(dx * dx + dy * dy + dz * dz >= range2);
+    }
+    return (any[0] | any[1] | any[2] | any[3]) != 0;
+  };
   // The first live enemy in range: blocks of eight with none in range are passed over whole.
   constexpr std::size_t kBlock = 8;
   for (std::size_t from = 0; from < count; from += kBlock) {
     const std::size_t end = std::min(count, from + kBlock);
-    if (end - from == kBlock) {
-      bool any = false;
-      for (std::size_t i = from; i < from + kBlock; ++i) any |= inRange(i);
-      if (!any) continue;
-    }
+    if (end - from == kBlock && !anyInRange(from)) continue;
     for (std::size_t i = from; i < end; ++i) {
       if (!inRange(i)) continue;
       if (engine::GameObject* enemy = enemys[i].Get()) {

@@ -231,34 +231,48 @@ class PrefsWriter {
   }
 
   bool Commit(const Batch& batch, std::string* error) {
-    if ((upsert_.stmt == nullptr &&
-         !sqlite::Prepare(db_,
-                          "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                          upsert_, error)) ||
-        (erase_.stmt == nullptr &&
-         !sqlite::Prepare(db_, "DELETE FROM prefs WHERE key = ?1", erase_, error))) {
+    if (!Ready(upsert_,
+               "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+               error) ||
+        !Ready(erase_, "DELETE FROM prefs WHERE key = ?1", error) ||
+        !Ready(begin_, "BEGIN IMMEDIATE", error) || !Ready(commit_, "COMMIT", error)) {
       return false;
     }
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+    if (!Step(begin_.stmt, error)) return false;
     for (const auto& [key, value] : batch) {
       sqlite3_stmt* stmt = value ? upsert_.stmt : erase_.stmt;
-      BindText(stmt, 1, key);
-      if (value) BindText(stmt, 2, *value);
-      const int rc = sqlite3_step(stmt);
-      if (rc != SQLITE_DONE) *error = ErrorText(db_);
-      // Reset at once: a statement left running would hold the transaction open.
-      sqlite3_reset(stmt);
+      // The batch outlives the step: SQLite reads the texts in place instead of copying them.
+      sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (value) {
+        sqlite3_bind_text(stmt, 2, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+      }
+      const bool done = Step(stmt, error);
       sqlite3_clear_bindings(stmt);
-      if (rc != SQLITE_DONE) return false;
+      if (!done) return false;
     }
-    return Exec(db_, "COMMIT", error);
+    return Step(commit_.stmt, error);
+  }
+
+  // Prepares `sql` into `statement` the first time (each commit then spares SQLite its parse).
+  bool Ready(Statement& statement, const char* sql, std::string* error) {
+    return statement.stmt != nullptr || sqlite::Prepare(db_, sql, statement, error);
+  }
+  // Runs a prepared statement once and resets it at once: a statement left running would hold
+  // the transaction open.
+  bool Step(sqlite3_stmt* stmt, std::string* error) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) *error = ErrorText(db_);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
   }
 
   sqlite3* db_;
   std::filesystem::path backup_;
   Statement upsert_;
   Statement erase_;
+  Statement begin_;
+  Statement commit_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;

@@ -1,6 +1,9 @@
 #include "engine/resources.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -25,8 +28,8 @@ fs::path& RootStorage() {
 }
 
 // The file a relative resource path names, or empty when the path is refused (logged unless
-// `quiet`) or nothing exists.
-fs::path Resolve(std::string_view path, bool quiet = false) {
+// `quiet`) or nothing exists. `info` (when given) gets the file's status from the same look.
+fs::path Resolve(std::string_view path, bool quiet = false, struct stat* info = nullptr) {
   fs::path relative{std::string(path)};
   if (path.empty() || relative.is_absolute() || relative.has_root_name()) {
     if (!path.empty() && !quiet) {
@@ -43,11 +46,15 @@ fs::path Resolve(std::string_view path, bool quiet = false) {
     }
   }
   fs::path base = Root() / relative;
-  std::error_code ec;
+  struct stat status {};
   for (const char* extension : {"", ".csv", ".txt", ".json"}) {
     fs::path candidate = base;
     candidate += extension;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
+    // One look per candidate gives both whether it is a file and, for the one found, its stamp.
+    if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      if (info != nullptr) *info = status;
+      return candidate;
+    }
   }
   return {};
 }
@@ -69,14 +76,12 @@ std::optional<nlohmann::ordered_json> ParseResource(const std::string& text, std
   return value;
 }
 
-// The stamp of a file found by Resolve.
-std::optional<FileStamp> StampOf(const fs::path& file) {
-  std::error_code sizeError;
-  std::error_code timeError;
-  FileStamp stamp{file.string(), fs::file_size(file, sizeError),
-                  fs::last_write_time(file, timeError)};
-  if (sizeError || timeError) return std::nullopt;
-  return stamp;
+// The stamp of a file found by Resolve, from the status it read.
+FileStamp StampOf(const fs::path& file, const struct stat& status) {
+  const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+  return {file.string(), static_cast<std::uintmax_t>(status.st_size),
+          fs::file_time_type(std::chrono::duration_cast<fs::file_time_type::duration>(since))};
 }
 
 // A parsed file and what it was parsed from.
@@ -89,19 +94,19 @@ struct SharedTree {
 std::shared_ptr<const nlohmann::ordered_json> SharedJson(std::string_view path, bool quiet) {
   // Keyed by the file found, so a new root or a new file beside the old finds its own tree.
   static std::unordered_map<std::string, SharedTree> trees;
-  const fs::path file = Resolve(path, quiet);
+  struct stat status {};
+  const fs::path file = Resolve(path, quiet, &status);
   if (file.empty()) return nullptr;
-  const std::optional<FileStamp> stamp = StampOf(file);
-  SharedTree& kept = trees[file.string()];
-  if (stamp && kept.tree != nullptr && kept.stamp == *stamp) return kept.tree;
+  const FileStamp stamp = StampOf(file, status);
+  SharedTree& kept = trees[stamp.file];
+  if (kept.tree != nullptr && kept.stamp == stamp) return kept.tree;
   kept.tree = nullptr;
   std::optional<std::string> text = ReadFile(file, quiet);
   if (!text) return nullptr;
   std::optional<nlohmann::ordered_json> value = ParseResource(*text, path, quiet);
   if (!value) return nullptr;
   auto tree = std::make_shared<const nlohmann::ordered_json>(std::move(*value));
-  // A file whose size or time cannot be read is parsed again next time.
-  if (stamp) kept = {*stamp, tree};
+  kept = {stamp, tree};
   return tree;
 }
 
@@ -140,9 +145,10 @@ bool Exists(std::string_view path) {
 }
 
 std::optional<FileStamp> Stamp(std::string_view path) {
-  const fs::path file = Resolve(path, true);
+  struct stat status {};
+  const fs::path file = Resolve(path, true, &status);
   if (file.empty()) return std::nullopt;
-  return StampOf(file);
+  return StampOf(file, status);
 }
 
 }  // namespace engine::Resources

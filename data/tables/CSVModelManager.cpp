@@ -42,6 +42,28 @@ std::optional<std::string> UnitSuffix(int row) {
   }
 }
 
+// `slot`, or else the table `name` as `read` makes it from its file: each table file's rows as
+// last read, with the file's stamp then, are shared by every manager while the stamp stays (the
+// start-up's reading of every table serves the first box of the run too); a changed file is read
+// again. One kept copy per `read` (a lambda of its own per table).
+template <typename T, typename Read>
+std::shared_ptr<const T> SharedTable(std::shared_ptr<const T>& slot, std::string_view name,
+                                     Read read) {
+  if (slot) return slot;
+  static std::optional<std::pair<engine::Resources::FileStamp, std::shared_ptr<const T>>> kept;
+  // The stamp is taken before the read: a change made meanwhile is read again on the next call.
+  std::optional<engine::Resources::FileStamp> stamp =
+      engine::Resources::Stamp(std::string(CSVModelManager::DEFAULT_CSV_PATH) + std::string(name));
+  if (stamp && kept && kept->first == *stamp) {
+    slot = kept->second;
+    return slot;
+  }
+  kept.reset();
+  slot = std::make_shared<const T>(read());
+  if (stamp) kept.emplace(std::move(*stamp), slot);
+  return slot;
+}
+
 }  // namespace
 
 CSVModelManager::CSVModelManager() {
@@ -77,7 +99,8 @@ CSVModelManager::Shared<TurretNormalSpaceDic> CSVModelManager::TurretNormalSpace
 }
 
 CSVModelManager::Shared<PedestalCostDic> CSVModelManager::PedestalCostDic() {
-  return Cached(pedestalCostDic_, [] { return PedestalReader::PedestalCostDic(); });
+  return SharedTable(pedestalCostDic_, "PedestalCost",
+                     [] { return PedestalReader::PedestalCostDic(); });
 }
 
 CSVModelManager::Shared<EnemyDataDic> CSVModelManager::EnemyDataModelDic() {
@@ -137,26 +160,29 @@ CSVModelManager::Shared<AttributeCardNameDic> CSVModelManager::AttributeCardName
 }
 
 CSVModelManager::Shared<std::vector<ShopBoxModel>> CSVModelManager::ShopBoxModelList() {
-  return Cached(shopBoxModelList_, [] { return BoxInfoReader().BoxInfoList(); });
+  return SharedTable(shopBoxModelList_, "ShopBox", [] { return BoxInfoReader().BoxInfoList(); });
 }
 
 CSVModelManager::Shared<std::vector<RewardInfoModel>> CSVModelManager::BoxRewardInfoList() {
-  return Cached(boxRewardInfoList_, [] { return BoxRewardReader().BoxRewardInfoList(); });
+  return SharedTable(boxRewardInfoList_, "RewardInfo",
+                     [] { return BoxRewardReader().BoxRewardInfoList(); });
 }
 
 CSVModelManager::Shared<std::vector<ShopBoxRewardInfoModel>>
 CSVModelManager::ShopBoxRewardModelList() {
-  return Cached(shopBoxRewardModelList_, [] { return BoxRewardReader().ShopBoxRewardInfoList(); });
+  return SharedTable(shopBoxRewardModelList_, "RewardPool",
+                     [] { return BoxRewardReader().ShopBoxRewardInfoList(); });
 }
 
 CSVModelManager::Shared<std::vector<AttributeCardRewardModel>>
 CSVModelManager::AttributeCardRewardList() {
-  return Cached(attributeCardRewardList_,
-                [] { return BoxRewardReader().AttributeCardRewardInfoList(); });
+  return SharedTable(attributeCardRewardList_, "CardPool",
+                     [] { return BoxRewardReader().AttributeCardRewardInfoList(); });
 }
 
 CSVModelManager::Shared<std::vector<MapBoxModel>> CSVModelManager::MapBoxRewardInfoList() {
-  return Cached(mapBoxRewardInfoList_, [] { return BoxRewardReader().MapBoxRewardInfoList(); });
+  return SharedTable(mapBoxRewardInfoList_, "MapBoxReward",
+                     [] { return BoxRewardReader().MapBoxRewardInfoList(); });
 }
 
 CSVModelManager::Shared<std::vector<CompensationModel>> CSVModelManager::CompensationModelList() {

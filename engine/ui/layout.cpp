@@ -223,19 +223,55 @@ struct Builder {
   enum Key { kName, kActive, kPosition, kRotation, kScale, kTag, kLayer, kComponents, kChildren };
   static constexpr std::string_view kKeys[] = {"name", "active", "position",   "rotation", "scale",
                                                "tag",  "layer",  "components", "children"};
+  static constexpr int kUnknown = -1;
 
-  void ApplyNode(GameObject& object, const Json& node) {
-    // One pass over the members finds the known ones and reports the others.
-    const Json* members[std::size(kKeys)] = {};
+  // Which known member `key` names (kUnknown: none), told apart by length first.
+  static int KeyOf(std::string_view key) {
+    auto is = [&](Key k) { return key == kKeys[k] ? static_cast<int>(k) : kUnknown; };
+    switch (key.size()) {
+      case 3:
+        return is(kTag);
+      case 4:
+        return is(kName);
+      case 5:
+        return key[0] == 'l' ? is(kLayer) : is(kScale);
+      case 6:
+        return is(kActive);
+      case 8:
+        return key[0] == 'p' ? is(kPosition) : key[0] == 'r' ? is(kRotation) : is(kChildren);
+      case 10:
+        return is(kComponents);
+      default:
+        return kUnknown;
+    }
+  }
+
+  // An object node's members, found in one pass over them: the known ones and the others.
+  struct Members {
+    const Json* known[std::size(kKeys)] = {};
+    std::vector<const std::string*> unknown;
+  };
+  static void FindMembers(const Json& node, Members& out) {
     for (auto it = node.begin(); it != node.end(); ++it) {
       const std::string& key = it.key();
-      const auto* known = std::find(std::begin(kKeys), std::end(kKeys), key);
-      if (known == std::end(kKeys)) {
-        Fail(object, "unknown key \"" + key + "\"");
+      const int known = KeyOf(key);
+      if (known == kUnknown) {
+        out.unknown.push_back(&key);
       } else {
-        members[known - std::begin(kKeys)] = &it.value();
+        out.known[known] = &it.value();
       }
     }
+  }
+
+  void ApplyNode(GameObject& object, const Json& node) {
+    Members members;
+    FindMembers(node, members);
+    ApplyMembers(object, members);
+  }
+
+  void ApplyMembers(GameObject& object, const Members& found) {
+    for (const std::string* key : found.unknown) Fail(object, "unknown key \"" + *key + "\"");
+    const Json* const* members = found.known;
     std::string error;
     auto vec = [&](Key key, auto set) {
       const Json* member = members[key];
@@ -287,13 +323,16 @@ struct Builder {
       Fail(parent, "a child is not an object");
       return;
     }
-    const Json* name = Member(node, "name");
+    // The one pass over the members also gives the name and the switch the object starts with.
+    Members members;
+    FindMembers(node, members);
+    const Json* name = members.known[kName];
     GameObject* child = engine.CreateObject(
         name != nullptr && name->is_string() ? name->get_ref<const std::string&>() : "GameObject",
         &parent);
-    const Json* active = Member(node, "active");
+    const Json* active = members.known[kActive];
     if (active != nullptr && active->is_boolean() && !active->get<bool>()) child->SetActive(false);
-    ApplyNode(*child, node);
+    ApplyMembers(*child, members);
   }
 
   void AddComponent(GameObject& object, const Json& c) {
@@ -314,8 +353,10 @@ struct Builder {
       return;
     }
     for (const auto& [key, value] : c.items()) {
-      if (key == "type") continue;
-      if (key == "enabled") {
+      // Compared as views: the length tells most keys apart without comparing their bytes.
+      const std::string_view name = key;
+      if (name == "type") continue;
+      if (name == "enabled") {
         if (value.is_boolean())
           component->SetEnabled(value.get<bool>());
         else

@@ -55,6 +55,30 @@ ScreenRect BoundsOf(const GameObject& object, float left, float bottom, float ri
 // Panel
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// Never freed: a panel that goes at the process's end still takes itself off.
+std::vector<Panel*>& ExistingPanels() {
+  static auto* panels = new std::vector<Panel*>;
+  return *panels;
+}
+}  // namespace
+
+Panel::Panel() : existingIndex_(ExistingPanels().size()) {
+  ExistingPanels().push_back(this);
+}
+
+Panel::~Panel() {
+  std::vector<Panel*>& panels = ExistingPanels();
+  // The last one takes this one's place.
+  panels[existingIndex_] = panels.back();
+  panels[existingIndex_]->existingIndex_ = existingIndex_;
+  panels.pop_back();
+}
+
+const std::vector<Panel*>& Panel::Existing() {
+  return ExistingPanels();
+}
+
 float Panel::FinalAlpha() const {
   return alpha * AlphaAbove(Owner().Parent());
 }

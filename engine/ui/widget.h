@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -66,6 +67,14 @@ class UiRoot : public Component {
 
 class Panel : public Component {
  public:
+  Panel();
+  ~Panel() override;
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+  // Every panel that exists now, in no order (destroyed ones until they are freed): a search for
+  // the panels under an object looks at these instead of walking the object's whole tree.
+  static const std::vector<Panel*>& Existing();
+
   int depth = 0;
   int sortingOrder = 0;
   float alpha = 1.0f;
@@ -81,6 +90,9 @@ class Panel : public Component {
   // Screen rectangle of the clip region intersected with those of clipping panels above; none
   // when nothing clips.
   std::optional<ScreenRect> ScreenClip() const;
+
+ private:
+  std::size_t existingIndex_ = 0;  // where it sits in Existing()
 };
 
 class Widget : public Component {

@@ -143,7 +143,8 @@ std::string NetworkError::ToString() const {
 std::string QeEventHosts::Host() {
   const std::string& override = UploadState::Instance().hostOverride;
   if (!override.empty()) return override;
-  auto json = engine::Resources::LoadJson("Config/NetworkConfig");
+  // Parsed once for every handler made (each asks at its making).
+  auto json = engine::Resources::LoadSharedJson("Config/NetworkConfig");
   if (json && json->is_object()) {
     const auto hosts = json->find("event_hosts");
     if (hosts != json->end() && hosts->is_object()) {

@@ -217,6 +217,46 @@ TEST_F(Fire, ATowerFightsTheEarliestSpawnedEnemyInRangeNotTheNearest) {
   EXPECT_GT(bulletLayer->GetComponentsInChildren<BaseBulletItem>().size(), 0u);
 }
 
+// The towers read the enemies' positions from their last steps: those must be where the
+// objects are, also once the field under the enemies has moved (a camera shake) and after a
+// death, and an enemy that never stepped is read from its object.
+TEST_F(Fire, TheEnemiesPositionsOfTheirLastStepsAreWhereTheirObjectsAre) {
+  EnemyItem* walker = AddEnemy(101);
+  const engine::Handle<engine::GameObject> handle = &walker->Owner();
+  EXPECT_EQ(EnemySpots::Find(handle), nullptr) << "not stepped yet";
+  Steps(3);
+  auto readsAsObject = [&](const char* when) {
+    ASSERT_TRUE(EnemySpots::FieldUnmoved()) << when;
+    const engine::Vec3* spot = EnemySpots::Find(handle);
+    ASSERT_NE(spot, nullptr) << when;
+    EXPECT_EQ(*spot, walker->Owner().Position()) << when;
+  };
+  readsAsObject("walking");
+  engine::GameObject* platform = walker->Owner().Parent();
+  platform->SetLocalPosition(platform->LocalPosition() + engine::Vec3{40.0f, -25.0f, 0.0f});
+  EXPECT_FALSE(EnemySpots::FieldUnmoved()) << "the field moved after the last step";
+  Steps(1);
+  readsAsObject("after the field moved");
+  // A tower sees an enemy's move with the field at its next search. The enemy stands behind
+  // it, so that the tower turns for many steps before it fires (a shot holds the target).
+  PlaceTower(TurretType::Doom_Cannon, 1, 101);
+  auto* shooter = dynamic_cast<InPlayTowerShooter*>(world->TowerOf(101)->GetInPlayTower());
+  ASSERT_NE(shooter, nullptr);
+  const float range = shooter->AttributeModel().Range;
+  EnemyItem* near = StandingEnemy(shooter->Owner().Parent()->Position() +
+                                  engine::Vec3{0.0f, -range * 0.5f, 0.0f});
+  Steps(1);
+  ASSERT_NE(shooter->CurrentTarget(), nullptr);
+  ASSERT_FALSE(shooter->IsInShot());
+  platform->SetLocalPosition(platform->LocalPosition() + engine::Vec3{0.0f, 1e4f, 0.0f});
+  Steps(1);
+  EXPECT_EQ(shooter->CurrentTarget(), nullptr) << "both enemies are far off now";
+  const engine::Handle<engine::GameObject> gone = &near->Owner();
+  world->engine.Destroy(&near->Owner());
+  world->Frames(1);
+  EXPECT_EQ(EnemySpots::Find(gone), nullptr) << "destroyed";
+}
+
 // The tower turns toward its target; its level mark stays upright just below it.
 TEST_F(Fire, ATurningTowerKeepsItsLevelMarkUprightBelowIt) {
   PlaceTower(TurretType::Doom_Cannon, 1, 101);

@@ -14,6 +14,7 @@
 #include "battle/Bullets.h"
 #include "battle/EnemyCounter.h"
 #include "battle/EnemyItem.h"
+#include "battle/EnemySpots.h"
 #include "battle/FuncLabel.h"
 #include "battle/InPlayTowerShooter.h"
 #include "battle/ScreenEffect.h"

@@ -179,4 +179,23 @@ TEST_F(BigNumberTest, Text) {
   EXPECT_EQ(Make({12.5, 1}).ToString(), "12.50");
 }
 
+TEST_F(BigNumberTest, EveryValueKeepsItsOwnTextWhateverWasShownBefore) {
+  // Texts are kept by value for the next show: thousands of values in turn, then again in the
+  // other order, whole and with decimals, each give their own text.
+  auto withDecimals = [](int whole, int hundredths) {
+    const std::string h = std::to_string(hundredths);
+    return std::to_string(whole) + "." + (hundredths < 10 ? "0" + h : h) + "K";
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 3000; ++k) {
+      const int i = round == 0 ? k : 2999 - k;
+      const int whole = i % 999 + 1;
+      const int hundredths = i % 100;
+      ASSERT_EQ(Make({static_cast<double>(i % 1000), 0}).ToString(), std::to_string(i % 1000));
+      ASSERT_EQ(Make({whole + hundredths / 100.0, 1}).ToString(), withDecimals(whole, hundredths))
+          << i;
+    }
+  }
+}
+
 }  // namespace

@@ -90,6 +90,35 @@ TEST(CSVModelManager, ChapterTableIsReadAgainOnceItsFileChanges) {
       << "a table gone is not answered from memory";
 }
 
+// The box tables are read once for every manager while their file stays (a new manager, as a
+// new level's data gets, takes what an earlier one read); a changed or removed file is not
+// answered from memory.
+TEST(CSVModelManager, BoxTablesAreSharedByManagersUntilTheFileChanges) {
+  TableFolder folder;
+  auto table = [](int weight) {
+    return "ID,reward_ID,reward_info,reward_weight\nn\n1,1,1:2:15|28," + std::to_string(weight) +
+           "\n";
+  };
+  folder.Write("RewardInfo", table(3));
+  auto first = CSVModelManager().BoxRewardInfoList();
+  EXPECT_EQ(CSVModelManager().BoxRewardInfoList(), first);
+
+  folder.Write("RewardInfo", table(4));
+  const std::filesystem::path file = folder.File("RewardInfo");
+  std::filesystem::last_write_time(
+      file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+  CSVModelManager later;
+  auto second = later.BoxRewardInfoList();
+  EXPECT_EQ(second->at(0).Weight, 4);
+  EXPECT_EQ(first->at(0).Weight, 3) << "a result handed out stays as it was";
+  EXPECT_EQ(later.BoxRewardInfoList(), second);
+
+  std::filesystem::remove(file);
+  EXPECT_THROW(CSVModelManager().BoxRewardInfoList(), CSVLoadError);
+  folder.Write("RewardInfo", table(5));
+  EXPECT_EQ(CSVModelManager().BoxRewardInfoList()->at(0).Weight, 5);
+}
+
 TEST(CSVModelManager, FailedLoadLeavesSlotEmptyAndRetries) {
   TableFolder folder;
   folder.Write("PedestalCost", "pedestal_ID,unlock_cost\nn\n1,0\n1,9\n");
