@@ -577,7 +577,7 @@ bool SkeletonAnimation::StaysInPass(const TrackEntry& entry, double before, doub
         std::isfinite(pass) ? FirstTimeOfPass(pass, d) : std::nullopt;
     const std::optional<double> to = from ? FirstTimeOfPass(pass + 1.0, d) : std::nullopt;
     if (!to) {
-      passDuration_ = -1.0f;
+      passDuration_ = std::numeric_limits<float>::quiet_NaN();
       return Completions(entry, before, after) == 0;
     }
     passFrom_ = *from;
@@ -603,14 +603,22 @@ Animated::DirectStep SkeletonAnimation::Direct() {
 void SkeletonAnimation::Animate(double dt, double) {
   // Written only when it differs: most steps leave the widget's line clean.
   if (depth != sortingOrder) depth = sortingOrder;
-  // The usual figure: one track, nothing queued, no pass ending in this step.
+  // The usual figure: one track, nothing queued, no pass ending in this step (looping, within
+  // the pass found before: no division).
   if (TrackEntry* entry = soleTrack_) {
-    const double after = entry->trackTime + dt * timeScale * entry->timeScale;
-    if (StaysInPass(*entry, entry->trackTime, after)) {
+    const double before = entry->trackTime;
+    const double after = before + dt * timeScale * entry->timeScale;
+    const bool known =
+        entry->loop && passDuration_ == entry->duration && before >= passFrom_ && before < passTo_;
+    if (known ? after >= passFrom_ && after < passTo_ : StaysInPass(*entry, before, after)) {
       entry->trackTime = after;
       return;
     }
   }
+  StepTracks(dt);
+}
+
+void SkeletonAnimation::StepTracks(double dt) {
   // The tracks may change below (callbacks, queued entries); the sole track is found again
   // however this step ends.
   struct Refresh {

@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -241,10 +242,10 @@ class SkeletonAnimation : public Widget, public Animated {
   TrackEntry* soleTrack_ = nullptr;
   // The sole track's current pass of a looping animation: the times in [passFrom_, passTo_) are
   // those that share the pass of the last step's (floor(time / duration)), for `passDuration_`
-  // (negative: none found), so a step checks its new time without dividing.
+  // (NaN: none found), so a step checks its new time without dividing.
   double passFrom_ = 0.0;
   double passTo_ = 0.0;
-  float passDuration_ = -1.0f;
+  float passDuration_ = std::numeric_limits<float>::quiet_NaN();
 
  public:
   std::string skeletonDataAsset;  // resource path of the SkeletonData; loaded on Awake
@@ -283,6 +284,8 @@ class SkeletonAnimation : public Widget, public Animated {
   std::shared_ptr<TrackEntry> MakeEntry(std::string_view name, bool loop);
   // Whether the sole track's step from `before` to `after` ends no pass (its fast path).
   bool StaysInPass(const TrackEntry& entry, double before, double after);
+  // Every step that is not the usual figure's: tracks that complete, queue or are several.
+  void StepTracks(double dt);
   void End(std::shared_ptr<TrackEntry> entry);
   // After every change of the tracks: the one track's current entry when there is exactly one
   // track and nothing queued on it, else nullptr.

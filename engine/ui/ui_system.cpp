@@ -60,6 +60,7 @@ class AnimatedList {
     switch (a.place_) {
       case Animated::Place::Listed:
         entries_[a.index_].animated = nullptr;
+        hot_[a.index_].animated = nullptr;
         SetBit(running_, a.index_, false);
         SetBit(ownerActive_, a.index_, false);
         firstHole_ = std::min(firstHole_, a.index_);
@@ -107,21 +108,24 @@ class AnimatedList {
         const std::size_t i = w * 64 + bit;
         while (next < ahead_.size() && ahead_[next] <= i) ++next;
         if (next + kAhead < ahead_.size()) {
-          const Entry& later = entries_[ahead_[next + kAhead]];
+          const Hot& later = hot_[ahead_[next + kAhead]];
           __builtin_prefetch(later.reads);
           __builtin_prefetch(later.component);
         }
         if (next + kHintAhead < ahead_.size()) {
-          __builtin_prefetch(entries_[ahead_[next + kHintAhead]].hint);
+          __builtin_prefetch(hot_[ahead_[next + kHintAhead]].hint);
         }
-        const Entry& e = entries_[i];
+        const Hot& e = hot_[i];
         call(*e.animated, *e.component, e.step);
       }
     }
   }
 
   void HintChanged(const Animated& a) {
-    if (a.place_ == Animated::Place::Listed) entries_[a.index_].hint = a.animateHint_;
+    if (a.place_ == Animated::Place::Listed) {
+      entries_[a.index_].hint = a.animateHint_;
+      hot_[a.index_].hint = a.animateHint_;
+    }
   }
 
   // The engine's running watcher: the entry's bits follow its component.
@@ -145,6 +149,16 @@ class AnimatedList {
     bool operator<(const Entry& o) const {
       return std::tie(objectOrder, componentOrder) < std::tie(o.objectOrder, o.componentOrder);
     }
+  };
+
+  // What the pass reads of an entry, kept apart from the rest (the ordering keys and the state
+  // read when placing), in the order of the entries: the pass streams fewer lines.
+  struct Hot {
+    Animated* animated;
+    Component* component;
+    const void* reads;
+    const void* hint;
+    void (*step)(Animated&, double, double);
   };
 
   AnimatedList() { Engine::SetRunningWatcher(&AnimatedList::RunningChanged); }
@@ -225,7 +239,10 @@ class AnimatedList {
     if (from >= entries_.size() && running_.size() == words) return;
     running_.resize(words, 0);
     ownerActive_.resize(words, 0);
+    hot_.resize(entries_.size());
     for (std::size_t i = from; i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      hot_[i] = Hot{e.animated, e.component, e.reads, e.hint, e.step};
       entries_[i].animated->place_ = Animated::Place::Listed;
       entries_[i].animated->index_ = i;
       SetBit(running_, i, entries_[i].running);
@@ -241,6 +258,7 @@ class AnimatedList {
   }
 
   std::vector<Entry> entries_;
+  std::vector<Hot> hot_;                    // beside `entries_`
   std::vector<std::uint64_t> running_;      // bit per entry: active and enabled
   std::vector<std::uint64_t> ownerActive_;  // bit per entry: its object active in the hierarchy
   std::vector<std::uint64_t> eligible_;     // the pass's: objects active when it began
