@@ -43,13 +43,13 @@ void NullAudio::PlayMusic(std::string_view clip, bool loop) {
   music_ = std::string(clip);
   loop_ = loop;
   paused_ = false;
-  played_.push_back("music:" + music_);
+  if (record_) played_.push_back("music:" + music_);
 }
 void NullAudio::SetMusicVolume(float volume) {
   musicVolume_ = Clamp01(volume);
 }
 void NullAudio::PlayEffect(std::string_view clip, float /*volume*/) {
-  played_.push_back("effect:" + std::string(clip));
+  if (record_) played_.push_back("effect:" + std::string(clip));
 }
 void NullAudio::SetEffectsVolume(float volume) {
   effectsVolume_ = Clamp01(volume);
@@ -203,7 +203,7 @@ class SdlAudio final : public AudioBackend {
 };
 
 std::unique_ptr<AudioBackend>& Current() {
-  static std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudio>();
+  static std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudio>(false);
   return backend;
 }
 
@@ -220,7 +220,7 @@ AudioBackend& Audio() {
 }
 
 void SetAudio(std::unique_ptr<AudioBackend> backend) {
-  Current() = backend ? std::move(backend) : std::make_unique<NullAudio>();
+  Current() = backend ? std::move(backend) : std::make_unique<NullAudio>(false);
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 // Offers: AudioBackend (null and SDL2), Audio() for the process's current backend. The game has no
 // sound files: the SDL2 backend plays a short generated tone per clip, its pitch chosen from a hash
 // of the clip name, and loops a soft two-note figure for music. Volumes are 0..1.
-// The null backend plays nothing and records what was asked, for tests.
+// The null backend plays nothing; made for a test it records what was asked. The process's default
+// (no device, the headless game) keeps no record: a long run plays an effect on every hit.
 // Not here: the game's switches and clip names (the shell's sound manager), 3D sound, streaming.
 
 #include <memory>
@@ -32,6 +33,7 @@ class AudioBackend {
 
 class NullAudio final : public AudioBackend {
  public:
+  explicit NullAudio(bool record = true) : record_(record) {}
   void PlayMusic(std::string_view clip, bool loop) override;
   void StopMusic() override { music_.clear(); }
   void PauseMusic(bool paused) override { paused_ = paused; }
@@ -42,7 +44,7 @@ class NullAudio final : public AudioBackend {
   void SetEffectsVolume(float volume) override;
   float EffectsVolume() const override { return effectsVolume_; }
 
-  // What was asked, in order: "music:NAME", "effect:NAME".
+  // What was asked, in order: "music:NAME", "effect:NAME" (empty when not recording).
   const std::vector<std::string>& Played() const { return played_; }
   bool MusicPaused() const { return paused_; }
   bool MusicLoops() const { return loop_; }
@@ -51,6 +53,7 @@ class NullAudio final : public AudioBackend {
   std::string music_;
   bool loop_ = false;
   bool paused_ = false;
+  bool record_ = true;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
   std::vector<std::string> played_;

@@ -21,6 +21,19 @@ TEST(Audio, NullBackendRecordsAndClampsVolumes) {
   EXPECT_EQ(audio.CurrentMusic(), "");
 }
 
+// The default backend of a run without a device (the headless game) hears an effect on every hit
+// for hours: it keeps the music's state but no list of what was played.
+TEST(Audio, DefaultBackendKeepsNoRecord) {
+  SetAudio(nullptr);
+  auto* audio = dynamic_cast<NullAudio*>(&Audio());
+  ASSERT_NE(audio, nullptr);
+  audio->PlayMusic("BGM_Normal", true);
+  for (int i = 0; i < 1000; ++i) audio->PlayEffect("Clip_Shoot");
+  EXPECT_TRUE(audio->Played().empty());
+  EXPECT_EQ(audio->CurrentMusic(), "BGM_Normal");
+  EXPECT_TRUE(audio->MusicLoops());
+}
+
 TEST(Audio, SdlBackendOnTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   auto audio = MakeSdlAudio();
