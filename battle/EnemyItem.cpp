@@ -257,8 +257,9 @@ void EnemyItem::CustomFixedUpdate() {
   // Whatever the step does (and however it ends), the towers read where it left the enemy.
   struct WriteSpot {
     const engine::GameObject& self;
-    ~WriteSpot() { EnemySpots::Write(self, engine::Engine::Current().FixedStepCount()); }
-  } writeSpot{Owner()};
+    std::uint32_t& index;
+    ~WriteSpot() { EnemySpots::Write(self, engine::Engine::Current().FixedStepCount(), index); }
+  } writeSpot{Owner(), spotIndex_};
   AdvanceDelayCounter();
   enemyController.Step();  // the item's step runs only while the game is not paused
   // An enemy without a skill has nothing to trigger (and its position is not looked at here).

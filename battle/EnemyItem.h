@@ -18,6 +18,7 @@
 
 #include "battle/EnemyController.h"
 #include "battle/EnemySkills.h"
+#include "battle/EnemySpots.h"
 #include "battle/TrackTransform.h"
 #include "battle/TurretDataUtils.h"
 #include "data/tables/TableModels.h"
@@ -108,6 +109,7 @@ class EnemyItem : public ItemBase {
   // direction of `legForward_`.
   int legIndex_ = -1;
   float hittedColorTimer = 0.0f;
+  std::uint32_t spotIndex_ = EnemySpots::kNoEntry;  // its entry in EnemySpots
   engine::Ticks curDelayTicks_ = 0;
   engine::Vec3 legTarget_;
   engine::Vec3 legForward_;
