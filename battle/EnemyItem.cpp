@@ -213,6 +213,7 @@ void EnemyItem::InitRation() {
 
 void EnemyItem::InitPath(int order) {
   path = TrackTransform::GetTrackPath(order);
+  pathCount_ = static_cast<int>(path.size());
   legIndex_ = -1;
   engine::GameObject& self = Owner();
   if (path.empty()) {
@@ -292,7 +293,7 @@ void EnemyItem::EnemyMove() {
     isStopMoving = false;
     PlayBody("walk");
   }
-  if (posIndex >= static_cast<int>(path.size())) {
+  if (posIndex >= pathCount_) {
     EnemyArrivedEnd();
     return;
   }
@@ -325,7 +326,7 @@ void EnemyItem::EnemyMove() {
   const float off2 = off.x * off.x + off.y * off.y + off.z * off.z;
   if (off2 < 1.1e-4f && std::sqrt(off2) < 0.01f) {
     ++posIndex;
-    if (posIndex < static_cast<int>(path.size())) {
+    if (posIndex < pathCount_) {
       transformForward = path[posIndex] - self.Position();
     }
   }
