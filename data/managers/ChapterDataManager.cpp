@@ -351,7 +351,11 @@ void ChapterDataManager::CheckBoxReward(int level) {
   QeEnMethodHelper::Instance().QeMethod = QeMethod::wave_up;
   EventLogger::LogEvent(EventNameConst::open_box, "action", "wave_up");
   State().CurOpeningBoxId = 3;
-  QueueShowOpenBoxView({row->RewardId, true, level}, BOSS_BOX_DELAY, false);
+  // The box is journaled with the win now, not when it opens: a stop in the delay before it
+  // opens would otherwise lose the win.
+  PassBox box{row->RewardId, true, level, nullptr};
+  ChapterWindows::Current().DrawPassBox(box);
+  QueueShowOpenBoxView(std::move(box), BOSS_BOX_DELAY, false);
 }
 
 void ChapterDataManager::GetMapBoxReward(int curChapterId) {
@@ -362,7 +366,7 @@ void ChapterDataManager::GetMapBoxReward(int curChapterId) {
   if (found == rows->end()) return;
   QeEnMethodHelper::Instance().QeMethod = QeMethod::stage_up;
   State().CurOpeningBoxId = 4;
-  QueueShowOpenBoxView({found->RewardStr, false}, 0.0f, true);
+  QueueShowOpenBoxView({found->RewardStr, false, 0, nullptr}, 0.0f, true);
 }
 
 void ChapterDataManager::QueueShowOpenBoxView(PassBox box, float time, bool isMap) {

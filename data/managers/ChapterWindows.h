@@ -13,11 +13,15 @@
 #include <memory>
 #include <string>
 
+struct OpenBoxModel;
+
 // The box to build and show: the reward groups text and whether closing it enters the next level.
 struct PassBox {
   std::string rewardStr;
   bool passLevel = false;
   int level = 0;  // the boss level a pass box passes
+  // The contents, drawn and journaled at the win (nullptr: drawn when the box is shown).
+  std::shared_ptr<OpenBoxModel> drawn;
 };
 
 class ChapterWindows {
@@ -28,7 +32,11 @@ class ChapterWindows {
   virtual void ShowBuilderLevelUp(int targetBuilderLevel) = 0;
   // MapView with the new-chapter sequence (isUnlockChapter true), at once.
   virtual void ShowMap() = 0;
-  // OpenBoxView with the box built from `box`, at once.
+  // Draws a boss level's box and journals it with the win, before the box waits to open: a stop
+  // in between still pays the box and passes the level at the next start. The default leaves
+  // the box to be drawn when shown.
+  virtual void DrawPassBox(PassBox& /*box*/) {}
+  // OpenBoxView with the box built from `box` (or drawn already), at once.
   virtual void ShowOpenBox(const PassBox& box) = 0;
   // Whether a pop-up is waiting to show: the pop-up queue holds an entry, or a tutorial block
   // guides (its queued windows wait for it, and the map must not cover what its steps point at).

@@ -21,12 +21,16 @@ void InstallFactories() {
                                           [] { return std::make_unique<SpecialDealManager>(); });
 }
 
-void ShowPassBox(std::string_view rewardStr, int passLevel) {
+std::shared_ptr<OpenBoxModel> DrawPassBox(std::string_view rewardStr, int passLevel) {
   auto box = std::make_shared<OpenBoxModel>(
       BoxRewardController().GetPassBoxReward(rewardStr, passLevel != 0));
   box->JournalId = PendingRewardJournal::Instance().AddBox(
       *box, GameStateManager::Instance().CurOpeningBoxId, "box", passLevel);
-  RewardWindows::Current().ShowOpenBox(std::move(box));
+  return box;
+}
+
+void ShowPassBox(std::string_view rewardStr, int passLevel) {
+  RewardWindows::Current().ShowOpenBox(DrawPassBox(rewardStr, passLevel));
 }
 
 }  // namespace RewardManagers
