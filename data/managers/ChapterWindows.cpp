@@ -1,6 +1,7 @@
 #include "data/managers/ChapterWindows.h"
 
 #include "data/managers/RewardManagers.h"
+#include "data/managers/RewardWindows.h"
 #include "guides/GuideManager.h"
 #include "screens/BuilderLevelUpViewModel.h"
 #include "screens/MapViewModel.h"
@@ -21,8 +22,16 @@ class GameChapterWindows : public ChapterWindows {
     model->isUnlockChapter = true;
     GameUIUtils::ShowWindow(WindowID::MapView, std::move(model), false);
   }
+  void DrawPassBox(PassBox& box) override {
+    box.drawn =
+        RewardManagers::DrawPassBox(box.rewardStr, box.passLevel ? box.level : 0, box.openingBoxId);
+  }
   void ShowOpenBox(const PassBox& box) override {
-    RewardManagers::ShowPassBox(box.rewardStr, box.passLevel ? box.level : 0);
+    if (box.drawn) {
+      RewardWindows::Current().ShowOpenBox(box.drawn);
+    } else {
+      RewardManagers::ShowPassBox(box.rewardStr, box.passLevel ? box.level : 0);
+    }
   }
   bool IsPopUpWaiting() const override {
     return UIPopWindowsDefine::Instance().IsReadyShowWindow() ||

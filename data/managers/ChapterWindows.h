@@ -13,11 +13,16 @@
 #include <memory>
 #include <string>
 
+struct OpenBoxModel;
+
 // The box to build and show: the reward groups text and whether closing it enters the next level.
 struct PassBox {
   std::string rewardStr;
   bool passLevel = false;
-  int level = 0;  // the boss level a pass box passes
+  int level = 0;         // the boss level a pass box passes
+  int openingBoxId = 0;  // GameStateManager::CurOpeningBoxId while it shows: 3 boss, 4 map
+  // The contents, drawn and journaled when earned (nullptr: drawn when the box is shown).
+  std::shared_ptr<OpenBoxModel> drawn;
 };
 
 class ChapterWindows {
@@ -28,7 +33,11 @@ class ChapterWindows {
   virtual void ShowBuilderLevelUp(int targetBuilderLevel) = 0;
   // MapView with the new-chapter sequence (isUnlockChapter true), at once.
   virtual void ShowMap() = 0;
-  // OpenBoxView with the box built from `box`, at once.
+  // Draws a box and journals it when it is earned (a boss level's win, a chapter's change),
+  // before it waits to open: a stop in between still pays the box (and passes the boss level) at
+  // the next start. The default leaves the box to be drawn when shown.
+  virtual void DrawPassBox(PassBox& /*box*/) {}
+  // OpenBoxView with the box built from `box` (or drawn already), at once.
   virtual void ShowOpenBox(const PassBox& box) = 0;
   // Whether a pop-up is waiting to show: the pop-up queue holds an entry, or a tutorial block
   // guides (its queued windows wait for it, and the map must not cover what its steps point at).

@@ -3,7 +3,10 @@
 // special-deal managers, and shows a level's pass box. Call InstallFactories once before the
 // first InitGameData (the start-up does, beside EconomyManagers::InstallFactories).
 
+#include <memory>
 #include <string_view>
+
+struct OpenBoxModel;
 
 namespace RewardManagers {
 
@@ -13,5 +16,9 @@ void InstallFactories();
 // groups, journals it and shows the box window with it; the window of a boss box enters the next
 // level when it closes.
 void ShowPassBox(std::string_view rewardStr, int passLevel);
+// The same box, built and journaled but not shown; its gems count as box `openingBoxId`'s (a
+// GameStateManager::CurOpeningBoxId value).
+std::shared_ptr<OpenBoxModel> DrawPassBox(std::string_view rewardStr, int passLevel,
+                                          int openingBoxId);
 
 }  // namespace RewardManagers
