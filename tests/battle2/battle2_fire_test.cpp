@@ -1,6 +1,7 @@
 // Towers in play and their bullets: aiming, cadence, strategies, targets and every bullet kind.
 
 #include <cmath>
+#include <functional>
 
 #include "tests/battle2/battle2_fixture.h"
 
@@ -134,6 +135,47 @@ TEST_F(Fire, AHitAnimationEndsItsOwnFlightOnlyAndPutsATrackingPictureBack) {
   }
 }
 
+TEST_F(Fire, AFlightStepStartsFromWhereTheObjectsAreAfterAMoveFromOutside) {
+  struct Case {
+    const char* name;
+    std::function<void(BaseBulletItem&, EnemyItem&)> move;
+  };
+  const Case cases[] = {
+      {"the bullet put elsewhere",
+       [](BaseBulletItem& b, EnemyItem&) {
+         b.Owner().SetPosition({0.3f, -0.4f, 0.0f});
+       }},
+      {"its layer shaken",
+       [this](BaseBulletItem&, EnemyItem&) {
+         bulletLayer->SetLocalPosition(bulletLayer->LocalPosition() +
+                                       engine::Vec3{40.0f, -25.0f, 0.0f});
+       }},
+      {"the target moved",
+       [](BaseBulletItem&, EnemyItem& e) {
+         e.Owner().SetPosition({-0.5f, 0.7f, 0.0f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyItem* target = StandingEnemy({0.0f, 0.9f, 0.0f});
+    BaseBulletItem* b = Shoot(101, target, Row(1001), {0.0f, -0.5f, 0.0f});
+    Steps(7);  // past its wait, a step or two into its flight
+    ASSERT_TRUE(b->IsShot());
+    c.move(*b, *target);
+    const engine::Vec3 from = b->Owner().LocalPosition();
+    const engine::Vec3 toward =
+        (bulletLayer->InverseTransformPoint(target->Owner().Position()) - from).Normalized();
+    Steps(1);
+    const engine::Vec3 step = b->Owner().LocalPosition() - from;
+    EXPECT_NEAR(step.Length(), BaseBulletItem::BULLET_SPEED, 1e-3);
+    EXPECT_NEAR(step.x / BaseBulletItem::BULLET_SPEED, toward.x, 1e-4);
+    EXPECT_NEAR(step.y / BaseBulletItem::BULLET_SPEED, toward.y, 1e-4);
+    b->RecycleBullet();
+    world->engine.Destroy(&target->Owner());
+    world->Frames(1);
+  }
+}
+
 TEST_F(Fire, ABulletWhoseTargetIsGoneEndsWithoutDamage) {
   EnemyItem* target = StandingEnemy({0.0f, 0.5f, 0.0f});
   EnemyItem* bystander = StandingEnemy({0.0f, 0.5f, 0.0f});
@@ -255,6 +297,47 @@ TEST_F(Fire, TheEnemiesPositionsOfTheirLastStepsAreWhereTheirObjectsAre) {
   world->engine.Destroy(&near->Owner());
   world->Frames(1);
   EXPECT_EQ(EnemySpots::Find(gone), nullptr) << "destroyed";
+}
+
+// The entries follow the crowd through deaths, new enemies in freed slots and the emptying of
+// a table grown full of holes: every listed enemy reads where its object is, looked up alone or
+// in the list's order, and a new enemy reads nothing before its first step.
+TEST_F(Fire, TheEnemiesPositionsHoldThroughDeathsAndNewEnemies) {
+  auto listReadsAsObjects = [&](const char* when) {
+    ASSERT_TRUE(EnemySpots::FieldUnmoved()) << when;
+    std::size_t cursor = 0;
+    for (const auto& handle : Enemys()) {
+      const engine::GameObject* enemy = handle.Get();
+      if (enemy == nullptr) continue;
+      const engine::Vec3* alone = EnemySpots::Find(handle);
+      const engine::Vec3* inOrder = EnemySpots::Find(handle, cursor);
+      ASSERT_NE(alone, nullptr) << when << ": " << enemy->Name();
+      ASSERT_EQ(inOrder, alone) << when << ": " << enemy->Name();
+      EXPECT_EQ(*alone, enemy->Position()) << when << ": " << enemy->Name();
+    }
+  };
+  std::vector<EnemyItem*> crowd;
+  for (int i = 0; i < 60; ++i) crowd.push_back(AddEnemy(101, i % 3));
+  Steps(2);
+  listReadsAsObjects("all walking");
+  // Every other one, then most of the rest, leave the field; new ones come between.
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = round; i < crowd.size(); i += 2) {
+      if (crowd[i] == nullptr) continue;
+      world->engine.Destroy(&crowd[i]->Owner());
+      crowd[i] = nullptr;
+    }
+    world->Frames(1);
+    std::erase_if(Enemys(), [](const auto& h) { return !h.Alive(); });
+    EnemyItem* fresh = AddEnemy(101, round);
+    const engine::Handle<engine::GameObject> freshHandle = &fresh->Owner();
+    EXPECT_EQ(EnemySpots::Find(freshHandle), nullptr) << "not stepped yet, round " << round;
+    std::size_t cursor = 0;
+    EXPECT_EQ(EnemySpots::Find(freshHandle, cursor), nullptr) << "round " << round;
+    crowd.push_back(fresh);
+    Steps(2);
+    listReadsAsObjects(round == 0 ? "after half left" : "after most left");
+  }
 }
 
 // The tower turns toward its target; its level mark stays upright just below it.
