@@ -213,6 +213,7 @@ void EnemyItem::InitRation() {
 
 void EnemyItem::InitPath(int order) {
   path = TrackTransform::GetTrackPath(order);
+  pathCount_ = static_cast<int>(path.size());
   legIndex_ = -1;
   engine::GameObject& self = Owner();
   if (path.empty()) {
@@ -257,8 +258,9 @@ void EnemyItem::CustomFixedUpdate() {
   // Whatever the step does (and however it ends), the towers read where it left the enemy.
   struct WriteSpot {
     const engine::GameObject& self;
-    ~WriteSpot() { EnemySpots::Write(self, engine::Engine::Current().FixedStepCount()); }
-  } writeSpot{Owner()};
+    std::uint32_t& index;
+    ~WriteSpot() { EnemySpots::Write(self, engine::Engine::Current().FixedStepCount(), index); }
+  } writeSpot{Owner(), spotIndex_};
   AdvanceDelayCounter();
   enemyController.Step();  // the item's step runs only while the game is not paused
   // An enemy without a skill has nothing to trigger (and its position is not looked at here).
@@ -291,7 +293,7 @@ void EnemyItem::EnemyMove() {
     isStopMoving = false;
     PlayBody("walk");
   }
-  if (posIndex >= static_cast<int>(path.size())) {
+  if (posIndex >= pathCount_) {
     EnemyArrivedEnd();
     return;
   }
@@ -324,7 +326,7 @@ void EnemyItem::EnemyMove() {
   const float off2 = off.x * off.x + off.y * off.y + off.z * off.z;
   if (off2 < 1.1e-4f && std::sqrt(off2) < 0.01f) {
     ++posIndex;
-    if (posIndex < static_cast<int>(path.size())) {
+    if (posIndex < pathCount_) {
       transformForward = path[posIndex] - self.Position();
     }
   }

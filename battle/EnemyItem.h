@@ -18,6 +18,7 @@
 
 #include "battle/EnemyController.h"
 #include "battle/EnemySkills.h"
+#include "battle/EnemySpots.h"
 #include "battle/TrackTransform.h"
 #include "battle/TurretDataUtils.h"
 #include "data/tables/TableModels.h"
@@ -71,15 +72,18 @@ class EnemyDieController {
   engine::Handle<engine::GameObject> gameObject_;
 };
 
-class EnemyItem : public ItemBase {
+class EnemyItem final : public ItemBase {
+  // A crowd of enemies is stepped one after the other: straight calls, no virtual one each.
+  ENGINE_STEPPED_IN_BULK(EnemyItem);
+
  public:
   static constexpr float BOSS_MULTI_RATE = 1.5f;
   static constexpr float HIT_COLOR_TIME = 0.1f;
   static constexpr float REFREASH_INTERVAL = 0.1f;
 
   // The fields are in the order of what a step reads: the walk, the marks and tints, the
-  // debuffs (the controller's own step state comes first in it), and only then the layout's
-  // parts and the rows: a walking enemy's step reads the item's first five cache lines.
+  // debuffs (the controller's own step state comes first in it), and only then the track, the
+  // layout's parts and the rows: a walking enemy's step reads the item's first four cache lines.
 
   // --- walking state ---
   int posIndex = 0;
@@ -108,6 +112,8 @@ class EnemyItem : public ItemBase {
   // direction of `legForward_`.
   int legIndex_ = -1;
   float hittedColorTimer = 0.0f;
+  std::uint32_t spotIndex_ = EnemySpots::kNoEntry;  // its entry in EnemySpots
+  int pathCount_ = 0;                               // path.size(), read on every step
   engine::Ticks curDelayTicks_ = 0;
   engine::Vec3 legTarget_;
   engine::Vec3 legForward_;
@@ -116,12 +122,13 @@ class EnemyItem : public ItemBase {
  public:
   engine::Vec3 transformForward;
   engine::Vec3 rotation;
-  TrackPath path;
 
  private:
   engine::Vec3 shownRotation_;
   EnemySkillController enemySkillController;
   EnemyController enemyController;  // its own step's state first
+  // The track's points, read at each turn (their count is pathCount_).
+  TrackPath path;
 
  public:
   engine::Vec3 startPosition;  // where a child starts (read when it is placed)

@@ -44,8 +44,9 @@ const EnemyRows& EnemyPositions() {
     spots.y.resize(count);
     spots.z.resize(count);
     const bool spotsHold = EnemySpots::FieldUnmoved();
+    std::size_t cursor = 0;  // the list and the entries are both in spawn order
     for (std::size_t i = 0; i < count; ++i) {
-      const engine::Vec3* spot = spotsHold ? EnemySpots::Find(enemys[i]) : nullptr;
+      const engine::Vec3* spot = spotsHold ? EnemySpots::Find(enemys[i], cursor) : nullptr;
       engine::Vec3 p{1e9f, 1e9f, 0.0f};
       if (spot != nullptr) {
         p = *spot;

@@ -299,6 +299,47 @@ TEST_F(Fire, TheEnemiesPositionsOfTheirLastStepsAreWhereTheirObjectsAre) {
   EXPECT_EQ(EnemySpots::Find(gone), nullptr) << "destroyed";
 }
 
+// The entries follow the crowd through deaths, new enemies in freed slots and the emptying of
+// a table grown full of holes: every listed enemy reads where its object is, looked up alone or
+// in the list's order, and a new enemy reads nothing before its first step.
+TEST_F(Fire, TheEnemiesPositionsHoldThroughDeathsAndNewEnemies) {
+  auto listReadsAsObjects = [&](const char* when) {
+    ASSERT_TRUE(EnemySpots::FieldUnmoved()) << when;
+    std::size_t cursor = 0;
+    for (const auto& handle : Enemys()) {
+      const engine::GameObject* enemy = handle.Get();
+      if (enemy == nullptr) continue;
+      const engine::Vec3* alone = EnemySpots::Find(handle);
+      const engine::Vec3* inOrder = EnemySpots::Find(handle, cursor);
+      ASSERT_NE(alone, nullptr) << when << ": " << enemy->Name();
+      ASSERT_EQ(inOrder, alone) << when << ": " << enemy->Name();
+      EXPECT_EQ(*alone, enemy->Position()) << when << ": " << enemy->Name();
+    }
+  };
+  std::vector<EnemyItem*> crowd;
+  for (int i = 0; i < 60; ++i) crowd.push_back(AddEnemy(101, i % 3));
+  Steps(2);
+  listReadsAsObjects("all walking");
+  // Every other one, then most of the rest, leave the field; new ones come between.
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = round; i < crowd.size(); i += 2) {
+      if (crowd[i] == nullptr) continue;
+      world->engine.Destroy(&crowd[i]->Owner());
+      crowd[i] = nullptr;
+    }
+    world->Frames(1);
+    std::erase_if(Enemys(), [](const auto& h) { return !h.Alive(); });
+    EnemyItem* fresh = AddEnemy(101, round);
+    const engine::Handle<engine::GameObject> freshHandle = &fresh->Owner();
+    EXPECT_EQ(EnemySpots::Find(freshHandle), nullptr) << "not stepped yet, round " << round;
+    std::size_t cursor = 0;
+    EXPECT_EQ(EnemySpots::Find(freshHandle, cursor), nullptr) << "round " << round;
+    crowd.push_back(fresh);
+    Steps(2);
+    listReadsAsObjects(round == 0 ? "after half left" : "after most left");
+  }
+}
+
 // The tower turns toward its target; its level mark stays upright just below it.
 TEST_F(Fire, ATurningTowerKeepsItsLevelMarkUprightBelowIt) {
   PlaceTower(TurretType::Doom_Cannon, 1, 101);
