@@ -1,8 +1,12 @@
 #include "battle/Bullets.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "battle/EnemyItem.h"
+#include "battle/EnemySpots.h"
 #include "data/managers/AttributeCardManager.h"
 #include "engine/engine.h"
 #include "shell/PoolManager.h"
@@ -15,6 +19,10 @@ bool OutsideArea(const engine::Vec3& local) {
 }
 float StepSeconds() {
   return engine::Engine::Current().FixedDeltaTime();
+}
+bool SameBits(const engine::Vec3& a, const engine::Vec3& b) {
+  using Bits = std::array<std::uint32_t, 3>;
+  return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
 }
 void ShowWidget(engine::Widget* w, bool shown) {
   if (w != nullptr && w->Enabled() != shown) w->SetEnabled(shown);
@@ -60,7 +68,16 @@ void BaseBulletItem::CustomFixedUpdate() {
     spriteShown_ = show;
     ShowWidget(bulletSprite.Get(), show);
   }
-  if (engine::GameObject* target = m_target.Get()) m_targetPos = target->Position();
+  if (const engine::GameObject* target = m_target.Get()) {
+    // The target's position as its own step left it, from the dense table when it still says
+    // what the object says.
+    const engine::Vec3* spot = EnemySpots::Find(m_target);
+    if (spot != nullptr && SameBits(*spot, target->Position())) [[likely]] {
+      m_targetPos = *spot;
+    } else {
+      ReadTargetPosition(*target);
+    }
+  }
   UpdateBulletPos();
   if (!isShot) return;
   if (CheckHit() && HitTarget()) {
@@ -80,7 +97,11 @@ void BaseBulletItem::MoveToward(bool waitFirst) {
     self.SetPosition(m_targetPos);
     return;
   }
-  const engine::Vec3 toTarget = m_targetPos - self.Position();
+  if (!SameBits(ownPos_, self.Position()) || !SameBits(ownLocal_, self.LocalPosition()))
+      [[unlikely]] {
+    ReadOwnPositions();
+  }
+  const engine::Vec3 toTarget = m_targetPos - ownPos_;
   // One length for the direction and the test (Normalized's arithmetic, so the same bits).
   const float length = toTarget.Length();
   direction = length > 0.0f ? toTarget / length : engine::Vec3::Zero();
@@ -89,9 +110,20 @@ void BaseBulletItem::MoveToward(bool waitFirst) {
   const float scale = layer != nullptr ? std::fabs(layer->LossyScale().x) : 1.0f;
   if (length <= BULLET_SPEED * scale) {
     self.SetPosition(m_targetPos);
+    ownLocal_ = self.LocalPosition();
   } else {
-    self.SetLocalPosition(self.LocalPosition() + direction * BULLET_SPEED);
+    ownLocal_ = ownLocal_ + direction * BULLET_SPEED;
+    self.SetLocalPosition(ownLocal_);
   }
+}
+
+[[gnu::noinline]] void BaseBulletItem::ReadOwnPositions() {
+  ownPos_ = Owner().Position();
+  ownLocal_ = Owner().LocalPosition();
+}
+
+[[gnu::noinline]] void BaseBulletItem::ReadTargetPosition(const engine::GameObject& target) {
+  m_targetPos = target.Position();
 }
 
 void BaseBulletItem::UpdateBulletPos() {
@@ -100,7 +132,9 @@ void BaseBulletItem::UpdateBulletPos() {
 
 bool BaseBulletItem::CheckHit() {
   if (isHited) return false;
-  const engine::Vec3 apart = Owner().Position() - m_targetPos;
+  // Where the move left the object: the next step's start.
+  ownPos_ = Owner().Position();
+  const engine::Vec3 apart = ownPos_ - m_targetPos;
   // Far off by a wide margin (nearly every step): no root needed to tell.
   if (apart.SqrLength() > 2.0f * HIT_DISTANCE * HIT_DISTANCE) return false;
   if (apart.Length() < HIT_DISTANCE) {

@@ -81,11 +81,23 @@ class BaseBulletItem : public ItemBase {
   virtual void OnHitAnimEnd() {}
   void MoveToward(bool waitFirst);
 
-  // What every flight step reads sits side by side (two cache lines after the component's
-  // header); the hit's row and record, read only at the hit, come after it.
+ private:
+  // The slow ways of the flight step's reads (out of line, so that the usual step computes from
+  // its own fields while the object's answer is only compared).
+  void ReadOwnPositions();
+  void ReadTargetPosition(const engine::GameObject& target);
+
+ protected:
+  // What every flight step reads sits side by side (after the component's header); the hit's
+  // row and record, read only at the hit, come after it.
   engine::Handle<engine::GameObject> m_target;
   engine::Vec3 m_targetPos;
   engine::Vec3 direction;
+  // The object's world and local positions as the last step left them. The step works from
+  // these and checks them against the object bit for bit (a check that runs beside the
+  // arithmetic rather than before it); any difference reads the object again.
+  engine::Vec3 ownPos_;
+  engine::Vec3 ownLocal_;
   bool isShot = false;
   bool isHited = false;
   bool spriteShown_ = false;  // what the flight last switched `bulletSprite` to

@@ -143,11 +143,13 @@ void FuncLabel::TakeOverTweens() {
     m.from = from;
     m.to = to;
     engine::GameObject& target = t->Owner();
-    m.object = &target;
     if (kind == Kind::Alpha) {
       // As the fade finds it: the object's first widget, else its panel.
-      m.widget = target.GetComponent<engine::Widget>();
-      panels_[i] = m.widget.Alive() ? nullptr : target.GetComponent<engine::Panel>();
+      engine::Widget* widget = target.GetComponent<engine::Widget>();
+      m.target = engine::Handle<engine::Object>(widget);
+      panels_[i] = widget != nullptr ? nullptr : target.GetComponent<engine::Panel>();
+    } else {
+      m.target = engine::Handle<engine::Object>(&target);
     }
     // The label moves its text from now on: the tween would move it too, and every switch of
     // the label on and off would visit it.
@@ -163,7 +165,9 @@ void FuncLabel::TakeOverTweens() {
   take(2, alpha, Kind::Alpha, {alpha != nullptr ? alpha->from : 0.0f, 0.0f, 0.0f},
        {alpha != nullptr ? alpha->to : 0.0f, 0.0f, 0.0f});
   // The step fetches what it moves ahead of its turn.
-  if (engine::GameObject* moved = motions_[0].object.Get()) SetAnimateHint(moved);
+  if (motions_[0].kind != Kind::None) {
+    if (engine::GameObject* moved = motions_[0].Object()) SetAnimateHint(moved);
+  }
 }
 
 void FuncLabel::StartMotions() {
@@ -197,14 +201,14 @@ void FuncLabel::Write(std::size_t i, float factor) {
   Motion& m = motions_[i];
   if (m.kind == Kind::Alpha) {
     const float a = m.from.x * (1.0f - factor) + m.to.x * factor;
-    if (engine::Widget* w = m.widget.Get()) {
+    if (engine::Widget* w = m.Widget()) {
       w->color.a = a;
     } else if (engine::Panel* p = panels_[i].Get()) {
       p->alpha = a;
     }
     return;
   }
-  engine::GameObject* o = m.object.Get();
+  engine::GameObject* o = m.Object();
   if (o == nullptr) return;
   const engine::Vec3 v = m.from * (1.0f - factor) + m.to * factor;
   switch (m.kind) {

@@ -32,7 +32,7 @@
 #include "shell/PoolManager.h"
 
 class FuncLabel : public ItemBase, public engine::Animated {
-  // One tween's motion as the label steps it: what the step reads every frame.
+  // One tween's motion as the label steps it: what the step reads every frame (40 bytes).
   struct Motion {
     enum class Kind : std::uint8_t { None, LocalPosition, WorldPosition, Scale, Alpha };
     Kind kind = Kind::None;
@@ -40,11 +40,14 @@ class FuncLabel : public ItemBase, public engine::Animated {
     float duration = 0.0f;
     engine::Vec3 from;  // an alpha in x
     engine::Vec3 to;
-    engine::Handle<engine::GameObject> object;  // moved or scaled
-    engine::Handle<engine::Widget> widget;      // faded
+    // The object moved or scaled, or the widget faded (the object's first widget; none: the
+    // fade goes to the panel kept beside the timelines).
+    engine::Handle<engine::Object> target;
+    engine::GameObject* Object() const { return static_cast<engine::GameObject*>(target.Get()); }
+    engine::Widget* Widget() const { return static_cast<engine::Widget*>(target.Get()); }
   };
   // What every frame's step reads comes first, right after the animation entry's own part, so
-  // that a label's step reads three cache lines of it rather than five.
+  // that a label's step reads three cache lines of it.
   // Plain motions (played once, forward, without delay or curve, on game time: the layouts'
   // labels) share one clock, the seconds since the show, which is what each tween's own
   // timeline would count; others step their own timelines.

@@ -53,23 +53,34 @@ std::string ToString(FuncLabelType type) {
 
 // ==== pools =====================================================================================
 
-engine::GameObject* KeyedPool::Take(int key) {
-  auto& stack = unUsed_[key];
-  auto [origin, firstSight] = origin_.try_emplace(key);
-  if (firstSight) origin->second = PoolManager::Instance().LoadPrefab(ItemName(key), true);
-  if (engine::GameObject* reused = PopAlive(stack)) return reused;
-  // A layout missing earlier is looked for again, so a pool never stays empty-handed for good.
-  if (origin->second == nullptr && !firstSight) {
-    origin->second = PoolManager::Instance().LoadPrefab(ItemName(key), true);
+KeyedPool::Keyed& KeyedPool::Entry(int key, bool& firstSight) {
+  firstSight = false;
+  if (last_ != nullptr && lastKey_ == key) return *last_;
+  auto [entry, added] = keyed_.try_emplace(key);
+  if (added) {
+    firstSight = true;
+    entry->second.origin = PoolManager::Instance().LoadPrefab(ItemName(key), true);
   }
-  return MakeCopy(origin->second, ItemName(key));
+  lastKey_ = key;
+  last_ = &entry->second;
+  return entry->second;
+}
+
+engine::GameObject* KeyedPool::Take(int key) {
+  bool firstSight = false;
+  Keyed& entry = Entry(key, firstSight);
+  if (engine::GameObject* reused = PopAlive(entry.unUsed)) return reused;
+  // A layout missing earlier is looked for again, so a pool never stays empty-handed for good.
+  if (entry.origin == nullptr && !firstSight) {
+    entry.origin = PoolManager::Instance().LoadPrefab(ItemName(key), true);
+  }
+  return MakeCopy(entry.origin, ItemName(key));
 }
 
 void KeyedPool::Return(engine::GameObject* object, int key) {
-  auto& stack = unUsed_[key];
-  auto [origin, firstSight] = origin_.try_emplace(key);
-  if (firstSight) origin->second = PoolManager::Instance().LoadPrefab(ItemName(key), true);
-  if (object != nullptr) stack.emplace_back(object);
+  bool firstSight = false;
+  Keyed& entry = Entry(key, firstSight);
+  if (object != nullptr) entry.unUsed.emplace_back(object);
 }
 
 std::string BulletPool::ItemName(int key) const {

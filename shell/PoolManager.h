@@ -75,8 +75,17 @@ class KeyedPool {
   virtual ~KeyedPool() = default;
 
  private:
-  std::map<int, std::vector<engine::Handle<engine::GameObject>>> unUsed_;
-  std::map<int, LayoutAsset> origin_;
+  struct Keyed {
+    std::vector<engine::Handle<engine::GameObject>> unUsed;
+    LayoutAsset origin;
+  };
+  // The key's entry, its layout loaded when the key is first seen (`firstSight`). The last key
+  // asked for is kept (a battle takes and returns damage labels of one key all the time).
+  Keyed& Entry(int key, bool& firstSight);
+
+  std::map<int, Keyed> keyed_;
+  int lastKey_ = 0;
+  Keyed* last_ = nullptr;  // the entry of lastKey_ (map entries stay where they are)
 };
 
 class BulletPool : public engine::Component, public KeyedPool {

@@ -353,20 +353,32 @@ void ChapterDataManager::CheckBoxReward(int level) {
   State().CurOpeningBoxId = 3;
   // The box is journaled with the win now, not when it opens: a stop in the delay before it
   // opens would otherwise lose the win.
-  PassBox box{row->RewardId, true, level, nullptr};
+  PassBox box{.rewardStr = row->RewardId,
+              .passLevel = true,
+              .level = level,
+              .openingBoxId = 3,
+              .drawn = nullptr};
   ChapterWindows::Current().DrawPassBox(box);
   QueueShowOpenBoxView(std::move(box), BOSS_BOX_DELAY, false);
 }
 
 void ChapterDataManager::GetMapBoxReward(int curChapterId) {
+  if (std::optional<PassBox> box = MapBox(curChapterId)) ShowMapBox(std::move(*box));
+}
+
+std::optional<PassBox> ChapterDataManager::MapBox(int curChapterId) {
   auto rows = Tables().MapBoxRewardInfoList();
   auto found = std::find_if(rows->begin(), rows->end(), [curChapterId](const MapBoxModel& row) {
     return row.ChapterId + 1 == curChapterId;
   });
-  if (found == rows->end()) return;
+  if (found == rows->end()) return std::nullopt;
+  return PassBox{.rewardStr = found->RewardStr, .openingBoxId = 4, .drawn = nullptr};
+}
+
+void ChapterDataManager::ShowMapBox(PassBox box) {
   QeEnMethodHelper::Instance().QeMethod = QeMethod::stage_up;
   State().CurOpeningBoxId = 4;
-  QueueShowOpenBoxView({found->RewardStr, false, 0, nullptr}, 0.0f, true);
+  QueueShowOpenBoxView(std::move(box), 0.0f, true);
 }
 
 void ChapterDataManager::QueueShowOpenBoxView(PassBox box, float time, bool isMap) {
@@ -386,8 +398,15 @@ void ChapterDataManager::QueueShowMapView() {
     Utils::Debugger::LogError("ChapterDataManager: no engine to show the chapter map");
     return;
   }
+  // The new chapter's box is drawn and journaled with the chapter's change: a stop before the
+  // map shows it would otherwise lose it.
+  std::optional<PassBox> box;
+  if (const ::ChapterDataModel* row = ChapterDataModel()) box = MapBox(row->ChapterId);
+  if (box) ChapterWindows::Current().DrawPassBox(*box);
   std::weak_ptr<ChapterDataManager*> weak = self_;
-  engine->Post([weak] { engine::Engine::Current().StartRoutine(ShowMapView(weak)); });
+  engine->Post([weak, box = std::move(box)] {
+    engine::Engine::Current().StartRoutine(ShowMapView(weak, box));
+  });
 }
 
 engine::Routine ChapterDataManager::ShowOpenBoxView(PassBox box, float time, bool isMap) {
@@ -405,7 +424,8 @@ engine::Routine ChapterDataManager::ShowOpenBoxView(PassBox box, float time, boo
   GameStateManager::Instance().IsShowMapBox = false;
 }
 
-engine::Routine ChapterDataManager::ShowMapView(std::weak_ptr<ChapterDataManager*> self) {
+engine::Routine ChapterDataManager::ShowMapView(std::weak_ptr<ChapterDataManager*> self,
+                                                std::optional<PassBox> box) {
   co_await engine::WaitSeconds(MAP_DELAY);
   co_await engine::WaitWhile([] { return ChapterWindows::Current().IsPopUpWaiting(); });
   auto alive = self.lock();
@@ -417,7 +437,11 @@ engine::Routine ChapterDataManager::ShowMapView(std::weak_ptr<ChapterDataManager
   Saved().SetCurrentChapterId(chapterId);
   GameStateManager::Instance().AutoShowMapView = true;
   ChapterWindows::Current().ShowMap();
-  manager.GetMapBoxReward(chapterId);
+  if (box && box->drawn) {
+    manager.ShowMapBox(std::move(*box));
+  } else {
+    manager.GetMapBoxReward(chapterId);
+  }
 }
 
 // =============================================================================================

@@ -104,7 +104,12 @@ class ChapterDataManager {
   void QueueShowOpenBoxView(PassBox box, float time, bool isMap);
 
   static engine::Routine ShowOpenBoxView(PassBox box, float time, bool isMap);
-  static engine::Routine ShowMapView(std::weak_ptr<ChapterDataManager*> self);
+  // The map box of the chapter before `curChapterId`, when the table has one.
+  static std::optional<PassBox> MapBox(int curChapterId);
+  void ShowMapBox(PassBox box);
+  // `box`: the chapter's box, drawn when the chapter changed.
+  static engine::Routine ShowMapView(std::weak_ptr<ChapterDataManager*> self,
+                                     std::optional<PassBox> box);
 
   std::shared_ptr<const ::ChapterConfigDic> chapterConfigDic_;
   int currentLevel_ = 1;

@@ -23,7 +23,8 @@ class GameChapterWindows : public ChapterWindows {
     GameUIUtils::ShowWindow(WindowID::MapView, std::move(model), false);
   }
   void DrawPassBox(PassBox& box) override {
-    box.drawn = RewardManagers::DrawPassBox(box.rewardStr, box.passLevel ? box.level : 0);
+    box.drawn =
+        RewardManagers::DrawPassBox(box.rewardStr, box.passLevel ? box.level : 0, box.openingBoxId);
   }
   void ShowOpenBox(const PassBox& box) override {
     if (box.drawn) {

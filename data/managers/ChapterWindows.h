@@ -19,8 +19,9 @@ struct OpenBoxModel;
 struct PassBox {
   std::string rewardStr;
   bool passLevel = false;
-  int level = 0;  // the boss level a pass box passes
-  // The contents, drawn and journaled at the win (nullptr: drawn when the box is shown).
+  int level = 0;         // the boss level a pass box passes
+  int openingBoxId = 0;  // GameStateManager::CurOpeningBoxId while it shows: 3 boss, 4 map
+  // The contents, drawn and journaled when earned (nullptr: drawn when the box is shown).
   std::shared_ptr<OpenBoxModel> drawn;
 };
 
@@ -32,9 +33,9 @@ class ChapterWindows {
   virtual void ShowBuilderLevelUp(int targetBuilderLevel) = 0;
   // MapView with the new-chapter sequence (isUnlockChapter true), at once.
   virtual void ShowMap() = 0;
-  // Draws a boss level's box and journals it with the win, before the box waits to open: a stop
-  // in between still pays the box and passes the level at the next start. The default leaves
-  // the box to be drawn when shown.
+  // Draws a box and journals it when it is earned (a boss level's win, a chapter's change),
+  // before it waits to open: a stop in between still pays the box (and passes the boss level) at
+  // the next start. The default leaves the box to be drawn when shown.
   virtual void DrawPassBox(PassBox& /*box*/) {}
   // OpenBoxView with the box built from `box` (or drawn already), at once.
   virtual void ShowOpenBox(const PassBox& box) = 0;

@@ -268,7 +268,7 @@ void PendingRewardJournal::FinishPass(int64_t id) {
   CreditAllOf(*entry);
   entry->PassLevel = 0;
   RemoveSettled();
-  Save(Flush::OnDisk);
+  Save(Flush::Soon);
 }
 
 int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {

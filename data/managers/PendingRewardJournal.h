@@ -72,7 +72,9 @@ class PendingRewardJournal : public Utils::Singleton<PendingRewardJournal> {
   // Credits everything still pending of entry `id` (a pass entry stays until FinishPass).
   void CreditEntry(int64_t id);
   // The box of entry `id` has passed its level: what is left is credited and the entry goes, in
-  // one forced write with the level's advance made just before.
+  // one write with the level's advance made just before, handed to the writer without waiting
+  // for the disk: should the process stop before it lands, the entry is still there at the next
+  // start, which passes the level then.
   void FinishPass(int64_t id);
   // Pays `coins` now and lowers the entry's coins by as much (an entry already paid in full, or
   // none, still pays: a doubled reward pays more than was journaled). Returns the coins paid.

@@ -21,16 +21,17 @@ void InstallFactories() {
                                           [] { return std::make_unique<SpecialDealManager>(); });
 }
 
-std::shared_ptr<OpenBoxModel> DrawPassBox(std::string_view rewardStr, int passLevel) {
+std::shared_ptr<OpenBoxModel> DrawPassBox(std::string_view rewardStr, int passLevel,
+                                          int openingBoxId) {
   auto box = std::make_shared<OpenBoxModel>(
       BoxRewardController().GetPassBoxReward(rewardStr, passLevel != 0));
-  box->JournalId = PendingRewardJournal::Instance().AddBox(
-      *box, GameStateManager::Instance().CurOpeningBoxId, "box", passLevel);
+  box->JournalId = PendingRewardJournal::Instance().AddBox(*box, openingBoxId, "box", passLevel);
   return box;
 }
 
 void ShowPassBox(std::string_view rewardStr, int passLevel) {
-  RewardWindows::Current().ShowOpenBox(DrawPassBox(rewardStr, passLevel));
+  RewardWindows::Current().ShowOpenBox(
+      DrawPassBox(rewardStr, passLevel, GameStateManager::Instance().CurOpeningBoxId));
 }
 
 }  // namespace RewardManagers

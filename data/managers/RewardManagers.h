@@ -16,7 +16,9 @@ void InstallFactories();
 // groups, journals it and shows the box window with it; the window of a boss box enters the next
 // level when it closes.
 void ShowPassBox(std::string_view rewardStr, int passLevel);
-// The same box, built and journaled but not shown.
-std::shared_ptr<OpenBoxModel> DrawPassBox(std::string_view rewardStr, int passLevel);
+// The same box, built and journaled but not shown; its gems count as box `openingBoxId`'s (a
+// GameStateManager::CurOpeningBoxId value).
+std::shared_ptr<OpenBoxModel> DrawPassBox(std::string_view rewardStr, int passLevel,
+                                          int openingBoxId);
 
 }  // namespace RewardManagers

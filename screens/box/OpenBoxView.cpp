@@ -303,7 +303,7 @@ void OpenBoxView::OnDestroyWindow() {
     if (ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager()) {
       chapters->GoToNextLevel();
     }
-    // The level's advance and the end of the box's entry reach the disk as one write.
+    // The level's advance and the end of the box's entry reach the disk as one commit.
     if (openBoxModel->JournalId != 0)
       PendingRewardJournal::Instance().FinishPass(openBoxModel->JournalId);
   }

@@ -1,6 +1,7 @@
 // Towers in play and their bullets: aiming, cadence, strategies, targets and every bullet kind.
 
 #include <cmath>
+#include <functional>
 
 #include "tests/battle2/battle2_fixture.h"
 
@@ -131,6 +132,47 @@ TEST_F(Fire, AHitAnimationEndsItsOwnFlightOnlyAndPutsATrackingPictureBack) {
     EXPECT_EQ(again->bulletSprite->Owner().LocalPosition(), engine::Vec3{});
     world->engine.Destroy(&near->Owner());
     world->engine.Destroy(&far->Owner());
+  }
+}
+
+TEST_F(Fire, AFlightStepStartsFromWhereTheObjectsAreAfterAMoveFromOutside) {
+  struct Case {
+    const char* name;
+    std::function<void(BaseBulletItem&, EnemyItem&)> move;
+  };
+  const Case cases[] = {
+      {"the bullet put elsewhere",
+       [](BaseBulletItem& b, EnemyItem&) {
+         b.Owner().SetPosition({0.3f, -0.4f, 0.0f});
+       }},
+      {"its layer shaken",
+       [this](BaseBulletItem&, EnemyItem&) {
+         bulletLayer->SetLocalPosition(bulletLayer->LocalPosition() +
+                                       engine::Vec3{40.0f, -25.0f, 0.0f});
+       }},
+      {"the target moved",
+       [](BaseBulletItem&, EnemyItem& e) {
+         e.Owner().SetPosition({-0.5f, 0.7f, 0.0f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyItem* target = StandingEnemy({0.0f, 0.9f, 0.0f});
+    BaseBulletItem* b = Shoot(101, target, Row(1001), {0.0f, -0.5f, 0.0f});
+    Steps(7);  // past its wait, a step or two into its flight
+    ASSERT_TRUE(b->IsShot());
+    c.move(*b, *target);
+    const engine::Vec3 from = b->Owner().LocalPosition();
+    const engine::Vec3 toward =
+        (bulletLayer->InverseTransformPoint(target->Owner().Position()) - from).Normalized();
+    Steps(1);
+    const engine::Vec3 step = b->Owner().LocalPosition() - from;
+    EXPECT_NEAR(step.Length(), BaseBulletItem::BULLET_SPEED, 1e-3);
+    EXPECT_NEAR(step.x / BaseBulletItem::BULLET_SPEED, toward.x, 1e-4);
+    EXPECT_NEAR(step.y / BaseBulletItem::BULLET_SPEED, toward.y, 1e-4);
+    b->RecycleBullet();
+    world->engine.Destroy(&target->Owner());
+    world->Frames(1);
   }
 }
 

@@ -203,6 +203,53 @@ TEST_F(PendingRewards, ABossWinOutlivesAStopBeforeItsBoxOpens) {
   }
 }
 
+// The box of a finished chapter is journaled when the chapter changes, not when the map shows
+// it: a stop before the map opens still pays it at the next start, and without the stop the map
+// shows that same journaled box.
+TEST_F(PendingRewards, AChapterBoxOutlivesAStopBeforeTheMapShowsIt) {
+  // Levels 5 and 6 lie in chapters 4 and 5; chapter 4's box is reward 7, 15 gems.
+  WriteTable("MapBoxReward",
+             "ID,map_box_ID,theme_ID,chapter_ID,reward_ID\nr,m,t,c,r\n1,101,1,4,7\n");
+  // The game's windows as far as the box goes; the map and the box window are recorded.
+  struct MapWindows : economy_test::WindowRecorder {
+    void DrawPassBox(PassBox& box) override {
+      box.drawn = RewardManagers::DrawPassBox(box.rewardStr, 0, box.openingBoxId);
+    }
+    void ShowOpenBox(const PassBox& box) override { drawn.push_back(box.drawn); }
+    std::vector<std::shared_ptr<OpenBoxModel>> drawn;
+  };
+  auto mapWindows = std::make_shared<MapWindows>();
+  ChapterWindows::Install(mapWindows);
+  for (const bool stop : {false, true}) {  // the open case first: it runs the queued map
+    SCOPED_TRACE(stop ? "stopped before the map opened" : "the map opened");
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(nullptr);
+    std::filesystem::remove_all(dataDir_);
+    mapWindows->drawn.clear();
+    Open();
+    Start(5);
+    const int gems = Diamonds();
+    Chapter().GoToNextLevel();  // as the boss box's closing does
+    ASSERT_EQ(Journal().Entries().size(), 1u);
+    const int64_t entry = Journal().Entries()[0].Id;
+    if (stop) {
+      KillAndResume();
+      Journal().CreditPendingAtStart();
+      EXPECT_EQ(Diamonds(), gems + 15);
+      EXPECT_EQ(Chapter().CurrentLevel(), 6);
+      EXPECT_TRUE(Journal().Entries().empty());
+    } else {
+      Seconds(1.0);
+      GameStateManager::Instance().IsShowMapBox = true;  // the map's box animation
+      Seconds(0.1);
+      ASSERT_EQ(mapWindows->drawn.size(), 1u);
+      ASSERT_NE(mapWindows->drawn[0], nullptr);
+      EXPECT_EQ(mapWindows->drawn[0]->JournalId, entry);
+      EXPECT_EQ(Journal().Entries().size(), 1u);
+    }
+  }
+}
+
 TEST_F(PendingRewards, OfflineAndBonusCoinsWaitForTheirAnimation) {
   Start(3);
   const int64_t start = CoinsManager().CurrentUserCoins();
