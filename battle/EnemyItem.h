@@ -124,7 +124,7 @@ class EnemyItem final : public ItemBase {
   EnemyController enemyController;  // its own step's state first
 
  public:
-  engine::Vec3 rotation;
+  engine::Vec3 rotation;  // the figure's turn; written by this item alone (ShowTurn, InitRation)
 
  private:
   // Where the walk heads (the waypoint less the position at the leg's start): written through
