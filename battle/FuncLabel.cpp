@@ -1,6 +1,9 @@
 #include "battle/FuncLabel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
@@ -122,23 +125,51 @@ engine::TweenTimeline TimelineOf(const engine::Tweener& t) {
   timeline.ResetToBeginning();
   return timeline;
 }
+
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(const engine::Vec3& a, const engine::Vec3& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
 }  // namespace
+
+const FuncLabel::Motions* FuncLabel::Shared(const Motions& motions) {
+  // One set per layout in practice: a short list, searched once per label at its first show.
+  // Never freed, so that a label of an engine going at exit still finds its set.
+  static auto* kept = new std::vector<std::unique_ptr<const Motions>>;
+  auto same = [&motions](const Motions& k) {
+    for (std::size_t i = 0; i < k.size(); ++i) {
+      if (k[i].kind != motions[i].kind || !SameBits(k[i].duration, motions[i].duration) ||
+          !SameBits(k[i].from, motions[i].from) || !SameBits(k[i].to, motions[i].to)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (const auto& k : *kept) {
+    if (same(*k)) return k.get();
+  }
+  kept->push_back(std::make_unique<const Motions>(motions));
+  return kept->back().get();
+}
 
 void FuncLabel::TakeOverTweens() {
   using Kind = Motion::Kind;
   tweensTaken_ = true;
-  plain_ = true;
-  auto take = [this](std::size_t i, engine::Tweener* t, Kind kind, engine::Vec3 from,
-                     engine::Vec3 to) {
-    Motion& m = motions_[i];
-    m.running = false;
+  step_.plain = true;
+  Motions motions;
+  auto take = [this, &motions](std::size_t i, engine::Tweener* t, Kind kind, engine::Vec3 from,
+                               engine::Vec3 to) {
+    Motion& m = motions[i];
+    step_.running[i] = false;
     m.kind = t != nullptr ? kind : Kind::None;
     if (t == nullptr) return;
     timelines_[i] = TimelineOf(*t);
     ignoreTimeScale_[i] = t->ignoreTimeScale;
-    plain_ = plain_ && t->style == engine::TweenStyle::Once && !(t->delay > 0.0f) &&
-             t->duration > 0.0f && (!t->animationCurve || t->animationCurve->Empty()) &&
-             !t->ignoreTimeScale;
+    step_.plain = step_.plain && t->style == engine::TweenStyle::Once && !(t->delay > 0.0f) &&
+                  t->duration > 0.0f && (!t->animationCurve || t->animationCurve->Empty()) &&
+                  !t->ignoreTimeScale;
     m.duration = t->duration;
     m.from = from;
     m.to = to;
@@ -146,10 +177,10 @@ void FuncLabel::TakeOverTweens() {
     if (kind == Kind::Alpha) {
       // As the fade finds it: the object's first widget, else its panel.
       engine::Widget* widget = target.GetComponent<engine::Widget>();
-      m.target = engine::Handle<engine::Object>(widget);
+      step_.targets[i] = engine::Handle<engine::Object>(widget);
       panels_[i] = widget != nullptr ? nullptr : target.GetComponent<engine::Panel>();
     } else {
-      m.target = engine::Handle<engine::Object>(&target);
+      step_.targets[i] = engine::Handle<engine::Object>(&target);
     }
     // The label moves its text from now on: the tween would move it too, and every switch of
     // the label on and off would visit it.
@@ -164,27 +195,33 @@ void FuncLabel::TakeOverTweens() {
   engine::TweenAlpha* alpha = _TweenAlpha.Get();
   take(2, alpha, Kind::Alpha, {alpha != nullptr ? alpha->from : 0.0f, 0.0f, 0.0f},
        {alpha != nullptr ? alpha->to : 0.0f, 0.0f, 0.0f});
+  step_.motions = Shared(motions);
   // The step fetches what it moves ahead of its turn.
-  if (motions_[0].kind != Kind::None) {
-    if (engine::GameObject* moved = motions_[0].Object()) SetAnimateHint(moved);
+  if (motions[0].kind != Kind::None) {
+    if (auto* moved = static_cast<engine::GameObject*>(step_.targets[0].Get())) {
+      SetAnimateHint(moved);
+    }
   }
 }
 
 void FuncLabel::StartMotions() {
   if (!tweensTaken_) TakeOverTweens();
   // As a tween's ResetToBeginning and PlayForward leave its timeline.
-  elapsed_ = 0.0;
+  step_.elapsed = 0.0;
   ShowStart();
-  for (std::size_t i = 0; i < motions_.size(); ++i) {
-    motions_[i].running = motions_[i].kind != Motion::Kind::None;
-    if (motions_[i].running && !plain_) timelines_[i].Play(true);
+  const Motions& motions = *step_.motions;
+  for (std::size_t i = 0; i < motions.size(); ++i) {
+    step_.running[i] = motions[i].kind != Motion::Kind::None;
+    if (step_.running[i] && !step_.plain) timelines_[i].Play(true);
   }
 }
 
 void FuncLabel::ShowStart() {
-  for (std::size_t i = 0; i < motions_.size(); ++i) {
-    if (motions_[i].kind == Motion::Kind::None) continue;
-    if (plain_) {
+  if (step_.motions == nullptr) return;  // never shown: no motion
+  const Motions& motions = *step_.motions;
+  for (std::size_t i = 0; i < motions.size(); ++i) {
+    if (motions[i].kind == Motion::Kind::None) continue;
+    if (step_.plain) {
       // What a plain timeline's factor is at its start; plain motions never read their
       // timelines, so those stay as they are (a label's show and recycling touch fewer lines).
       Write(i, 0.0f);
@@ -198,17 +235,17 @@ void FuncLabel::ShowStart() {
 void FuncLabel::Write(std::size_t i, float factor) {
   // The tweens' own arithmetic, so every frame shows the same bits.
   using Kind = Motion::Kind;
-  Motion& m = motions_[i];
+  const Motion& m = (*step_.motions)[i];
   if (m.kind == Kind::Alpha) {
     const float a = m.from.x * (1.0f - factor) + m.to.x * factor;
-    if (engine::Widget* w = m.Widget()) {
+    if (auto* w = static_cast<engine::Widget*>(step_.targets[i].Get())) {
       w->color.a = a;
     } else if (engine::Panel* p = panels_[i].Get()) {
       p->alpha = a;
     }
     return;
   }
-  engine::GameObject* o = m.Object();
+  auto* o = static_cast<engine::GameObject*>(step_.targets[i].Get());
   if (o == nullptr) return;
   const engine::Vec3 v = m.from * (1.0f - factor) + m.to * factor;
   switch (m.kind) {
@@ -226,33 +263,37 @@ void FuncLabel::Write(std::size_t i, float factor) {
   }
 }
 
+void FuncLabel::StepLabel(engine::Animated& a, double dt, double unscaledDt) {
+  static_cast<FuncLabel&>(a).FuncLabel::Animate(dt, unscaledDt);
+}
+
 void FuncLabel::Animate(double dt, double unscaledDt) {
-  if (plain_) {
+  StepState& s = step_;
+  if (s.plain) {
     // A once-forward timeline without delay or curve: t = clamp(elapsed / duration, 0, 1), the
     // end reached within the timeline's snap of it.
-    elapsed_ += dt;
-    for (std::size_t i = 0; i < motions_.size(); ++i) {
-      Motion& m = motions_[i];
-      if (!m.running) continue;
-      const double length = m.duration;
-      const bool finished = elapsed_ >= length - engine::TweenTimeline::kSnap;
-      const double at = finished ? length : elapsed_;
-      Write(i, static_cast<float>(std::clamp(at / m.duration, 0.0, 1.0)));
-      if (finished) m.running = false;
+    s.elapsed += dt;
+    for (std::size_t i = 0; i < s.running.size(); ++i) {
+      if (!s.running[i]) continue;
+      const double length = (*s.motions)[i].duration;
+      const bool finished = s.elapsed >= length - engine::TweenTimeline::kSnap;
+      const double at = finished ? length : s.elapsed;
+      Write(i, static_cast<float>(std::clamp(at / length, 0.0, 1.0)));
+      if (finished) s.running[i] = false;
     }
     return;
   }
-  for (std::size_t i = 0; i < motions_.size(); ++i) {
-    if (!motions_[i].running) continue;
+  for (std::size_t i = 0; i < s.running.size(); ++i) {
+    if (!s.running[i]) continue;
     const auto step = timelines_[i].Advance(ignoreTimeScale_[i] ? unscaledDt : dt);
     Write(i, step.factor);
-    if (step.finished) motions_[i].running = false;
+    if (step.finished) s.running[i] = false;
   }
 }
 
 void FuncLabel::RecycleFuncLabel() {
   ShowStart();
-  for (Motion& m : motions_) m.running = false;
+  step_.running = {};
   Owner().SetActive(false);
   PoolManager::Instance().RecyclePoolGo(&Owner(), PoolType::FuncLabel,
                                         {static_cast<int>(funcLabelType)});

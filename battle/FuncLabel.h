@@ -32,28 +32,31 @@
 #include "shell/PoolManager.h"
 
 class FuncLabel : public ItemBase, public engine::Animated {
-  // One tween's motion as the label steps it: what the step reads every frame (40 bytes).
+  // One tween's settings as the label plays them. Labels of one layout play the same ones, so
+  // each set is kept once and shared (warm for every label that steps it).
   struct Motion {
     enum class Kind : std::uint8_t { None, LocalPosition, WorldPosition, Scale, Alpha };
     Kind kind = Kind::None;
-    bool running = false;
     float duration = 0.0f;
     engine::Vec3 from;  // an alpha in x
     engine::Vec3 to;
-    // The object moved or scaled, or the widget faded (the object's first widget; none: the
-    // fade goes to the panel kept beside the timelines).
-    engine::Handle<engine::Object> target;
-    engine::GameObject* Object() const { return static_cast<engine::GameObject*>(target.Get()); }
-    engine::Widget* Widget() const { return static_cast<engine::Widget*>(target.Get()); }
   };
-  // What every frame's step reads comes first, right after the animation entry's own part, so
-  // that a label's step reads three cache lines of it.
+  using Motions = std::array<Motion, 3>;
+  // What every frame's step reads of the label itself: one cache line, the one the animation
+  // step fetches ahead of the label's turn.
   // Plain motions (played once, forward, without delay or curve, on game time: the layouts'
   // labels) share one clock, the seconds since the show, which is what each tween's own
   // timeline would count; others step their own timelines.
-  bool plain_ = true;
-  double elapsed_ = 0.0;
-  std::array<Motion, 3> motions_;
+  struct alignas(64) StepState {
+    bool plain = true;
+    std::array<bool, 3> running{};
+    double elapsed = 0.0;
+    const Motions* motions = nullptr;  // set at the first show
+    // Per motion: the object moved or scaled, or the widget faded (the object's first widget;
+    // none: the fade goes to the panel kept beside the timelines).
+    std::array<engine::Handle<engine::Object>, 3> targets;
+  };
+  StepState step_;
 
  public:
   static constexpr float SHOW_TIME = 0.35f;
@@ -70,6 +73,7 @@ class FuncLabel : public ItemBase, public engine::Animated {
   void RecycleFuncLabel();
 
   void Animate(double dt, double unscaledDt) override;
+  DirectStep Direct() override { return {&StepLabel, &step_}; }
 
  protected:
   void OnItemStart() override {}
@@ -77,6 +81,9 @@ class FuncLabel : public ItemBase, public engine::Animated {
 
  private:
   static engine::Routine ServeRecycles(engine::Engine& e);
+  static void StepLabel(engine::Animated& a, double dt, double unscaledDt);
+  // The kept set equal to `motions`, kept now when there is none.
+  static const Motions* Shared(const Motions& motions);
   void QueueRecycle();
 
   // At the first show: copies the tweens' settings and removes the tweens.
