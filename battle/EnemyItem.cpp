@@ -188,7 +188,7 @@ void EnemyItem::InitView() {
             PoolManager::Instance().LoadEnemySkeleton(enemyDataModel.EnemyType, chapterId)) {
       body->SetData(data);
     }
-    body->sortingOrder = 4;
+    body->SetSortingOrder(4);
     PlayBody("walk");
   }
 }

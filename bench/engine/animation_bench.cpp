@@ -25,7 +25,7 @@ void BM_FigureAnimationStep(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     auto* figure = engine.CreateObject("Enemy")->AddComponent<engine::SkeletonAnimation>();
     figure->SetData(shared);
-    figure->sortingOrder = 4;
+    figure->SetSortingOrder(4);
     figure->SetAnimation(0, "walk", true);
   }
   engine.RunFrames(2);

@@ -448,6 +448,82 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view path) {
   return shared;
 }
 
+namespace {
+
+// The figures' clocks, side by side in chunks that never move, the freed ones handed out again:
+// the animation pass steps a crowd of figures through a few kilobytes of them.
+class FigureClocks {
+ public:
+  static FigureClocks& Get() {
+    static FigureClocks clocks;
+    return clocks;
+  }
+  FigureClock* Take() {
+    if (free_.empty()) {
+      chunks_.push_back(std::make_unique<FigureClock[]>(kChunk));
+      FigureClock* chunk = chunks_.back().get();
+      for (std::size_t i = kChunk; i-- > 0;) free_.push_back(chunk + i);
+    }
+    FigureClock* clock = free_.back();
+    free_.pop_back();
+    *clock = FigureClock{};
+    return clock;
+  }
+  void Give(FigureClock* clock) { free_.push_back(clock); }
+
+ private:
+  static constexpr std::size_t kChunk = 128;
+  std::vector<std::unique_ptr<FigureClock[]>> chunks_;
+  std::vector<FigureClock*> free_;
+};
+
+}  // namespace
+
+void TrackEntry::SetTrackTime(double time) {
+  if (clock_ != nullptr) {
+    clock_->time = time;
+    clock_->quick = false;
+  } else {
+    trackTime_ = time;
+  }
+}
+
+void TrackEntry::SetTimeScale(float scale) {
+  timeScale_ = scale;
+  if (clock_ != nullptr) clock_->entryScale = scale;
+}
+
+void TrackEntry::SetDuration(float seconds) {
+  duration_ = seconds;
+  Changed();
+}
+
+void TrackEntry::SetLoop(bool loop) {
+  loop_ = loop;
+  Changed();
+}
+
+SkeletonAnimation::SkeletonAnimation() : clock_(FigureClocks::Get().Take()) {}
+
+SkeletonAnimation::~SkeletonAnimation() {
+  // An entry held elsewhere keeps its time.
+  if (soleTrack_ != nullptr) {
+    soleTrack_->trackTime_ = clock_->time;
+    soleTrack_->clock_ = nullptr;
+  }
+  FigureClocks::Get().Give(clock_);
+}
+
+void SkeletonAnimation::SetTimeScale(float scale) {
+  timeScale_ = scale;
+  clock_->figureScale = scale;
+}
+
+void SkeletonAnimation::SetSortingOrder(int order) {
+  sortingOrder_ = order;
+  clock_->quick = false;  // the next step writes the depth
+}
+
 void SkeletonAnimation::Awake() {
   if (!data_ && !skeletonDataAsset.empty()) data_ = SkeletonData::Load(skeletonDataAsset);
   skin_ = initialSkinName;
@@ -478,8 +554,8 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::MakeEntry(std::string_view name, 
   }
   auto entry = std::make_shared<TrackEntry>();
   entry->animation = std::string(name);
-  entry->duration = data_->animations.find(name)->second;
-  entry->loop = loop;
+  entry->duration_ = data_->animations.find(name)->second;
+  entry->loop_ = loop;
   return entry;
 }
 
@@ -543,9 +619,9 @@ namespace {
 // Completions a track entry passes going from `before` to `after` (one per loop pass; a
 // zero-length animation completes once).
 int Completions(const TrackEntry& entry, double before, double after) {
-  const double d = entry.duration;
+  const double d = entry.Duration();
   if (d <= 0.0) return before == 0.0 && after > 0.0 ? 1 : 0;
-  if (entry.loop) return static_cast<int>(std::floor(after / d) - std::floor(before / d));
+  if (entry.Loop()) return static_cast<int>(std::floor(after / d) - std::floor(before / d));
   return before < d && after >= d ? 1 : 0;
 }
 
@@ -568,50 +644,100 @@ std::optional<double> FirstTimeOfPass(double pass, double d) {
 
 }  // namespace
 
-bool SkeletonAnimation::StaysInPass(const TrackEntry& entry, double before, double after) {
-  if (!entry.loop || !(entry.duration > 0.0f)) return Completions(entry, before, after) == 0;
-  if (passDuration_ != entry.duration || !(before >= passFrom_ && before < passTo_)) {
-    const double d = entry.duration;
-    const double pass = std::floor(before / d);
-    const std::optional<double> from =
-        std::isfinite(pass) ? FirstTimeOfPass(pass, d) : std::nullopt;
-    const std::optional<double> to = from ? FirstTimeOfPass(pass + 1.0, d) : std::nullopt;
-    if (!to) {
-      passDuration_ = std::numeric_limits<float>::quiet_NaN();
-      return Completions(entry, before, after) == 0;
-    }
-    passFrom_ = *from;
-    passTo_ = *to;
-    passDuration_ = entry.duration;
+bool SkeletonAnimation::FindPass(const TrackEntry& entry, double time) {
+  const double d = entry.Duration();
+  if (passDuration_ == entry.Duration() && time >= passFrom_ && time < passTo_) return true;
+  const double pass = std::floor(time / d);
+  const std::optional<double> from = std::isfinite(pass) ? FirstTimeOfPass(pass, d) : std::nullopt;
+  const std::optional<double> to = from ? FirstTimeOfPass(pass + 1.0, d) : std::nullopt;
+  if (!to) {
+    passDuration_ = std::numeric_limits<float>::quiet_NaN();
+    return false;
   }
+  passFrom_ = *from;
+  passTo_ = *to;
+  passDuration_ = entry.Duration();
+  return true;
+}
+
+bool SkeletonAnimation::StaysInPass(const TrackEntry& entry, double before, double after) {
+  if (!entry.Loop() || !(entry.Duration() > 0.0f)) return Completions(entry, before, after) == 0;
+  if (!FindPass(entry, before)) return Completions(entry, before, after) == 0;
   return after >= passFrom_ && after < passTo_;
 }
 
 void SkeletonAnimation::RefreshSoleTrack() {
   const bool sole = tracks_.size() == 1 && tracks_.begin()->second.queue.empty();
-  soleTrack_ = sole ? tracks_.begin()->second.current.get() : nullptr;
-  SetAnimateHint(soleTrack_);
+  TrackEntry* now = sole ? tracks_.begin()->second.current.get() : nullptr;
+  if (now != soleTrack_) {
+    if (soleTrack_ != nullptr) {
+      soleTrack_->trackTime_ = clock_->time;
+      soleTrack_->clock_ = nullptr;
+    }
+    if (now != nullptr) {
+      clock_->time = now->trackTime_;
+      clock_->entryScale = now->timeScale_;
+      now->clock_ = clock_;
+    }
+    soleTrack_ = now;
+  }
+  RefreshQuick();
+}
+
+void SkeletonAnimation::RefreshQuick() {
+  FigureClock& clock = *clock_;
+  clock.quick = false;
+  const TrackEntry* entry = soleTrack_;
+  if (entry == nullptr || depth != sortingOrder_) return;
+  const double time = clock.time;
+  const float d = entry->Duration();
+  if (!(d > 0.0f)) return;
+  if (entry->Loop()) {
+    if (!FindPass(*entry, time)) return;
+    clock.from = passFrom_;
+    clock.to = passTo_;
+  } else if (time < d) {
+    // Before the end: a step that reaches it completes.
+    clock.from = -HUGE_VAL;
+    clock.to = d;
+  } else if (time >= d) {
+    // Past the end: nothing completes until the time goes back before it.
+    clock.from = d;
+    clock.to = HUGE_VAL;
+  } else {
+    return;  // not a number
+  }
+  clock.quick = true;
+}
+
+bool SkeletonAnimation::QuickStep(void* state, double dt) {
+  FigureClock& clock = *static_cast<FigureClock*>(state);
+  if (!clock.quick) return false;
+  // As Animate's usual step: the same product in the same order.
+  const double after = clock.time + dt * clock.figureScale * clock.entryScale;
+  if (!(after >= clock.from && after < clock.to)) return false;
+  clock.time = after;
+  return true;
 }
 
 Animated::DirectStep SkeletonAnimation::Direct() {
   return {[](Animated& a, double dt, double unscaledDt) {
             static_cast<SkeletonAnimation&>(a).SkeletonAnimation::Animate(dt, unscaledDt);
           },
-          &timeScale};
+          clock_, &SkeletonAnimation::QuickStep, clock_};
 }
 
 void SkeletonAnimation::Animate(double dt, double) {
   // Written only when it differs: most steps leave the widget's line clean.
-  if (depth != sortingOrder) depth = sortingOrder;
+  if (depth != sortingOrder_) depth = sortingOrder_;
   // The usual figure: one track, nothing queued, no pass ending in this step (looping, within
   // the pass found before: no division).
   if (TrackEntry* entry = soleTrack_) {
-    const double before = entry->trackTime;
-    const double after = before + dt * timeScale * entry->timeScale;
-    const bool known =
-        entry->loop && passDuration_ == entry->duration && before >= passFrom_ && before < passTo_;
-    if (known ? after >= passFrom_ && after < passTo_ : StaysInPass(*entry, before, after)) {
-      entry->trackTime = after;
+    const double before = clock_->time;
+    const double after = before + dt * timeScale_ * entry->timeScale_;
+    if (StaysInPass(*entry, before, after)) {
+      clock_->time = after;
+      RefreshQuick();
       return;
     }
   }
@@ -633,9 +759,10 @@ void SkeletonAnimation::StepTracks(double dt) {
     TrackEntry* entry = first->second.current.get();
     if (entry == nullptr) continue;
     if (!first->second.queue.empty()) break;
-    const double after = entry->trackTime + dt * timeScale * entry->timeScale;
-    if (Completions(*entry, entry->trackTime, after) != 0) break;
-    entry->trackTime = after;
+    const double before = entry->TrackTime();
+    const double after = before + dt * timeScale_ * entry->timeScale_;
+    if (Completions(*entry, before, after) != 0) break;
+    entry->SetTrackTime(after);
   }
   if (first == tracks_.end()) return;
   Handle<Component> self(this);
@@ -656,10 +783,10 @@ void SkeletonAnimation::StepTracks(double dt) {
     if (it == tracks_.end()) continue;
     std::shared_ptr<TrackEntry> entry = it->second.current;
     if (!entry) continue;
-    const double before = entry->trackTime;
-    entry->trackTime += dt * timeScale * entry->timeScale;
-    const double d = entry->duration;
-    const int completions = Completions(*entry, before, entry->trackTime);
+    const double before = entry->TrackTime();
+    entry->SetTrackTime(before + dt * timeScale_ * entry->timeScale_);
+    const double d = entry->Duration();
+    const int completions = Completions(*entry, before, entry->TrackTime());
     for (int i = 0; i < completions; ++i) {
       if (entry->onComplete)
         Engine::Current().Guard("skeleton complete", this, [&] { entry->onComplete(*entry); });
@@ -673,10 +800,10 @@ void SkeletonAnimation::StepTracks(double dt) {
     if (it == tracks_.end() || it->second.current != entry || it->second.queue.empty()) continue;
     const double passEnd = d > 0.0 ? std::ceil(before / d + 1e-12) * d : 0.0;
     const double startAt = std::max(passEnd, d) + it->second.queue.front()->delay;
-    if (entry->trackTime >= startAt) {
+    if (entry->TrackTime() >= startAt) {
       auto next = it->second.queue.front();
       it->second.queue.pop_front();
-      next->trackTime = entry->trackTime - startAt;
+      next->SetTrackTime(entry->TrackTime() - startAt);
       it->second.current = next;
       End(entry);
     }
@@ -689,10 +816,10 @@ void SkeletonAnimation::Fill(DrawList& list, float alpha, const std::optional<Sc
   // The stand-in's life: a looping animation bobs the figure, one hop a pass.
   float lift = 0.0f;
   auto it = tracks_.find(0);
-  if (it != tracks_.end() && it->second.current && it->second.current->loop &&
-      it->second.current->duration > 0.0f) {
+  if (it != tracks_.end() && it->second.current && it->second.current->Loop() &&
+      it->second.current->Duration() > 0.0f) {
     const TrackEntry& e = *it->second.current;
-    const double phase = std::fmod(e.trackTime / e.duration, 1.0);
+    const double phase = std::fmod(e.TrackTime() / e.Duration(), 1.0);
     lift = static_cast<float>(std::sin(phase * 3.14159265358979)) * ScreenBounds().h * 0.05f;
   }
   FillPicture(list, alpha, 1.0f, look, clip, lift);

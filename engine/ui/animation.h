@@ -217,29 +217,70 @@ struct SkeletonData {
   static std::shared_ptr<const SkeletonData> Load(std::string_view path);
 };
 
-// What a step reads (the time, its scale, the duration and the loop) comes first, in the line
-// the animation step fetches ahead.
-struct TrackEntry {
-  double trackTime = 0.0;
-  float timeScale = 1.0f;
-  float duration = 0.0f;
-  bool loop = false;
+// A figure's step as the animation pass keeps it, apart from the figure (a crowd of walking
+// figures then steps through one dense list): its sole track's time while it has exactly one
+// track and nothing queued, the scales, and the times its step can move to without ending a pass
+// or the animation. `quick`: such a step needs nothing else (the figure's depth is its sorting
+// order already, the times are found).
+struct FigureClock {
+  double time = 0.0;
+  double from = 0.0;  // [from, to): the times of the current pass, or before / after the end
+  double to = 0.0;
+  float figureScale = 1.0f;
+  float entryScale = 1.0f;
+  bool quick = false;
+};
+
+// What a track plays. Its time, scale, duration and loop are read and written through calls:
+// while it is a figure's sole track its time lives in the figure's clock.
+class TrackEntry {
+ public:
+  double TrackTime() const { return clock_ != nullptr ? clock_->time : trackTime_; }
+  void SetTrackTime(double time);
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float scale);
+  float Duration() const { return duration_; }
+  void SetDuration(float seconds);
+  bool Loop() const { return loop_; }
+  void SetLoop(bool loop);
+
   float delay = 0.0f;
   std::string animation;
   std::function<void(TrackEntry&)> onComplete;  // each time a pass of the animation ends
   std::function<void(TrackEntry&)> onEnd;       // replaced, cleared, or (not looping) completed
+
+ private:
+  friend class SkeletonAnimation;
+  // The clock's times are found again on its next step.
+  void Changed() {
+    if (clock_ != nullptr) clock_->quick = false;
+  }
+  double trackTime_ = 0.0;
+  FigureClock* clock_ = nullptr;  // the figure's, while this is its sole track
+  float timeScale_ = 1.0f;
+  float duration_ = 0.0f;
+  bool loop_ = false;
 };
 
 class SkeletonAnimation : public Widget, public Animated {
  public:
-  // What every step reads comes first, right after the animation base: a crowd of figures is
-  // stepped one after the other, and each step then reads one line of its figure besides the
-  // widget's first and the track entry.
-  float timeScale = 1.0f;
-  int sortingOrder = 0;  // draws above widgets of lower sorting order in its panel
+  SkeletonAnimation();
+  ~SkeletonAnimation() override;
+  SkeletonAnimation(const SkeletonAnimation&) = delete;
+  SkeletonAnimation& operator=(const SkeletonAnimation&) = delete;
+
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float scale);
+  // Draws above widgets of lower sorting order in its panel: the figure's depth follows it on
+  // its next step (set this, not the depth).
+  int SortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order);
 
  private:
+  float timeScale_ = 1.0f;
+  int sortingOrder_ = 0;
   TrackEntry* soleTrack_ = nullptr;
+  FigureClock* clock_;  // the figure's own, in the figures' dense list; never null
   // The sole track's current pass of a looping animation: the times in [passFrom_, passTo_) are
   // those that share the pass of the last step's (floor(time / duration)), for `passDuration_`
   // (NaN: none found), so a step checks its new time without dividing.
@@ -288,8 +329,15 @@ class SkeletonAnimation : public Widget, public Animated {
   void StepTracks(double dt);
   void End(std::shared_ptr<TrackEntry> entry);
   // After every change of the tracks: the one track's current entry when there is exactly one
-  // track and nothing queued on it, else nullptr.
+  // track and nothing queued on it, else nullptr; its time moves into the clock, the time of one
+  // that stops being the sole track back into it.
   void RefreshSoleTrack();
+  // Whether the clock's quick step serves from the sole track's time as it is now.
+  void RefreshQuick();
+  // Finds the pass of `time` for `entry` (the pass fields above); false when none is found.
+  bool FindPass(const TrackEntry& entry, double time);
+  // The figure's step from its clock when it needs nothing else.
+  static bool QuickStep(void* clock, double dt);
   std::shared_ptr<const SkeletonData> data_;
   std::map<int, TrackState> tracks_;
   std::string skin_;

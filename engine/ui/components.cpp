@@ -174,8 +174,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
                    .Field("initialSkinName", &SkeletonAnimation::initialSkinName)
                    .Field("startingAnimation", &SkeletonAnimation::startingAnimation)
                    .Field("startingLoop", &SkeletonAnimation::startingLoop)
-                   .Field("timeScale", &SkeletonAnimation::timeScale)
-                   .Field("sortingOrder", &SkeletonAnimation::sortingOrder));
+                   .Setter("timeScale", &SkeletonAnimation::SetTimeScale)
+                   .Setter("sortingOrder", &SkeletonAnimation::SetSortingOrder));
 }
 
 }  // namespace engine

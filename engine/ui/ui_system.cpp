@@ -80,9 +80,10 @@ class AnimatedList {
   // One pass: Animate of each entry running at its turn whose object was active in the
   // hierarchy when the pass began (one enabled by an earlier entry of the pass runs in it, one
   // whose object an earlier entry switched on waits for the next pass, as do entries made during
-  // the pass). `call` runs one entry.
+  // the pass). An entry's quick step (Animated::DirectStep) gets the first go at `dt`; `call`
+  // runs the entry when there is none or it declines.
   template <class Call>
-  void Pass(Call&& call) {
+  void Pass(double dt, Call&& call) {
     Place();
     const std::size_t words = running_.size();
     eligible_ = ownerActive_;
@@ -110,12 +111,13 @@ class AnimatedList {
         if (next + kAhead < ahead_.size()) {
           const Hot& later = hot_[ahead_[next + kAhead]];
           __builtin_prefetch(later.reads);
-          __builtin_prefetch(later.component);
+          __builtin_prefetch(later.near);
         }
         if (next + kHintAhead < ahead_.size()) {
           __builtin_prefetch(hot_[ahead_[next + kHintAhead]].hint);
         }
         const Hot& e = hot_[i];
+        if (e.quick != nullptr && e.quick(e.state, dt)) continue;
         call(*e.animated, *e.component, e.step);
       }
     }
@@ -123,8 +125,9 @@ class AnimatedList {
 
   void HintChanged(const Animated& a) {
     if (a.place_ == Animated::Place::Listed) {
-      entries_[a.index_].hint = a.animateHint_;
-      hot_[a.index_].hint = a.animateHint_;
+      Entry& e = entries_[a.index_];
+      e.hint = a.animateHint_;
+      hot_[a.index_].hint = HintOf(e);
     }
   }
 
@@ -142,6 +145,8 @@ class AnimatedList {
     const void* hint;                         // its AnimateHint, kept here by SetAnimateHint
     const void* reads;                        // what its step reads first on the object
     void (*step)(Animated&, double, double);  // its direct step, or null: Animate
+    bool (*quick)(void*, double);             // its quick step, or null
+    void* state;                              // what the quick step reads and writes
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
     bool running;      // active and enabled
@@ -152,14 +157,28 @@ class AnimatedList {
   };
 
   // What the pass reads of an entry, kept apart from the rest (the ordering keys and the state
-  // read when placing), in the order of the entries: the pass streams fewer lines.
-  struct Hot {
+  // read when placing), in the order of the entries, a line each: the pass streams fewer lines.
+  // An entry with a quick step has its state fetched ahead in place of its object.
+  struct alignas(64) Hot {
     Animated* animated;
     Component* component;
-    const void* reads;
-    const void* hint;
+    const void* reads;  // fetched ahead
+    const void* near;   // fetched ahead with it: the component, or the quick step's state
+    const void* hint;   // fetched ahead, nearer
     void (*step)(Animated&, double, double);
+    bool (*quick)(void*, double);
+    void* state;
   };
+
+  static const void* HintOf(const Entry& e) {
+    return e.hint != nullptr || e.quick == nullptr ? e.hint : e.state;
+  }
+  static Hot HotOf(const Entry& e) {
+    return Hot{e.animated, e.component,
+               e.reads,    e.quick != nullptr ? e.state : static_cast<const void*>(e.component),
+               HintOf(e),  e.step,
+               e.quick,    e.state};
+  }
 
   AnimatedList() { Engine::SetRunningWatcher(&AnimatedList::RunningChanged); }
 
@@ -214,6 +233,8 @@ class AnimatedList {
                   a->animateHint_,
                   direct.reads != nullptr ? direct.reads : a,
                   direct.step,
+                  direct.state != nullptr ? direct.quick : nullptr,
+                  direct.state,
                   c->Owner().CreationOrder(),
                   c->CreationOrder(),
                   false,
@@ -242,7 +263,7 @@ class AnimatedList {
     hot_.resize(entries_.size());
     for (std::size_t i = from; i < entries_.size(); ++i) {
       const Entry& e = entries_[i];
-      hot_[i] = Hot{e.animated, e.component, e.reads, e.hint, e.step};
+      hot_[i] = HotOf(e);
       entries_[i].animated->place_ = Animated::Place::Listed;
       entries_[i].animated->index_ = i;
       SetBit(running_, i, entries_[i].running);
@@ -319,7 +340,7 @@ void UiSystem::Animate() {
   const double unscaled = TicksToSeconds(engine_.UnscaledDeltaTicks());
   // The whole step already runs guarded as a system; each call gets a try block of its own
   // (free unless something throws), so one failing animation does not stop the others.
-  AnimatedList::Get().Pass([&](Animated& a, Component& c, auto* step) {
+  AnimatedList::Get().Pass(dt, [&](Animated& a, Component& c, auto* step) {
     try {
       if (step != nullptr) {
         step(a, dt, unscaled);

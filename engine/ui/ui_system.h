@@ -42,9 +42,15 @@ class Animated {
   // For a type stepped in crowds: a plain function that does exactly what its Animate does,
   // called in its place (no read of the object's table of virtual functions), and the memory of
   // the object it reads first, fetched ahead of its turn. Asked once, when its entry is made.
+  // A type may also keep what most of its steps read and write in memory of its own, apart
+  // from the object (`state`, fetched ahead in place of `reads`): `quick` does such a step from
+  // that memory alone and answers true, or answers false, changing nothing, when the step needs
+  // the object; the pass then calls the step as usual. The object is not touched on a quick step.
   struct DirectStep {
     void (*step)(Animated&, double dt, double unscaledDt) = nullptr;  // null: Animate
     const void* reads = nullptr;                                      // null: this object
+    bool (*quick)(void* state, double dt) = nullptr;                  // null: none
+    void* state = nullptr;
   };
   virtual DirectStep Direct() { return {}; }
 

@@ -58,7 +58,7 @@ void BossBoxContent::PlayAnim(const engine::Vec3& position) {
     chest->Owner().SetActive(true);
     chest->ClearTracks();
     const engine::Panel* panel = chest->OwnerPanel();
-    chest->sortingOrder = (panel != nullptr ? panel->sortingOrder : 0) + 1;
+    chest->SetSortingOrder((panel != nullptr ? panel->sortingOrder : 0) + 1);
     state_ = chest->SetAnimation(0, "animation", false);
   }
   if (MainBoxAnimCtr* box = _BoxAnimCtr.Get()) box->Owner().SetPosition(at);

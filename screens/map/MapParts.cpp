@@ -227,7 +227,7 @@ void LevelItem::OnItemStart() {
   if (engine::SkeletonAnimation* skeleton = skeletonAnimation.Get()) {
     skeleton->ClearTracks();
     const engine::Panel* panel = skeleton->OwnerPanel();
-    skeleton->sortingOrder = (panel != nullptr ? panel->sortingOrder : 0) + 1;
+    skeleton->SetSortingOrder((panel != nullptr ? panel->sortingOrder : 0) + 1);
     skeleton->onComplete = [](engine::TrackEntry&) {};
   }
   const int cur = currentChapterData ? currentChapterData->ChapterId : 0;

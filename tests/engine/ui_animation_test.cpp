@@ -278,8 +278,8 @@ TEST_F(AnimationTest, SkeletonTracksLoopCompleteAndQueue) {
   walk->onComplete = [&](TrackEntry&) { ++walkCompletes; };
   blink->onComplete = [&](TrackEntry&) { ++blinkCompletes; };
   engine.RunFrames(66);  // 1.1 s
-  EXPECT_NEAR(walk->trackTime, 1.1, 0.02);
-  EXPECT_NEAR(blink->trackTime, 1.1, 0.02);
+  EXPECT_NEAR(walk->TrackTime(), 1.1, 0.02);
+  EXPECT_NEAR(blink->TrackTime(), 1.1, 0.02);
   EXPECT_EQ(walkCompletes, 2);
   EXPECT_EQ(blinkCompletes, 4);
 
@@ -321,30 +321,90 @@ TEST_F(AnimationTest, SkeletonLoopCompletesWhereTheTimeCrossesAPassEdge) {
     ASSERT_TRUE(walk);
     int completes = 0;
     walk->onComplete = [&](TrackEntry&) { ++completes; };
-    walk->duration = c.duration;
-    walk->timeScale = c.entryScale;
-    skeleton->timeScale = c.skeletonScale;
+    walk->SetDuration(c.duration);
+    walk->SetTimeScale(c.entryScale);
+    skeleton->SetTimeScale(c.skeletonScale);
     double start = c.start * static_cast<double>(c.duration);
     for (int i = 0; i < std::abs(c.nudge); ++i) {
       start = std::nextafter(start, c.nudge > 0 ? HUGE_VAL : -HUGE_VAL);
     }
-    walk->trackTime = start;
+    walk->SetTrackTime(start);
     for (int frame = 0; frame < 240; ++frame) {
-      if (frame == 60) walk->trackTime = start;                  // set back by the game
-      if (frame == 120) walk->duration *= 1.5f;                  // a longer walk
-      if (frame == 150) walk->loop = false;                      // no more passes ...
-      if (frame == 151) walk->loop = true;                       // ... and again
-      if (frame == 180) walk->trackTime = 3.0 * walk->duration;  // on an edge again
-      const double before = walk->trackTime;
+      if (frame == 60) walk->SetTrackTime(start);                    // set back by the game
+      if (frame == 120) walk->SetDuration(walk->Duration() * 1.5f);  // a longer walk
+      if (frame == 150) walk->SetLoop(false);                        // no more passes ...
+      if (frame == 151) walk->SetLoop(true);                         // ... and again
+      if (frame == 180) walk->SetTrackTime(3.0 * walk->Duration());  // on an edge again
+      const double before = walk->TrackTime();
       completes = 0;
       engine.RunFrames(1);
-      const double after = walk->trackTime;
-      const double d = walk->duration;
+      const double after = walk->TrackTime();
+      const double d = walk->Duration();
       const double passes = std::floor(after / d) - std::floor(before / d);
-      const int expected = !walk->loop ? (before < d && after >= d ? 1 : 0)
-                                       : static_cast<int>(std::max(0.0, passes));
+      const int expected = !walk->Loop() ? (before < d && after >= d ? 1 : 0)
+                                         : static_cast<int>(std::max(0.0, passes));
       ASSERT_EQ(completes, expected) << "frame " << frame << " from " << before << " to " << after;
     }
+  }
+}
+
+// What the game reads and writes of a figure between frames (its scale, its track's time,
+// scale, duration and loop, its sorting order, a second track or a queued entry beside the walk)
+// shows in the next frame: the walk's time moves by the frame's time times both scales on every
+// frame, through its completions, and stays put once its figure is gone.
+TEST_F(AnimationTest, FigureStepsFromWhatTheGameWroteBetweenFrames) {
+  struct Case {
+    const char* name;
+    std::function<void(SkeletonAnimation&, TrackEntry&)> write;  // at frame 20
+    bool destroy = false;                                        // the figure, at frame 20
+  };
+  const Case cases[] = {
+      {"nothing written", [](SkeletonAnimation&, TrackEntry&) {}},
+      {"figure scale", [](SkeletonAnimation& s, TrackEntry&) { s.SetTimeScale(0.5f); }},
+      {"track scale", [](SkeletonAnimation&, TrackEntry& t) { t.SetTimeScale(-1.5f); }},
+      {"time set", [](SkeletonAnimation&, TrackEntry& t) { t.SetTrackTime(7.1); }},
+      {"duration", [](SkeletonAnimation&, TrackEntry& t) { t.SetDuration(0.05f); }},
+      {"loop off", [](SkeletonAnimation&, TrackEntry& t) { t.SetLoop(false); }},
+      {"second track", [](SkeletonAnimation& s, TrackEntry&) { s.SetAnimation(1, "walk", true); }},
+      {"queued entry",
+       [](SkeletonAnimation& s, TrackEntry&) { s.AddAnimation(0, "walk", true, 9.0f); }},
+      {"sorting order", [](SkeletonAnimation& s, TrackEntry&) { s.SetSortingOrder(7); }},
+      {"figure gone", [](SkeletonAnimation&, TrackEntry&) {}, true},
+  };
+  SkeletonData data;
+  data.name = "Figure";
+  data.animations.emplace("walk", 0.3f);
+  const auto shared = std::make_shared<const SkeletonData>(data);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* holder = engine.CreateObject("Figure");
+    auto* skeleton = holder->AddComponent<SkeletonAnimation>();
+    skeleton->SetData(shared);
+    skeleton->SetSortingOrder(3);
+    std::shared_ptr<TrackEntry> walk = skeleton->SetAnimation(0, "walk", true);
+    ASSERT_TRUE(walk);
+    int completes = 0;
+    walk->onComplete = [&](TrackEntry&) { ++completes; };
+    bool gone = false;
+    for (int frame = 0; frame < 60; ++frame) {
+      if (frame == 20) {
+        c.write(*skeleton, *walk);
+        if (c.destroy) {
+          engine.Destroy(holder);
+          gone = true;
+        }
+      }
+      const double before = walk->TrackTime();
+      const float figureScale = gone ? 0.0f : skeleton->TimeScale();
+      engine.RunFrames(1);
+      const double dt = TicksToSeconds(engine.DeltaTicks());
+      ASSERT_EQ(walk->TrackTime(), gone ? before : before + dt * figureScale * walk->TimeScale())
+          << "frame " << frame;
+      if (!gone) ASSERT_EQ(skeleton->depth, skeleton->SortingOrder()) << "frame " << frame;
+    }
+    EXPECT_GT(completes, 0);
+    if (!gone) engine.Destroy(holder);
+    engine.RunFrames(1);
   }
 }
 
