@@ -58,11 +58,11 @@ class EnemyController {
   bool hasSlows_ = false;
   bool hasPoisons_ = false;
   float moveSpeed = 0.0f;
-  float curDotTime = 0.0f;
-  float dotInterval = 0.0f;
   float amplifyDmgRate = 1.0f;
   float amplifyDmgTime = 0.0f;
   float curamplifyDmgTime = 0.0f;
+  float curDotTime = 0.0f;  // read only while poisons are listed
+  float dotInterval = 0.0f;
   float tableSpeed_ = 0.0f;
   float currentPlayClipTime = -1.0f;
   std::vector<BuffTimeModel> cutSpeedBuffList;

@@ -163,6 +163,7 @@ void EnemyItem::InitData(int order, const EnemyCreatModel& model) {
   InitView();
   // The skill comes before the placement: a flash enemy starts on the middle track.
   enemySkillController.InitEnemySkillData(model, *this);
+  hasSkill_ = enemySkillController.Skill() != nullptr;
   InitRation();
   InitPath(order);
 }
@@ -206,6 +207,7 @@ void EnemyItem::InitRation() {
   } else if (chapter >= 3 && chapter <= 5) {
     rotation.y = 0.0f;
   }
+  shownTurn_ = rotation.y == 0.0f ? Turn::Right : rotation.y == 180.0f ? Turn::Left : Turn::None;
   rotationShown_ = true;
   shownRotation_ = rotation;
   if (engine::GameObject* body = _EnemyTransform.Get()) body->SetLocalEulerAngles(rotation);
@@ -241,9 +243,13 @@ void EnemyItem::InitPath(int order) {
       self.SetPosition(p);
     }
   }
-  if (posIndex < static_cast<int>(path.size())) {
-    transformForward = path[posIndex] - self.Position();
-  }
+  if (posIndex < static_cast<int>(path.size())) SetForward(path[posIndex] - self.Position());
+}
+
+void EnemyItem::SetForward(const engine::Vec3& forward) {
+  transformForward = forward;
+  legDirection_ = forward.Normalized();
+  legTurn_ = TurnOf(forward);
 }
 
 void EnemyItem::AdvanceDelayCounter() {
@@ -264,7 +270,7 @@ void EnemyItem::CustomFixedUpdate() {
   AdvanceDelayCounter();
   enemyController.Step();  // the item's step runs only while the game is not paused
   // An enemy without a skill has nothing to trigger (and its position is not looked at here).
-  if (enemySkillController.Skill() != nullptr) {
+  if (hasSkill_) {
     enemySkillController.TriggerEnemySkill(posIndex, Owner().Position(), false);
   }
   EnemyMove();
@@ -280,9 +286,9 @@ void EnemyItem::EnemyMove() {
   // flag answers for it without a look at the figure every step.
   if (enemyIsDied) return;
   if (totalDelayTime < enemyCreatInterval) return;
-  enemySkillController.ToTriggerEnemySkill();
+  if (hasSkill_) enemySkillController.ToTriggerEnemySkill();
   if (IsDestroyed() || enemyIsDied) return;  // the skill may have ended the walk
-  if (enemySkillController.StopMoving()) {
+  if (hasSkill_ && enemySkillController.StopMoving()) {
     if (!isStopMoving) {
       isStopMoving = true;
       PlayBody("idle");
@@ -298,16 +304,12 @@ void EnemyItem::EnemyMove() {
     return;
   }
   engine::GameObject& self = Owner();
-  // The waypoint and the direction change only at a turn: the track's points (apart in memory
-  // from the enemy) and the square root are not read again on every step.
-  const bool newLeg = legIndex_ != posIndex;
-  if (newLeg) {
+  // The waypoint changes only at a turn, and the direction only with transformForward: the
+  // track's points (apart in memory from the enemy) and the square root are not read again on
+  // every step.
+  if (legIndex_ != posIndex) {
     legIndex_ = posIndex;
     legTarget_ = path[posIndex];
-  }
-  if (newLeg || !(legForward_ == transformForward)) {
-    legForward_ = transformForward;
-    legDirection_ = transformForward.Normalized();
   }
   const engine::Vec3 target = legTarget_;
   const engine::Vec3 dir = legDirection_;
@@ -319,22 +321,31 @@ void EnemyItem::EnemyMove() {
   } else {
     self.SetPosition(self.Position() + dir * step);
   }
-  UpdateRotation(transformForward);
+  ShowTurn(legTurn_);
   // Arrived within 0.01 of the waypoint, as engine::Distance would say: its square root is
   // taken only near the waypoint (further off, the square alone already answers no).
   const engine::Vec3 off = self.Position() - target;
   const float off2 = off.x * off.x + off.y * off.y + off.z * off.z;
   if (off2 < 1.1e-4f && std::sqrt(off2) < 0.01f) {
     ++posIndex;
-    if (posIndex < pathCount_) {
-      transformForward = path[posIndex] - self.Position();
-    }
+    if (posIndex < pathCount_) SetForward(path[posIndex] - self.Position());
   }
 }
 
 void EnemyItem::UpdateRotation(const engine::Vec3& direction) {
-  if (std::fabs(direction.x) <= 0.02f) return;
-  rotation.y = direction.x > 0.0f ? 0.0f : 180.0f;
+  ShowTurn(TurnOf(direction));
+}
+
+EnemyItem::Turn EnemyItem::TurnOf(const engine::Vec3& direction) {
+  if (std::fabs(direction.x) <= 0.02f) return Turn::None;
+  return direction.x > 0.0f ? Turn::Right : Turn::Left;
+}
+
+void EnemyItem::ShowTurn(Turn turn) {
+  // Only this item writes rotation: a turn it already has changes nothing.
+  if (turn == Turn::None || turn == shownTurn_) return;
+  shownTurn_ = turn;
+  rotation.y = turn == Turn::Right ? 0.0f : 180.0f;
   // Only this item turns the figure: it is looked up when the turn differs from the last one
   // it was given, not on every step.
   if (rotationShown_ && shownRotation_ == rotation) return;

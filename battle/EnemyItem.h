@@ -82,8 +82,9 @@ class EnemyItem final : public ItemBase {
   static constexpr float REFREASH_INTERVAL = 0.1f;
 
   // The fields are in the order of what a step reads: the walk, the marks and tints, the
-  // debuffs (the controller's own step state comes first in it), and only then the track, the
-  // layout's parts and the rows: a walking enemy's step reads the item's first four cache lines.
+  // debuffs (the controller's own step state comes first in it), and only then the turn, the
+  // skill, the track, the layout's parts and the rows: a walking enemy's step reads the item's
+  // first three cache lines.
 
   // --- walking state ---
   int posIndex = 0;
@@ -106,27 +107,33 @@ class EnemyItem final : public ItemBase {
   std::uint8_t shade_ = kNoShade;
   std::uint8_t shownShade_ = kNoShade;
   bool bodyHasMaterial_ = false;
-  // The turn last given to the figure (_EnemyTransform).
-  bool rotationShown_ = false;
-  // The walk's leg as last worked out: the waypoint of `legIndex_` (-1: none yet) and the unit
-  // direction of `legForward_`.
+  // A turn of the figure: facing right (rotation.y 0), left (180), or none (keep it).
+  enum class Turn : std::uint8_t { None, Right, Left };
+  Turn shownTurn_ = Turn::None;  // the one rotation.y was last given (None: neither yet)
+  Turn legTurn_ = Turn::None;    // the one transformForward asks for
+  bool hasSkill_ = false;        // enemySkillController has a skill
+  // The walk's leg as last worked out: the waypoint of `legIndex_` (-1: none yet); the unit
+  // direction of transformForward.
   int legIndex_ = -1;
-  float hittedColorTimer = 0.0f;
   std::uint32_t spotIndex_ = EnemySpots::kNoEntry;  // its entry in EnemySpots
   int pathCount_ = 0;                               // path.size(), read on every step
+  float hittedColorTimer = 0.0f;
   engine::Ticks curDelayTicks_ = 0;
   engine::Vec3 legTarget_;
-  engine::Vec3 legForward_;
   engine::Vec3 legDirection_;
+  EnemyController enemyController;  // its own step's state first
 
  public:
-  engine::Vec3 transformForward;
-  engine::Vec3 rotation;
+  engine::Vec3 rotation;  // the figure's turn; written by this item alone (ShowTurn, InitRation)
 
  private:
+  // Where the walk heads (the waypoint less the position at the leg's start): written through
+  // SetForward, which works out the leg's direction and turn with it.
+  engine::Vec3 transformForward;
+  // The turn last given to the figure (_EnemyTransform).
+  bool rotationShown_ = false;
   engine::Vec3 shownRotation_;
   EnemySkillController enemySkillController;
-  EnemyController enemyController;  // its own step's state first
   // The track's points, read at each turn (their count is pathCount_).
   TrackPath path;
 
@@ -181,6 +188,9 @@ class EnemyItem final : public ItemBase {
   void UpdateEnemyDieItem();
   void EnemyDieSprFinished();
   void AdvanceDelayCounter();
+  void SetForward(const engine::Vec3& forward);
+  static Turn TurnOf(const engine::Vec3& direction);
+  void ShowTurn(Turn turn);
   void PlayBody(const char* animation);
 
   EnemyDieController enemyDieController;

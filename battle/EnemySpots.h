@@ -65,9 +65,11 @@ class EnemySpots {
     return At(indexBySlot_[slot], enemy);
   }
   // The same for a reader going through the enemy list in its order: `cursor` (0 for the
-  // list's first enemy) is where the next enemy's entry is looked for first.
+  // list's first enemy) is where the next enemy's entry is looked for first, past the holes
+  // of the enemies destroyed since the table was last emptied.
   static const engine::Vec3* Find(const engine::Handle<engine::GameObject>& enemy,
                                   std::size_t& cursor) {
+    while (cursor < entries_.size() && entries_[cursor].generation == 0) ++cursor;
     const engine::Vec3* position = At(cursor, enemy);
     if (position == nullptr) {
       const std::uint32_t slot = enemy.RawSlot();

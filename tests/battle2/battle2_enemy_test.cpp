@@ -64,6 +64,36 @@ TEST_F(Enemies, AFastEnemyStillTurnsAtEveryWaypointAndArrivesOnce) {
   EXPECT_EQ(hooks->Count("fail"), 1);
 }
 
+// On each of the three tracks, from the first step to the end: a figure walking across faces
+// its way (right: 0, left: 180), and keeps its facing on a leg straight up or down.
+TEST_F(Enemies, AnEnemysFigureFacesTheWayItWalksAcross) {
+  EnemyDataModel fast = Monster(101);
+  fast.MoveSpeed = 4.0f;  // 0.08 world units a step
+  int turns = 0;
+  for (int order : {0, 1, 2}) {
+    engine::Handle<EnemyItem> handle = AddEnemy(fast, order);
+    const int points = static_cast<int>(TrackTransform::GetTrackPath(order).size());
+    engine::Vec3 was = handle->Owner().Position();
+    float facing = handle->_EnemyTransform.Get()->LocalEulerAngles().y;
+    for (int i = 0; i < 500 && handle.Alive() && handle->posIndex < points; ++i) {
+      Steps(1);
+      EnemyItem* e = handle.Get();
+      if (e == nullptr) break;
+      const float dx = e->Owner().Position().x - was.x;
+      if (std::fabs(dx) > 0.01f) {
+        const float want = dx > 0.0f ? 0.0f : 180.0f;
+        turns += want != facing;
+        facing = want;
+      }
+      EXPECT_EQ(e->_EnemyTransform.Get()->LocalEulerAngles().y, facing)
+          << "track " << order << ", step " << i;
+      EXPECT_EQ(e->rotation.y, facing) << "track " << order << ", step " << i;
+      was = e->Owner().Position();
+    }
+  }
+  EXPECT_GT(turns, 0) << "the tracks go both ways across";
+}
+
 TEST_F(Enemies, TwoDeathsInOneStepCompleteTheLevelOnceAfterTheVictoryToast) {
   EnemyItem* a = AddEnemy(101);
   EnemyItem* b = AddEnemy(101);
