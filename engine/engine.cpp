@@ -466,10 +466,19 @@ void Engine::WakeAndRefresh(GameObject& root) {
   std::vector<GameObject*>& stack = lists.stack;
   order.clear();
   stack.assign(1, &root);
+  // The components of a small subtree (a pooled label or bullet) are asked for as the walk
+  // meets their objects, so that their first lines come in side by side, not one hook after
+  // the other.
+  constexpr std::size_t kFetchedComponents = 32;
+  std::size_t fetched = 0;
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     order.emplace_back(o);
+    for (const auto& c : o->components_) {
+      if (fetched++ >= kFetchedComponents) break;
+      __builtin_prefetch(c.get());
+    }
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
   for (const Handle<GameObject>& handle : order) {

@@ -153,19 +153,11 @@ class SnapshotList {
     bool Next() {
       const std::uint64_t later = chunk_->awake & inPass_ & ~((std::uint64_t{2} << j_) - 1);
       j_ = static_cast<unsigned>(std::countr_zero(later));
-      if constexpr (std::is_pointer_v<T>) {
-        // A pass over pointers is a walk over what they point at: the entry a few awake ones
-        // on is asked for now (a hint only: it may be put to sleep before its turn).
-        std::uint64_t ahead = later;
-        for (int k = 0; k < kFetchAhead && ahead != 0; ++k) ahead &= ahead - 1;
-        if (ahead != 0) __builtin_prefetch(chunk_->Items()[std::countr_zero(ahead)]);
-      }
       return later != 0;
     }
 
    private:
     friend class SnapshotList;
-    static constexpr int kFetchAhead = 4;
     SnapshotList* list_;
     Chunk* chunk_;
     std::size_t base_;

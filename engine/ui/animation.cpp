@@ -735,7 +735,9 @@ void SkeletonAnimation::Animate(double dt, double) {
   if (TrackEntry* entry = soleTrack_) {
     const double before = clock_->time;
     const double after = before + dt * timeScale_ * entry->timeScale_;
-    if (StaysInPass(*entry, before, after)) {
+    // A sole track's completion that nobody hears of only moves its time on, as the long way
+    // would.
+    if (StaysInPass(*entry, before, after) || (!entry->onComplete && !onComplete)) {
       clock_->time = after;
       RefreshQuick();
       return;

@@ -131,11 +131,14 @@ class AnimatedList {
     }
   }
 
-  // The engine's running watcher: the entry's bits follow its component.
+  // The engine's running watcher: the entry's bits follow its component (read from the
+  // component, which the engine is looking at anyway, not from the entry).
   static void RunningChanged(Component& c) {
     Animated* a = detail::CastComponent<Animated>(c);
     if (a == nullptr || a->place_ != Animated::Place::Listed) return;
-    Get().Refresh(a->index_);
+    AnimatedList& list = Get();
+    SetBit(list.running_, a->index_, c.IsActiveAndEnabled());
+    SetBit(list.ownerActive_, a->index_, c.Owner().ActiveInHierarchy());
   }
 
  private:
@@ -149,8 +152,10 @@ class AnimatedList {
     void* state;                              // what the quick step reads and writes
     std::uint64_t objectOrder;
     std::uint64_t componentOrder;
-    bool running;      // active and enabled
-    bool ownerActive;  // its object active in the hierarchy
+    // Active and enabled, its object active in the hierarchy: as when it was placed or last
+    // moved (the bits beside the entries are the live ones).
+    bool running;
+    bool ownerActive;
     bool operator<(const Entry& o) const {
       return std::tie(objectOrder, componentOrder) < std::tie(o.objectOrder, o.componentOrder);
     }
@@ -196,14 +201,17 @@ class AnimatedList {
     e.ownerActive = e.component->Owner().ActiveInHierarchy();
   }
 
-  void Refresh(std::size_t i) {
-    Entry& e = entries_[i];
-    ReadState(e);
-    SetBit(running_, i, e.running);
-    SetBit(ownerActive_, i, e.ownerActive);
+  static bool Bit(const std::vector<std::uint64_t>& bits, std::size_t i) {
+    return (bits[i / 64] >> (i % 64) & 1) != 0;
   }
 
   void Place() {
+    if (firstHole_ >= entries_.size() && waiting_.empty()) return;
+    // The entries may move: each takes its live bits along.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      entries_[i].running = Bit(running_, i);
+      entries_[i].ownerActive = Bit(ownerActive_, i);
+    }
     std::size_t from = entries_.size();  // the first entry whose place changed
     if (firstHole_ < entries_.size()) {
       // The entries before the first hole keep their places.
