@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,21 @@ struct PendingRecycle {
 // One queue, for the engine whose routine serves it. Never freed, so that an engine going at
 // exit still finds it.
 struct RecycleQueue {
-  std::vector<PendingRecycle> pending;
+  std::deque<PendingRecycle> pending;
   std::vector<PendingRecycle> due;
   const engine::Engine* servedBy = nullptr;
+  // True while no pending one ends before an earlier one (their ends and frames never fall from
+  // one to the next: labels shown one after the other by game time, the usual case). Then the
+  // due ones are the head of the queue and a frame reads only those; else every one is tested.
+  bool inOrder = true;
+
+  void Add(const PendingRecycle& p) {
+    if (pending.empty()) inOrder = true;
+    if (!pending.empty() && (p.until < pending.back().until || p.frame < pending.back().frame)) {
+      inOrder = false;
+    }
+    pending.push_back(p);
+  }
 };
 RecycleQueue& Queue() {
   static auto* queue = new RecycleQueue;
@@ -70,8 +83,7 @@ void FuncLabel::QueueRecycle() {
   }
   engine::Engine& e = engine::Engine::Current();
   RecycleQueue& queue = Queue();
-  queue.pending.push_back(
-      {this, runs_, e.GameTicks() + engine::WaitTicks(SHOW_TIME), e.FrameCount()});
+  queue.Add({this, runs_, e.GameTicks() + engine::WaitTicks(SHOW_TIME), e.FrameCount()});
   if (queue.servedBy != &e) {
     // None yet, or another engine's (its labels never resolve here).
     std::erase_if(queue.pending, [&](const PendingRecycle& p) { return p.label.Get() == nullptr; });
@@ -95,11 +107,21 @@ engine::Routine FuncLabel::ServeRecycles(engine::Engine& e) {
     co_await engine::NextFrame();
     // The due ones leave the queue first, in their order: a recycle may show a new label.
     queue.due.clear();
-    std::erase_if(queue.pending, [&](const PendingRecycle& p) {
-      const bool due = p.frame < e.FrameCount() && e.GameTicks() >= p.until;
-      if (due) queue.due.push_back(p);
-      return due;
-    });
+    auto isDue = [&e](const PendingRecycle& p) {
+      return p.frame < e.FrameCount() && e.GameTicks() >= p.until;
+    };
+    if (queue.inOrder) {
+      while (!queue.pending.empty() && isDue(queue.pending.front())) {
+        queue.due.push_back(queue.pending.front());
+        queue.pending.pop_front();
+      }
+    } else {
+      std::erase_if(queue.pending, [&](const PendingRecycle& p) {
+        const bool due = isDue(p);
+        if (due) queue.due.push_back(p);
+        return due;
+      });
+    }
     std::vector<PendingRecycle> due;
     due.swap(queue.due);
     for (const PendingRecycle& p : due) {
