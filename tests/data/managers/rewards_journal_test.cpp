@@ -32,6 +32,15 @@ class PendingRewards : public RewardsTest {
     Start(level);
   }
 
+  // A new player on an empty data folder at chapter level `level`.
+  void StartFresh(int level) {
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(nullptr);
+    std::filesystem::remove_all(dataDir_);
+    Open();
+    Start(level);
+  }
+
   // The same, but the game finds its levels where the store left them.
   void KillAndResume() {
     Utils::SingletonRegistry::ResetAll();
@@ -134,11 +143,7 @@ TEST_F(PendingRewards, ABossBoxPaysOnceAndPassesItsLevelOnceWhereverTheRunStoppe
                {"once the window closed", Got::Closed}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Utils::SingletonRegistry::ResetAll();
-    engine::SetPrefs(nullptr);
-    std::filesystem::remove_all(dataDir_);
-    Open();
-    Start(5);
+    StartFresh(5);
     const int gems = Diamonds();
     OpenBoxModel box;
     box.OpenPassBoxReward = true;
@@ -173,12 +178,8 @@ TEST_F(PendingRewards, ABossWinOutlivesAStopBeforeItsBoxOpens) {
   ChapterWindows::Install(nullptr);  // the game's own: they draw the box, the recorder shows it
   for (const bool stop : {false, true}) {  // the open case first: it runs the queued box
     SCOPED_TRACE(stop ? "stopped before the box opened" : "the box opened");
-    Utils::SingletonRegistry::ResetAll();
-    engine::SetPrefs(nullptr);
-    std::filesystem::remove_all(dataDir_);
     windows_->boxes.clear();
-    Open();
-    Start(5);
+    StartFresh(5);
     const int gems = Diamonds();
     Chapter().CompleteThisLevel();
     ASSERT_EQ(Journal().Entries().size(), 1u);
@@ -222,12 +223,8 @@ TEST_F(PendingRewards, AChapterBoxOutlivesAStopBeforeTheMapShowsIt) {
   ChapterWindows::Install(mapWindows);
   for (const bool stop : {false, true}) {  // the open case first: it runs the queued map
     SCOPED_TRACE(stop ? "stopped before the map opened" : "the map opened");
-    Utils::SingletonRegistry::ResetAll();
-    engine::SetPrefs(nullptr);
-    std::filesystem::remove_all(dataDir_);
     mapWindows->drawn.clear();
-    Open();
-    Start(5);
+    StartFresh(5);
     const int gems = Diamonds();
     Chapter().GoToNextLevel();  // as the boss box's closing does
     ASSERT_EQ(Journal().Entries().size(), 1u);
