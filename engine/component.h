@@ -295,6 +295,8 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
   // The type's id is looked up once per type, not per component made.
   static const std::uint32_t typeId = detail::ComponentTypeId(typeid(T));
+  // Components of one type in one stream of the pool.
+  const AllocationStream stream(AllocationStream::ForType(typeId));
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
   return Attach(std::move(component), typeId, detail::BulkStepTag<T>()) != nullptr ? raw : nullptr;

@@ -391,6 +391,8 @@ void Engine::NotifyApplicationQuit() {
 // ==== objects ==================================================================================
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  // Objects of one name (every enemy's root, every enemy's bar) in one stream of the pool.
+  const AllocationStream stream(AllocationStream::ForName(name));
   std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
   GameObject* raw = object.get();
   const std::uint32_t slot = raw->Slot();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -33,7 +34,8 @@ class Object {
   std::uint32_t Generation() const { return generation_; }
 
   // Scene objects and components come from the engine's block pool (engine/internal/
-  // block_pool.h): made one after the other, they sit side by side.
+  // block_pool.h), in the stream an AllocationStream in scope names (0 without one): made one
+  // after the other in one stream, they sit side by side.
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, std::align_val_t align);
   static void operator delete(void* block, std::size_t size) noexcept;
@@ -49,6 +51,27 @@ class Object {
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
   bool destroyed_ = false;
+  std::uint8_t stream_ = 0;  // the block pool's stream it was made in
+};
+
+// The block pool's stream for the scene objects and components made while it is in scope (on
+// this thread): Engine::CreateObject names one per object name, AddComponent one per type.
+class AllocationStream {
+ public:
+  explicit AllocationStream(unsigned stream) : outer_(current_) { current_ = stream; }
+  ~AllocationStream() { current_ = outer_; }
+  AllocationStream(const AllocationStream&) = delete;
+  AllocationStream& operator=(const AllocationStream&) = delete;
+
+  static unsigned Current() { return current_; }
+  // The stream of the objects named `name` / of the components of type id `typeId` (never the
+  // default stream 0; kinds may share one).
+  static unsigned ForName(std::string_view name);
+  static unsigned ForType(std::uint32_t typeId);
+
+ private:
+  static inline thread_local unsigned current_ = 0;
+  unsigned outer_;
 };
 
 // Slot table of the running engine. Generations come from one process-wide counter, so a handle

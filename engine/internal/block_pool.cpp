@@ -60,7 +60,7 @@ struct Pools {
   }
 
   std::mutex mutex;
-  std::array<SizeClass, kClasses> classes;
+  std::array<std::array<SizeClass, kBlockStreams>, kClasses> classes;
   std::byte* reserve = nullptr;
   std::byte* reserveEnd = nullptr;
 };
@@ -78,13 +78,13 @@ std::size_t ClassOf(std::size_t size) {
 
 }  // namespace
 
-void* AllocateBlock(std::size_t size) {
+void* AllocateBlock(std::size_t size, unsigned stream) {
   const std::size_t index = ClassOf(size);
   if (!kPooled || index >= kClasses) return ::operator new (size, std::align_val_t{kBlockAlign});
   const std::size_t blockSize = (index + 1) * kBlockAlign;
   Pools& pools = ThePools();
   std::lock_guard lock(pools.mutex);
-  SizeClass& c = pools.classes[index];
+  SizeClass& c = pools.classes[index][stream % kBlockStreams];
   if (c.free != nullptr) {
     FreeBlockLink* block = c.free;
     c.free = block->next;
@@ -100,7 +100,7 @@ void* AllocateBlock(std::size_t size) {
   return block;
 }
 
-void FreeBlock(void* block, std::size_t size) noexcept {
+void FreeBlock(void* block, std::size_t size, unsigned stream) noexcept {
   if (block == nullptr) return;
   const std::size_t index = ClassOf(size);
   if (!kPooled || index >= kClasses) {
@@ -109,7 +109,7 @@ void FreeBlock(void* block, std::size_t size) noexcept {
   }
   Pools& pools = ThePools();
   std::lock_guard lock(pools.mutex);
-  SizeClass& c = pools.classes[index];
+  SizeClass& c = pools.classes[index][stream % kBlockStreams];
   c.free = ::new (block) FreeBlockLink{c.free};
 }
 
