@@ -54,6 +54,7 @@ struct Field {
   engine::UiSystem ui{engine};
   engine::GameObject* root = nullptr;
   engine::GameObject* bullets = nullptr;
+  engine::GameObject* start = nullptr;  // where FillBullets' bullets start
   EnemyCounter* spawner = nullptr;
   std::vector<OwnedTurretPtr> records;
 
@@ -119,15 +120,18 @@ struct Field {
                                     ->TurretAttributeModelDic()
                                     ->Find(1001)
                                     ->Find(1);
-    engine::GameObject* start = engine.CreateObject("Start", root);
-    start->SetLocalPosition({0.0f, -900.0f, 0.0f});
+    // One start point for the whole run: an object made and destroyed here would be freed in
+    // the timed frame that follows.
+    if (start == nullptr) {
+      start = engine.CreateObject("Start", root);
+      start->SetLocalPosition({0.0f, -900.0f, 0.0f});
+    }
     for (int i = flying; i < count && !enemys.empty(); ++i) {
       engine::GameObject* bullet = PoolManager::Instance().SpwanPoolGo(PoolType::Bullet, {101});
       bullet->SetParent(bullets, false);
       bullet->GetComponent<BaseBulletItem>()->InitBullet(
           enemys[static_cast<std::size_t>(i) % enemys.size()].Get(), *start, row, records.front());
     }
-    engine.Destroy(start);
   }
   // One frame of exactly one fixed step.
   void Step() {
