@@ -110,6 +110,12 @@ struct Field {
       spawner->MakeEnemy(i % 3, i, EnemyCreatModel{tough, 0.0f}, nullptr, 0);
     }
   }
+  // Replaces the enemies that reached the end of their track (after some 50000 steps), so a
+  // long run still measures a crowd of `count`.
+  void TopUpEnemies(int count) {
+    const int now = static_cast<int>(PoolManager::Instance().Enemys().size());
+    if (now < count) AddEnemies(count - now);
+  }
   // Tops the flying bullets up to `count`, each started far from its target.
   void FillBullets(int count) {
     auto& enemys = PoolManager::Instance().Enemys();
@@ -151,6 +157,7 @@ void BM_CrowdedFixedStep(benchmark::State& state) {
   double stepSeconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
+    field.TopUpEnemies(static_cast<int>(state.range(0)));
     field.FillBullets(200);
     state.ResumeTiming();
     const double t0 = workload::ThreadSeconds();
