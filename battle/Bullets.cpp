@@ -87,7 +87,7 @@ void BaseBulletItem::CustomFixedUpdate() {
   if (isShot && OutsideArea(Owner().LocalPosition())) RecycleBullet();
 }
 
-void BaseBulletItem::MoveToward(bool waitFirst) {
+void BaseBulletItem::MoveToward(bool waitFirst, engine::Vec3* heading) {
   if (waitFirst && shotTime > 0.0f) {
     shotTime -= StepSeconds();
     return;
@@ -97,29 +97,20 @@ void BaseBulletItem::MoveToward(bool waitFirst) {
     self.SetPosition(m_targetPos);
     return;
   }
-  if (!SameBits(ownPos_, self.Position()) || !SameBits(ownLocal_, self.LocalPosition()))
-      [[unlikely]] {
-    ReadOwnPositions();
-  }
-  const engine::Vec3 toTarget = m_targetPos - ownPos_;
+  const engine::Vec3 local = self.LocalPosition();
+  const engine::Vec3 toTarget = m_targetPos - self.Position();
   // One length for the direction and the test (Normalized's arithmetic, so the same bits).
   const float length = toTarget.Length();
-  direction = length > 0.0f ? toTarget / length : engine::Vec3::Zero();
+  const engine::Vec3 direction = length > 0.0f ? toTarget / length : engine::Vec3::Zero();
+  if (heading != nullptr) *heading = direction;
   // The step's length in world units; a step that would pass the target ends on it.
   const engine::GameObject* layer = self.Parent();
   const float scale = layer != nullptr ? std::fabs(layer->LossyScale().x) : 1.0f;
   if (length <= BULLET_SPEED * scale) {
     self.SetPosition(m_targetPos);
-    ownLocal_ = self.LocalPosition();
   } else {
-    ownLocal_ = ownLocal_ + direction * BULLET_SPEED;
-    self.SetLocalPosition(ownLocal_);
+    self.SetLocalPosition(local + direction * BULLET_SPEED);
   }
-}
-
-[[gnu::noinline]] void BaseBulletItem::ReadOwnPositions() {
-  ownPos_ = Owner().Position();
-  ownLocal_ = Owner().LocalPosition();
 }
 
 [[gnu::noinline]] void BaseBulletItem::ReadTargetPosition(const engine::GameObject& target) {
@@ -132,9 +123,8 @@ void BaseBulletItem::UpdateBulletPos() {
 
 bool BaseBulletItem::CheckHit() {
   if (isHited) return false;
-  // Where the move left the object: the next step's start.
-  ownPos_ = Owner().Position();
-  const engine::Vec3 apart = ownPos_ - m_targetPos;
+  // Where the move left the object.
+  const engine::Vec3 apart = Owner().Position() - m_targetPos;
   // Far off by a wide margin (nearly every step): no root needed to tell.
   if (apart.SqrLength() > 2.0f * HIT_DISTANCE * HIT_DISTANCE) return false;
   if (apart.Length() < HIT_DISTANCE) {
@@ -208,7 +198,7 @@ void TrackBullet::OnItemEnable() {
 }
 
 void TrackBullet::UpdateBulletPos() {
-  MoveToward(true);
+  MoveToward(true, &direction);
   // Turned along the flight: the picture's up axis points where the bullet goes.
   if (direction.SqrLength() > 0.0f) {
     const float angle = std::atan2(direction.y, direction.x) * 57.29578f - 90.0f;

@@ -50,6 +50,17 @@ enum class BulletType {
 };
 
 class BaseBulletItem : public ItemBase {
+ protected:
+  // What every flight step reads and writes comes first, on the component's second cache line
+  // (right after the item's header); the rest is read at the start and the hit.
+  bool isShot = false;
+  bool isHited = false;
+  bool spriteShown_ = false;  // what the flight last switched `bulletSprite` to
+  float shotTime = 0.1f;
+  float showTime = 0.12f;
+  engine::Handle<engine::GameObject> m_target;
+  engine::Vec3 m_targetPos;
+
  public:
   static constexpr float BULLET_SPEED = 30.0f;
   static constexpr float HIT_DISTANCE = 0.03f;
@@ -79,30 +90,16 @@ class BaseBulletItem : public ItemBase {
   // False without frames.
   bool PlayHitAnim(engine::SpriteAnimation* anim);
   virtual void OnHitAnimEnd() {}
-  void MoveToward(bool waitFirst);
+  // One step toward m_targetPos (after the first wait when `waitFirst`); `heading`, when given,
+  // takes the direction of a step that moved.
+  void MoveToward(bool waitFirst, engine::Vec3* heading = nullptr);
 
  private:
-  // The slow ways of the flight step's reads (out of line, so that the usual step computes from
-  // its own fields while the object's answer is only compared).
-  void ReadOwnPositions();
+  // The slow way of the target's position (out of line, so that the usual step computes from
+  // the dense table while the object's answer is only compared).
   void ReadTargetPosition(const engine::GameObject& target);
 
  protected:
-  // What every flight step reads sits side by side (after the component's header); the hit's
-  // row and record, read only at the hit, come after it.
-  engine::Handle<engine::GameObject> m_target;
-  engine::Vec3 m_targetPos;
-  engine::Vec3 direction;
-  // The object's world and local positions as the last step left them. The step works from
-  // these and checks them against the object bit for bit (a check that runs beside the
-  // arithmetic rather than before it); any difference reads the object again.
-  engine::Vec3 ownPos_;
-  engine::Vec3 ownLocal_;
-  bool isShot = false;
-  bool isHited = false;
-  bool spriteShown_ = false;  // what the flight last switched `bulletSprite` to
-  float shotTime = 0.1f;
-  float showTime = 0.12f;
   std::uint64_t flight_ = 0;
   std::uint64_t animFlight_ = 0;                        // the flight of the latest hit animation
   engine::Handle<engine::SpriteAnimation> hookedAnim_;  // whose end callback is ours
@@ -128,6 +125,9 @@ class TrackBullet : public BaseBulletItem {
  protected:
   void OnItemEnable() override;
   void OnHitAnimEnd() override;
+
+ private:
+  engine::Vec3 direction;  // of the last step that moved: the picture turns along it
 };
 
 class BombBullet : public BaseBulletItem {

@@ -54,6 +54,7 @@ struct Field {
   engine::UiSystem ui{engine};
   engine::GameObject* root = nullptr;
   engine::GameObject* bullets = nullptr;
+  engine::GameObject* start = nullptr;  // where FillBullets' bullets start
   EnemyCounter* spawner = nullptr;
   std::vector<OwnedTurretPtr> records;
 
@@ -109,6 +110,12 @@ struct Field {
       spawner->MakeEnemy(i % 3, i, EnemyCreatModel{tough, 0.0f}, nullptr, 0);
     }
   }
+  // Replaces the enemies that reached the end of their track (after some 50000 steps), so a
+  // long run still measures a crowd of `count`.
+  void TopUpEnemies(int count) {
+    const int now = static_cast<int>(PoolManager::Instance().Enemys().size());
+    if (now < count) AddEnemies(count - now);
+  }
   // Tops the flying bullets up to `count`, each started far from its target.
   void FillBullets(int count) {
     auto& enemys = PoolManager::Instance().Enemys();
@@ -119,15 +126,18 @@ struct Field {
                                     ->TurretAttributeModelDic()
                                     ->Find(1001)
                                     ->Find(1);
-    engine::GameObject* start = engine.CreateObject("Start", root);
-    start->SetLocalPosition({0.0f, -900.0f, 0.0f});
+    // One start point for the whole run: an object made and destroyed here would be freed in
+    // the timed frame that follows.
+    if (start == nullptr) {
+      start = engine.CreateObject("Start", root);
+      start->SetLocalPosition({0.0f, -900.0f, 0.0f});
+    }
     for (int i = flying; i < count && !enemys.empty(); ++i) {
       engine::GameObject* bullet = PoolManager::Instance().SpwanPoolGo(PoolType::Bullet, {101});
       bullet->SetParent(bullets, false);
       bullet->GetComponent<BaseBulletItem>()->InitBullet(
           enemys[static_cast<std::size_t>(i) % enemys.size()].Get(), *start, row, records.front());
     }
-    engine.Destroy(start);
   }
   // One frame of exactly one fixed step.
   void Step() {
@@ -147,6 +157,7 @@ void BM_CrowdedFixedStep(benchmark::State& state) {
   double stepSeconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
+    field.TopUpEnemies(static_cast<int>(state.range(0)));
     field.FillBullets(200);
     state.ResumeTiming();
     const double t0 = workload::ThreadSeconds();

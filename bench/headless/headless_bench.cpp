@@ -24,6 +24,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui/desktop.h"
+#include "shell/GameManager.h"
 #include "shell/GameStart.h"
 #include "shell/PoolManager.h"
 #include "shell/SceneLevelManager.h"
@@ -281,6 +282,9 @@ std::vector<Frame> Play(double seconds, double* wallSeconds, std::vector<double>
   engine::Prefs().Save();
   *wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Utils::SingletonRegistry::ResetAll();
+  // The game starts once per process; the next run (another benchmark, a repetition) starts
+  // its own game, as the start-up tests do.
+  GameExcution::InitState::IsInit = false;
   engine::SetPrefs(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
