@@ -218,6 +218,8 @@ void FuncLabel::TakeOverTweens() {
   take(2, alpha, Kind::Alpha, {alpha != nullptr ? alpha->from : 0.0f, 0.0f, 0.0f},
        {alpha != nullptr ? alpha->to : 0.0f, 0.0f, 0.0f});
   step_.motions = Shared(motions);
+  step_.quick = step_.plain && std::none_of(panels_.begin(), panels_.end(),
+                                            [](const auto& p) { return p.Get() != nullptr; });
   // The step fetches what it moves ahead of its turn.
   if (motions[0].kind != Kind::None) {
     if (auto* moved = static_cast<engine::GameObject*>(step_.targets[0].Get())) {
@@ -254,20 +256,21 @@ void FuncLabel::ShowStart() {
   }
 }
 
-void FuncLabel::Write(std::size_t i, float factor) {
+void FuncLabel::Write(const StepState& s, std::size_t i, float factor,
+                      const engine::Handle<engine::Panel>& panel) {
   // The tweens' own arithmetic, so every frame shows the same bits.
   using Kind = Motion::Kind;
-  const Motion& m = (*step_.motions)[i];
+  const Motion& m = (*s.motions)[i];
   if (m.kind == Kind::Alpha) {
     const float a = m.from.x * (1.0f - factor) + m.to.x * factor;
-    if (auto* w = static_cast<engine::Widget*>(step_.targets[i].Get())) {
+    if (auto* w = static_cast<engine::Widget*>(s.targets[i].Get())) {
       w->color.a = a;
-    } else if (engine::Panel* p = panels_[i].Get()) {
+    } else if (engine::Panel* p = panel.Get()) {
       p->alpha = a;
     }
     return;
   }
-  auto* o = static_cast<engine::GameObject*>(step_.targets[i].Get());
+  auto* o = static_cast<engine::GameObject*>(s.targets[i].Get());
   if (o == nullptr) return;
   const engine::Vec3 v = m.from * (1.0f - factor) + m.to * factor;
   switch (m.kind) {
@@ -285,24 +288,43 @@ void FuncLabel::Write(std::size_t i, float factor) {
   }
 }
 
+engine::Animated::DirectStep FuncLabel::Direct() {
+  // The label's step reads its step line and writes its text's object and widget: the line and
+  // the widget are fetched well ahead, the object (the hint) nearer.
+  return {&StepLabel, _FuncLabel.Get(), &QuickStep, &step_};
+}
+
 void FuncLabel::StepLabel(engine::Animated& a, double dt, double unscaledDt) {
   static_cast<FuncLabel&>(a).FuncLabel::Animate(dt, unscaledDt);
+}
+
+bool FuncLabel::QuickStep(void* state, double dt) {
+  auto& s = *static_cast<StepState*>(state);
+  if (!s.quick) return false;
+  static const std::array<engine::Handle<engine::Panel>, 3> kNoPanels{};
+  StepPlain(s, dt, kNoPanels);
+  return true;
+}
+
+void FuncLabel::StepPlain(StepState& s, double dt,
+                          const std::array<engine::Handle<engine::Panel>, 3>& panels) {
+  // A once-forward timeline without delay or curve: t = clamp(elapsed / duration, 0, 1), the
+  // end reached within the timeline's snap of it.
+  s.elapsed += dt;
+  for (std::size_t i = 0; i < s.running.size(); ++i) {
+    if (!s.running[i]) continue;
+    const double length = (*s.motions)[i].duration;
+    const bool finished = s.elapsed >= length - engine::TweenTimeline::kSnap;
+    const double at = finished ? length : s.elapsed;
+    Write(s, i, static_cast<float>(std::clamp(at / length, 0.0, 1.0)), panels[i]);
+    if (finished) s.running[i] = false;
+  }
 }
 
 void FuncLabel::Animate(double dt, double unscaledDt) {
   StepState& s = step_;
   if (s.plain) {
-    // A once-forward timeline without delay or curve: t = clamp(elapsed / duration, 0, 1), the
-    // end reached within the timeline's snap of it.
-    s.elapsed += dt;
-    for (std::size_t i = 0; i < s.running.size(); ++i) {
-      if (!s.running[i]) continue;
-      const double length = (*s.motions)[i].duration;
-      const bool finished = s.elapsed >= length - engine::TweenTimeline::kSnap;
-      const double at = finished ? length : s.elapsed;
-      Write(i, static_cast<float>(std::clamp(at / length, 0.0, 1.0)));
-      if (finished) s.running[i] = false;
-    }
+    StepPlain(s, dt, panels_);
     return;
   }
   for (std::size_t i = 0; i < s.running.size(); ++i) {

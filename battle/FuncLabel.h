@@ -49,6 +49,9 @@ class FuncLabel : public ItemBase, public engine::Animated {
   // timeline would count; others step their own timelines.
   struct alignas(64) StepState {
     bool plain = true;
+    // Plain, and a fade (if any) goes to a widget: the animation pass's quick step serves every
+    // frame from this line alone (no panel kept beside the timelines to look at).
+    bool quick = false;
     std::array<bool, 3> running{};
     double elapsed = 0.0;
     const Motions* motions = nullptr;  // set at the first show
@@ -73,7 +76,7 @@ class FuncLabel : public ItemBase, public engine::Animated {
   void RecycleFuncLabel();
 
   void Animate(double dt, double unscaledDt) override;
-  DirectStep Direct() override { return {&StepLabel, &step_}; }
+  DirectStep Direct() override;
 
  protected:
   void OnItemStart() override {}
@@ -82,6 +85,12 @@ class FuncLabel : public ItemBase, public engine::Animated {
  private:
   static engine::Routine ServeRecycles(engine::Engine& e);
   static void StepLabel(engine::Animated& a, double dt, double unscaledDt);
+  static bool QuickStep(void* state, double dt);
+  // A plain step: the shared clock moves on by `dt`, each running motion writes its value.
+  static void StepPlain(StepState& s, double dt,
+                        const std::array<engine::Handle<engine::Panel>, 3>& panels);
+  static void Write(const StepState& s, std::size_t i, float factor,
+                    const engine::Handle<engine::Panel>& panel);
   // The kept set equal to `motions`, kept now when there is none.
   static const Motions* Shared(const Motions& motions);
   void QueueRecycle();
@@ -91,7 +100,7 @@ class FuncLabel : public ItemBase, public engine::Animated {
   // Starts the motions over and shows their start values.
   void StartMotions();
   void ShowStart();
-  void Write(std::size_t i, float factor);
+  void Write(std::size_t i, float factor) { Write(step_, i, factor, panels_[i]); }
 
   bool tweensTaken_ = false;
   std::array<engine::TweenTimeline, 3> timelines_;

@@ -161,6 +161,33 @@ TEST_F(Battle2Test, ADamageNumberMovesExactlyAsItsLayoutsTweensWouldOnEveryFrame
   }
 }
 
+// A label whose text has no widget fades the text's panel instead, as its tween would.
+TEST_F(Battle2Test, ADamageNumberWithoutAWidgetFadesItsPanelAsItsTweenWould) {
+  MakeSpawner();
+  world->Frames(2);
+  spawner->StopAllRoutines();
+  EnemyItem* e = AddEnemy(101, 0, 100.0f);
+  const Json layout = Json::parse(R"({"name": "PanelLabel",
+    "components": [{"type": "FuncLabel", "_TweenAlpha": {"ref": "Text"}}],
+    "children": [{"name": "Text", "components": [{"type": "Panel"},
+      {"type": "TweenAlpha", "from": 1, "to": 0.2, "duration": 0.35}]}]})");
+  engine::GameObject* shown = engine::Layouts::Instantiate(layout, labelLayer, "PanelLabel");
+  engine::GameObject* reference = engine::Layouts::Instantiate(layout, labelLayer, "Yardstick");
+  auto* panel = shown->FindChild("Text")->GetComponent<engine::Panel>();
+  auto* refPanel = reference->FindChild("Text")->GetComponent<engine::Panel>();
+  auto* refTween = reference->FindChild("Text")->GetComponent<engine::TweenAlpha>();
+  shown->GetComponent<FuncLabel>()->UpdateLabel("5", e->Owner(), TurretType::Threepeater,
+                                                FuncLabelType::DamageLabel);
+  refTween->ResetToBeginning();
+  refTween->PlayForward();
+  EXPECT_EQ(panel->alpha, 1.0f);
+  for (int frame = 1; frame <= 12; ++frame) {
+    world->Frames(1);
+    EXPECT_EQ(panel->alpha, refPanel->alpha) << "frame " << frame;
+  }
+  EXPECT_LT(panel->alpha, 1.0f);
+}
+
 // The labels' return to the pool keeps to a routine's timed wait started beside each: the same
 // frame, in the order shown; one switched off meanwhile is not returned at all.
 TEST_F(Battle2Test, DamageNumbersGoBackWhenAWaitOfTheirTimeEndsInTheOrderShown) {
