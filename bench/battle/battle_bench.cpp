@@ -61,7 +61,8 @@ struct Field {
   Field() {
     Utils::SingletonRegistry::ResetAll();
     engine::SetPrefs(engine::MakeMemoryPreferences());
-    engine::SetAudio(std::make_unique<engine::NullAudio>());
+    // As the headless game: sounds go nowhere and no list of them is kept.
+    engine::SetAudio(std::make_unique<engine::NullAudio>(false));
     BattleHooks::Install(std::make_shared<QuietHooks>());
     BuildShellSceneObjects();
     EconomyManagers::InstallFactories();
