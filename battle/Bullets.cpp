@@ -136,7 +136,9 @@ bool BaseBulletItem::CheckHit() {
 
 bool BaseBulletItem::Hit(engine::GameObject& enemy) const {
   EnemyItem* item = enemy.GetComponent<EnemyItem>();
-  if (item == nullptr || !m_stateModel || !m_stateModel->OwnedTurretData) return false;
+  if (item == nullptr) return false;
+  item->PrepareHit();  // fetched while the tower's record is read and the damage worked out
+  if (!m_stateModel || !m_stateModel->OwnedTurretData) return false;
   item->HitDamage(m_model, *m_stateModel->OwnedTurretData);
   return true;
 }
@@ -246,6 +248,12 @@ bool BombBullet::HitTarget() {
       (AttributeCardUtils::GetAttributeNumber(BLAST_CARD) + 1.0f) * m_model.ScatteringRadius;
   const engine::Vec3 here = Owner().Position();
   auto& enemys = PoolManager::Instance().Enemys();
+  // The enemies in the blast ask for their memory first (the same test, changing nothing).
+  for (const engine::Handle<engine::GameObject>& handle : enemys) {
+    const engine::GameObject* enemy = handle.Get();
+    if (enemy == nullptr || !(engine::Distance(enemy->Position(), here) < radius)) continue;
+    if (const EnemyItem* item = enemy->GetComponent<EnemyItem>()) item->PrepareHit();
+  }
   // By index against the current length: children listed by this blast's kills are tested too.
   for (std::size_t i = 0; i < enemys.size(); ++i) {
     engine::GameObject* enemy = enemys[i].Get();

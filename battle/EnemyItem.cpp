@@ -415,6 +415,17 @@ void EnemyItem::HitDamage(const TurretAttributeModel& row, const TurretDataModel
   if (engine::SkeletonAnimation* body = skeletonAnimation.Get()) body->Kick({1.12f, 0.86f}, 0.18f);
 }
 
+void EnemyItem::PrepareHit() const {
+  const auto* state = reinterpret_cast<const char*>(&enemyController);
+  for (std::size_t at = 0; at < sizeof(EnemyController); at += 64) __builtin_prefetch(state + at);
+  __builtin_prefetch(skeletonAnimation.Get());
+  if (const HpSlider* bar = _HpSlider.Get()) {
+    if (const engine::Slider* slider = bar->_EnemyHpSlider.Get()) {
+      __builtin_prefetch(slider->foreground.Get());
+    }
+  }
+}
+
 void EnemyItem::ShowFuncLabel(const std::string& text, TurretType type, FuncLabelType labelType) {
   engine::GameObject* label =
       PoolManager::Instance().SpwanPoolGo(PoolType::FuncLabel, {static_cast<int>(labelType)});

@@ -155,6 +155,10 @@ class EnemyItem final : public ItemBase {
 
   void InitData(int order, const EnemyCreatModel& model);
   void HitDamage(const TurretAttributeModel& row, const TurretDataModel& tower);
+  // Asks for the memory a hit on this enemy reads (its damage state, its figure, its bar) and
+  // changes nothing: a blast that hits several enemies asks for all of them before the first
+  // hit, so that their reads are fetched side by side rather than one enemy after another.
+  void PrepareHit() const;
   void EnemyArrivedEnd();
   void UpdateRotation(const engine::Vec3& direction);
   void EnemyDie();

@@ -332,6 +332,7 @@ class SqlitePreferences final : public MapPreferences {
     writer_->Submit(TakePending());
   }
   std::string SaveFailure() const override { return writer_->Failure(); }
+  void WaitForBackground() override { writer_->Flush(); }
   bool Backup() override {
     writer_->Flush();
     if (!writer_->Failure().empty()) return false;  // the file may be behind memory

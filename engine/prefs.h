@@ -43,6 +43,9 @@ class Preferences {
   virtual void SaveInBackground() { Save(); }
   // Why the latest Save failed ("disk full", SQLite's reason); empty once a Save succeeds.
   virtual std::string SaveFailure() const { return {}; }
+  // Waits until the commits handed over by SaveInBackground are done (SaveFailure then tells
+  // the latest outcome), without a commit of its own.
+  virtual void WaitForBackground() {}
   // Copies what is saved on disk (not the pending writes) to the last good copy; false when that
   // failed (logged). The memory backend keeps no copy.
   virtual bool Backup() { return true; }

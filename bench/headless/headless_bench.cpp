@@ -79,6 +79,7 @@ class TimedPrefs final : public engine::Preferences {
   }
   void SaveInBackground() override { inner_->SaveInBackground(); }
   std::string SaveFailure() const override { return inner_->SaveFailure(); }
+  void WaitForBackground() override { inner_->WaitForBackground(); }
   bool Backup() override { return inner_->Backup(); }
   void BackupInBackground() override { inner_->BackupInBackground(); }
 

@@ -197,6 +197,18 @@ TEST(SqlitePrefs, BackgroundSavesLandInOrderAndAFailedOneIsRetried) {
       blocker.Exec("ROLLBACK");
     }
     EXPECT_EQ(RawDb(backup).One("SELECT value FROM prefs WHERE key = 'a'"), "2");
+    {
+      // Waiting for the writer tells its outcome and commits nothing of its own.
+      RawDb blocker(file);
+      ASSERT_EQ(blocker.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+      engine::LogCapture log;
+      p.SaveInBackground();
+      p.WaitForBackground();
+      EXPECT_FALSE(p.SaveFailure().empty());
+      blocker.Exec("ROLLBACK");
+      p.WaitForBackground();
+      EXPECT_FALSE(p.SaveFailure().empty());
+    }
     p.SetString("c", "4");
     p.SaveInBackground();  // carries the failed "a" along
     p.Save();

@@ -13,10 +13,13 @@ namespace e2e_test {
 namespace {
 
 // Plays `seconds` a second at a time; how often the "cannot save" toast came up meanwhile.
+// Before each second the store's writer finishes what it was handed, as it would at the game's
+// real pace (a test plays a second in a few milliseconds, far quicker than a busy disk).
 int CannotSaveToasts(GameRun& run, int seconds) {
   int shown = 0;
   bool showing = false;
   for (int s = 0; s < seconds; ++s) {
+    engine::Prefs().WaitForBackground();
     run.Frames(60);
     bool now = false;
     for (ToastView* toast : engine::Engine::Current().FindObjectsOfType<ToastView>()) {
@@ -38,11 +41,13 @@ TEST_F(EndToEnd, AFullDiskIsToldOnceUntilASaveSucceeds) {
 
   vfs.DiskFull(true);
   EXPECT_EQ(CannotSaveToasts(run, 90), 1) << "told once over four failed saves";
+  engine::Prefs().WaitForBackground();
   EXPECT_EQ(engine::Prefs().SaveFailure(), "disk full");
   EXPECT_GE(log.Errors().size(), 2u);
 
   vfs.DiskFull(false);
   EXPECT_EQ(CannotSaveToasts(run, 45), 0);
+  engine::Prefs().WaitForBackground();
   EXPECT_EQ(engine::Prefs().SaveFailure(), "");
   vfs.DiskFull(true);
   EXPECT_EQ(CannotSaveToasts(run, 45), 1) << "told again after a save went through";
