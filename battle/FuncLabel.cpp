@@ -83,7 +83,7 @@ void FuncLabel::QueueRecycle() {
   }
   engine::Engine& e = engine::Engine::Current();
   RecycleQueue& queue = Queue();
-  queue.Add({this, runs_, e.GameTicks() + engine::WaitTicks(SHOW_TIME), e.FrameCount()});
+  queue.Add({this, step_.runs, e.GameTicks() + engine::WaitTicks(SHOW_TIME), e.FrameCount()});
   if (queue.servedBy != &e) {
     // None yet, or another engine's (its labels never resolve here).
     std::erase_if(queue.pending, [&](const PendingRecycle& p) { return p.label.Get() == nullptr; });
@@ -126,7 +126,7 @@ engine::Routine FuncLabel::ServeRecycles(engine::Engine& e) {
     due.swap(queue.due);
     for (const PendingRecycle& p : due) {
       FuncLabel* label = p.label.Get();
-      if (label == nullptr || label->runs_ != p.run) continue;
+      if (label == nullptr || label->step_.runs != p.run) continue;
       e.Guard("label recycle", label, [label] { label->RecycleFuncLabel(); });
     }
     due.clear();

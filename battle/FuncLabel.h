@@ -58,6 +58,9 @@ class FuncLabel : public ItemBase, public engine::Animated {
     // Per motion: the object moved or scaled, or the widget faded (the object's first widget;
     // none: the fade goes to the panel kept beside the timelines).
     std::array<engine::Handle<engine::Object>, 3> targets;
+    // Counts the label's stops: a recycle queued before the last one is dropped. Kept on this
+    // line, which the show, the stop and the recycling read anyway.
+    std::uint64_t runs = 0;
   };
   StepState step_;
 
@@ -80,7 +83,7 @@ class FuncLabel : public ItemBase, public engine::Animated {
 
  protected:
   void OnItemStart() override {}
-  void OnDisable() override { ++runs_; }
+  void OnDisable() override { ++step_.runs; }
 
  private:
   static engine::Routine ServeRecycles(engine::Engine& e);
@@ -106,7 +109,4 @@ class FuncLabel : public ItemBase, public engine::Animated {
   std::array<engine::TweenTimeline, 3> timelines_;
   std::array<bool, 3> ignoreTimeScale_{};
   std::array<engine::Handle<engine::Panel>, 3> panels_;  // faded when the object has no widget
-
-  // Counts the label's stops: a recycle queued before the last one is dropped.
-  std::uint64_t runs_ = 0;
 };
