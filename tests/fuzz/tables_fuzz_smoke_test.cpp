@@ -4,53 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "fuzz/fuzz_smoke.h"
 #include "fuzz/table_input.h"
 
 namespace {
 
 std::vector<std::string> ShippedTables() {
-  std::vector<std::string> texts;
-  for (const auto& entry : std::filesystem::directory_iterator(
-           std::filesystem::path(MERGETD_RESOURCE_DIR) / "CSVData" / "Main")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    texts.push_back(text.str());
-  }
-  return texts;
-}
-
-std::string Mutate(std::string text, std::mt19937& random) {
-  static const std::string kPieces[] = {",", "\n",    "\r\n",         ";",
-                                        "-", "1e999", "nan",          "99999999999",
-                                        "|", ":",     "\xEF\xBB\xBF", std::string(1, '\0')};
-  const int edits = 1 + static_cast<int>(random() % 8);
-  for (int i = 0; i < edits && !text.empty(); ++i) {
-    const std::size_t at = random() % text.size();
-    switch (random() % 4) {
-      case 0:
-        text[at] = static_cast<char>(random());
-        break;
-      case 1:
-        text.erase(at, random() % 64);
-        break;
-      case 2:
-        text.insert(at, kPieces[random() % std::size(kPieces)]);
-        break;
-      default:
-        text.insert(at, text.substr(random() % text.size(), random() % 128));
-        break;
-    }
-  }
-  return text;
+  return fuzz_smoke::FilesIn(std::filesystem::path(MERGETD_RESOURCE_DIR) / "CSVData" / "Main");
 }
 
 TEST(TableFuzzSmoke, ShippedAndMutatedTablesOnlyEverFailAsTableErrors) {
@@ -62,7 +29,7 @@ TEST(TableFuzzSmoke, ShippedAndMutatedTablesOnlyEverFailAsTableErrors) {
   for (const std::string& text : tables) {
     fuzz::ReadTableInput(text);
     ++inputs;
-    for (int i = 0; i < 60; ++i, ++inputs) fuzz::ReadTableInput(Mutate(text, random));
+    for (int i = 0; i < 60; ++i, ++inputs) fuzz::ReadTableInput(fuzz_smoke::Mutate(text, random));
   }
   std::printf("[ FIGURE   ] %d table inputs read\n", inputs);
 }
