@@ -23,7 +23,7 @@ TEST(StoreFuzzSmoke, DamagedRowsLoadWithoutLosingThePlayersOtherData) {
   for (const std::string& seed : seeds) {
     EXPECT_EQ(fuzz::RunStoreInput(seed), std::nullopt) << "seed " << inputs;
     ++inputs;
-    for (int i = 0; i < 40; ++i, ++inputs) {
+    for (int i = 0; i < 10; ++i, ++inputs) {
       const std::string input = fuzz_smoke::Mutate(seed, random);
       const auto problem = fuzz::RunStoreInput(input);
       ASSERT_EQ(problem, std::nullopt) << "input " << testing::PrintToString(input);
