@@ -76,6 +76,7 @@ inline constexpr StoreRow kStoreRows[] = {
     {"DiamondCount", false},
     {"GamePlayTime", false},
     {"UserId", false},
+    {"InstallVersion", false},
 };
 
 // The sound player around the damaged row: key text, plain text, and whether it is a currency.
@@ -87,6 +88,7 @@ struct PlayerValue {
 };
 inline constexpr PlayerValue kPlayer[] = {
     {"UserId", false, "player_7"},
+    {"InstallVersion", false, "1.1.0"},
     {"DiamondCount", false, "56", true},
     {"DiamondTotalAcquire", false, "80", true},
     {"UserCurrentCoins", true, "1234", true},
