@@ -10,21 +10,22 @@
 
 #include "engine/log.h"
 #include "fuzz/client_answer_input.h"
-#include "fuzz/fuzz_smoke.h"
+#include "fuzz/mutate.h"
+#include "fuzz/seeds.h"
 
 namespace {
 
 TEST(ClientFuzzSmoke, SeedsAndMutatedAnswersAreReadForWhatTheyAre) {
   engine::LogCapture quiet;
   std::mt19937 random(2026);
-  const auto seeds = fuzz_smoke::Seeds("client");
+  const auto seeds = fuzz::Seeds("client");
   ASSERT_FALSE(seeds.empty());
   int inputs = 0;
   for (const std::string& seed : seeds) {
     EXPECT_EQ(fuzz::RunClientAnswer(seed), std::nullopt) << "seed " << inputs;
     ++inputs;
     for (int i = 0; i < 300; ++i, ++inputs) {
-      const std::string input = fuzz_smoke::Mutate(seed, random);
+      const std::string input = fuzz::Mutate(seed, random, fuzz::kJsonPieces);
       const auto problem = fuzz::RunClientAnswer(input);
       ASSERT_EQ(problem, std::nullopt) << "input " << testing::PrintToString(input);
     }

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "engine/log.h"
-#include "fuzz/fuzz_smoke.h"
+#include "fuzz/mutate.h"
+#include "fuzz/seeds.h"
 #include "fuzz/store_input.h"
 
 namespace {
@@ -17,14 +18,14 @@ namespace {
 TEST(StoreFuzzSmoke, DamagedRowsLoadWithoutLosingThePlayersOtherData) {
   engine::LogCapture quiet;
   std::mt19937 random(2027);
-  const auto seeds = fuzz_smoke::Seeds("store");
+  const auto seeds = fuzz::Seeds("store");
   ASSERT_FALSE(seeds.empty());
   int inputs = 0;
   for (const std::string& seed : seeds) {
     EXPECT_EQ(fuzz::RunStoreInput(seed), std::nullopt) << "seed " << inputs;
     ++inputs;
     for (int i = 0; i < 10; ++i, ++inputs) {
-      const std::string input = fuzz_smoke::Mutate(seed, random);
+      const std::string input = fuzz::Mutate(seed, random, fuzz::kJsonPieces);
       const auto problem = fuzz::RunStoreInput(input);
       ASSERT_EQ(problem, std::nullopt) << "input " << testing::PrintToString(input);
     }

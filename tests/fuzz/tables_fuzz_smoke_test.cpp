@@ -4,20 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <random>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
-#include "fuzz/fuzz_smoke.h"
+#include "fuzz/mutate.h"
 #include "fuzz/table_input.h"
 
 namespace {
 
 std::vector<std::string> ShippedTables() {
-  return fuzz_smoke::FilesIn(std::filesystem::path(MERGETD_RESOURCE_DIR) / "CSVData" / "Main");
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(MERGETD_RESOURCE_DIR) / "CSVData" / "Main")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    texts.push_back(text.str());
+  }
+  return texts;
 }
 
 TEST(TableFuzzSmoke, ShippedAndMutatedTablesOnlyEverFailAsTableErrors) {
@@ -29,7 +37,7 @@ TEST(TableFuzzSmoke, ShippedAndMutatedTablesOnlyEverFailAsTableErrors) {
   for (const std::string& text : tables) {
     fuzz::ReadTableInput(text);
     ++inputs;
-    for (int i = 0; i < 60; ++i, ++inputs) fuzz::ReadTableInput(fuzz_smoke::Mutate(text, random));
+    for (int i = 0; i < 60; ++i, ++inputs) fuzz::ReadTableInput(fuzz::Mutate(text, random));
   }
   std::printf("[ FIGURE   ] %d table inputs read\n", inputs);
 }

@@ -96,6 +96,38 @@ TEST_F(ServerFrame, LogsOneLinePerRequestWithoutQueryOrBody) {
   EXPECT_EQ(lines[0].find("Zed"), std::string::npos);
 }
 
+// Answered in-process: the method and the decoded path of a request are logged, so a control
+// byte in them must not end the line and let a peer write a line of its own.
+TEST(ServerLog, ARequestCannotBreakItsLogLine) {
+  std::vector<std::string> lines;
+  server::ServerOptions options;
+  options.dbPath = ":memory:";
+  options.salt = kSalt;
+  options.log = [&](std::string_view line) { lines.emplace_back(line); };
+  server::GameServer server(options);
+  struct Case {
+    const char* requestLine;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"GET /qmv/sync_time/x%0AGET%20/forged%20200%200",
+       "GET /qmv/sync_time/x%0AGET /forged 200 0 404 "},
+      {"GET /nowhere%0D%0A", "GET /nowhere%0D%0A 404 "},
+      {"GET /a%1B[2J%7F", "GET /a%1B[2J%7F 404 "},
+      {"PO\rST /user/x", "PO%0DST  400 "},
+      {"GET /qmv/sync_time/ok", "GET /qmv/sync_time/ok 200 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requestLine);
+    lines.clear();
+    const std::string answer = server.AnswerRaw(std::string(c.requestLine) + " HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 ", 0), 0u) << answer;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(c.logged, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find_first_of("\r\n"), std::string::npos);
+  }
+}
+
 TEST(ServerSalt, ReadFromTheSettingsFileOrPlainText) {
   std::string error;
   auto fromSettings =
