@@ -126,10 +126,17 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   HttpRequest& r = transfer->request;
   if (r.connectTimeoutMs <= 0) r.connectTimeoutMs = HttpRequest{}.connectTimeoutMs;
   if (r.totalTimeoutMs <= 0) r.totalTimeoutMs = HttpRequest{}.totalTimeoutMs;
+  HttpRequestId id = transfer->id;
+  if (responder_) {
+    transfer->response = responder_(r);
+    if (!transfer->response.error.empty()) transfer->response.body.clear();
+    transfers_.emplace(id, std::move(transfer));
+    finished_.push_back(id);
+    return id;
+  }
 
   CURL* easy = curl_easy_init();
   transfer->easy = easy;
-  HttpRequestId id = transfer->id;
   if (now_) transfer->started = now_();
   if (!easy) {
     transfers_.emplace(id, std::move(transfer));
@@ -300,6 +307,10 @@ void HttpClient::ExpireOverdue() {
 
 void HttpClient::SetClock(std::function<Ticks()> now) {
   now_ = std::move(now);
+}
+
+void HttpClient::SetResponder(Responder responder) {
+  responder_ = std::move(responder);
 }
 
 std::size_t HttpClient::Pending() const {

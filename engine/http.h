@@ -98,6 +98,12 @@ class HttpClient {
   // libcurl. The process's client reads the running engine's clock.
   void SetClock(std::function<Ticks()> now);
 
+  // Answers every request in-process, without a socket (the fuzz targets of the client and their
+  // smoke tests): what it returns is delivered at the next Pump, as a network answer would be.
+  // Null: the network again.
+  using Responder = std::function<HttpResponse(const HttpRequest&)>;
+  void SetResponder(Responder responder);
+
   struct Transfer;  // one request in flight; defined in http.cpp
 
  private:
@@ -109,6 +115,7 @@ class HttpClient {
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
   std::vector<HttpRequestId> finished_;
   std::function<Ticks()> now_;
+  Responder responder_;
 };
 
 // The process's client, for game code. The main loop calls Http::Pump() once per frame.

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -31,6 +32,68 @@ void WriteError(httplib::Response& res, const std::string& message) {
   res.set_content(Json{{"error", message}}.dump(), "application/json");
 }
 
+// A connection held in memory: reads the request's bytes, keeps what is written back.
+class MemoryStream : public httplib::Stream {
+ public:
+  explicit MemoryStream(std::string_view request) : request_(request) {}
+  bool is_readable() const override { return true; }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t n = std::min(size, request_.size() - position_);
+    std::copy_n(request_.data() + position_, n, ptr);
+    position_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    answer_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+  const std::string& Answer() const { return answer_; }
+
+ private:
+  std::string_view request_;
+  size_t position_ = 0;
+  std::string answer_;
+};
+
+// The HTTP server, with a way in for a request that arrives without a socket.
+class HttpServer : public httplib::Server {
+ public:
+  std::string AnswerRaw(std::string_view request) {
+    MemoryStream stream(request);
+    bool closed = false;
+    process_request(stream, true, closed, [](httplib::Request&) {});
+    return stream.Answer();
+  }
+};
+
+// A peer's text (the method, the decoded path) as it goes in a log line: control bytes are
+// percent-encoded, so that a request cannot end the line and forge another.
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string logged;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      logged += '%';
+      logged += kHex[byte >> 4];
+      logged += kHex[byte & 15];
+    } else {
+      logged += c;
+    }
+  }
+  return logged;
+}
+
 }  // namespace
 
 int64_t WallClockMs() {
@@ -41,8 +104,9 @@ int64_t WallClockMs() {
 struct GameServer::Impl {
   ServerOptions options;
   std::unique_ptr<ServerDb> db;
-  httplib::Server http;
+  HttpServer http;
   std::unique_ptr<Routes> routes;
+  bool opened = false;  // the database is open and the routes are registered
   std::thread thread;
   std::atomic<bool> listenEnded{false};
   int port = 0;
@@ -78,7 +142,8 @@ struct GameServer::Impl {
         });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       std::ostringstream line;
-      line << req.method << " " << req.path << " " << res.status << " " << res.body.size();
+      line << Printable(req.method) << " " << Printable(req.path) << " " << res.status << " "
+           << res.body.size();
       Log(line.str());
     });
   }
@@ -93,9 +158,9 @@ GameServer::~GameServer() {
   Stop();
 }
 
-bool GameServer::Start(std::string* error) {
+bool GameServer::Open(std::string* error) {
   Impl& s = *impl_;
-  if (s.thread.joinable()) return true;
+  if (s.opened) return true;
   std::string reason;
   s.db = ServerDb::Open(s.options.dbPath.empty() ? ":memory:" : s.options.dbPath, &reason);
   if (!s.db) {
@@ -111,6 +176,19 @@ bool GameServer::Start(std::string* error) {
       return false;
     }
   }
+  s.opened = true;
+  return true;
+}
+
+std::string GameServer::AnswerRaw(std::string_view request) {
+  if (!Open(nullptr)) return {};
+  return impl_->http.AnswerRaw(request);
+}
+
+bool GameServer::Start(std::string* error) {
+  Impl& s = *impl_;
+  if (s.thread.joinable()) return true;
+  if (!Open(error)) return false;
   if (s.options.port == 0) {
     s.port = s.http.bind_to_any_port(s.options.host);
   } else {

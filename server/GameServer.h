@@ -41,6 +41,13 @@ class GameServer {
   // in `error` when the database or the port cannot be had. Once true, Port() is known.
   bool Start(std::string* error);
   void Stop();
+  // Opens the database and registers the routes without listening (Start does this first);
+  // false with the reason in `error`.
+  bool Open(std::string* error);
+  // Answers one raw HTTP request in-process, as a connection's request is answered (limits,
+  // routes, error and exception handlers, log line), and returns the raw answer; nothing when
+  // the request holds no request line. Opens first when needed. For the tests and fuzz/.
+  std::string AnswerRaw(std::string_view request);
   int Port() const;
   // "http://host:port", the base the game appends its routes to.
   std::string Url() const;

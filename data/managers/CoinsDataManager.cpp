@@ -1,5 +1,8 @@
 #include "data/managers/CoinsDataManager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "data/managers/ChapterDataManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "data/store/CommonDataHanadler.h"
@@ -20,8 +23,19 @@ CoinsDataManager::CoinsDataManager() {
 
 void CoinsDataManager::InitUserCoins() {
   auto& scene = SceneDataHandler::Instance();
-  totalUserCoins_ = scene.TotalUserCoins();
+  // Asked before the read: an unreadable entry reads as the default, -1 here.
+  const bool totalSaved = scene.Has(SceneDataKey::UserTotalCoins);
+  totalUserCoins_ = scene.Get(SceneDataKey::UserTotalCoins, int64_t{-1});
   currentUserCoins_ = scene.CurrentUserCoins();
+  if (totalSaved && totalUserCoins_ == -1) {
+    // A damaged total is no first start: it is rebuilt from the balance, no start coins paid.
+    totalUserCoins_ = std::max(currentUserCoins_, INIT_USER_COINS);
+    Utils::Debugger::LogError("CoinsDataManager: the saved total is unreadable; rebuilt as " +
+                              std::to_string(totalUserCoins_));
+    scene.SetTotalUserCoins(totalUserCoins_);
+    return;
+  }
+  if (totalUserCoins_ == -1) totalUserCoins_ = 0;
   if (totalUserCoins_ != 0) return;
   currentUserCoins_ += INIT_USER_COINS;
   totalUserCoins_ = INIT_USER_COINS;

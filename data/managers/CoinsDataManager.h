@@ -22,7 +22,8 @@ class CoinsDataManager {
   // Loads the balance and the total (InitUserCoins).
   CoinsDataManager();
 
-  // A first start (total 0) gets INIT_USER_COINS, saved, without a message.
+  // A first start (total 0) gets INIT_USER_COINS, saved, without a message. A saved total that
+  // cannot be read is rebuilt as the balance (at least INIT_USER_COINS), with no start coins.
   void InitUserCoins();
   // Non-positive amounts are ignored.
   void AddUserCoins(int addCoins);

@@ -208,6 +208,10 @@ std::string CustomPlayerPrefes::GetValue(std::string_view key, std::string_view 
   return text ? *text : std::string(defaultValue);
 }
 
+bool CustomPlayerPrefes::HasKey(std::string_view key) const {
+  return Later().find(key) != Later().end() || engine::Prefs().HasKey(Known(key).entry);
+}
+
 std::optional<std::string> CustomPlayerPrefes::ReadText(std::string_view key,
                                                         std::string_view defaultText) {
   WriteLater(key);

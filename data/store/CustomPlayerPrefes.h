@@ -56,6 +56,8 @@ class CustomPlayerPrefes {
   // Writes what SaveLater left for `key` now (nothing when nothing is left).
   static void WriteLater(std::string_view key);
   std::string GetValue(std::string_view key, std::string_view defaultValue);
+  // Whether `key` has an entry, readable or not, or a text left for later.
+  bool HasKey(std::string_view key) const;
   // A count that moves whenever a read of any key may answer otherwise than before (a change
   // of the preferences, a text left for later): what a reader kept with it holds while it stays.
   static std::uint64_t Revision();

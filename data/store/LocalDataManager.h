@@ -46,6 +46,10 @@ class LocalDataManager {
     playPrefes_.SaveLater(keyText, std::move(text));
     return keyText;
   }
+  // Whether the active scene's `key` has an entry, readable or not.
+  bool HasDataByScene(SceneDataKey key) const {
+    return playPrefes_.HasKey(GetKeyBySecene(ToString(key)));
+  }
   template <typename T>
   T GetDataByScene(SceneDataKey key, const T& defaultValue) {
     return GetValue<T>(ToString(key), defaultValue, false);

@@ -14,6 +14,9 @@ SceneDataHandler::~SceneDataHandler() = default;
 int64_t SceneDataHandler::Get(SceneDataKey key, int64_t defaultValue) const {
   return localDataManager_->GetDataByScene<int64_t>(key, defaultValue);
 }
+bool SceneDataHandler::Has(SceneDataKey key) const {
+  return localDataManager_->HasDataByScene(key);
+}
 std::string SceneDataHandler::Get(SceneDataKey key, std::string_view defaultValue) const {
   return localDataManager_->GetDataByScene<std::string>(key, std::string(defaultValue));
 }

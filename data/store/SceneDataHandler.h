@@ -26,6 +26,8 @@ class SceneDataHandler : public Utils::Singleton<SceneDataHandler> {
   ~SceneDataHandler();
 
   int64_t Get(SceneDataKey key, int64_t defaultValue) const;
+  // Whether `key` has an entry, readable or not (an unreadable one reads as the default).
+  bool Has(SceneDataKey key) const;
   std::string Get(SceneDataKey key, std::string_view defaultValue) const;
   std::string Get(SceneDataKey key, const char* defaultValue) const {
     return Get(key, std::string_view(defaultValue));

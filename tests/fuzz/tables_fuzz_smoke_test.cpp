@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "fuzz/mutate.h"
 #include "fuzz/table_input.h"
 
 namespace {
@@ -28,31 +28,6 @@ std::vector<std::string> ShippedTables() {
   return texts;
 }
 
-std::string Mutate(std::string text, std::mt19937& random) {
-  static const std::string kPieces[] = {",", "\n",    "\r\n",         ";",
-                                        "-", "1e999", "nan",          "99999999999",
-                                        "|", ":",     "\xEF\xBB\xBF", std::string(1, '\0')};
-  const int edits = 1 + static_cast<int>(random() % 8);
-  for (int i = 0; i < edits && !text.empty(); ++i) {
-    const std::size_t at = random() % text.size();
-    switch (random() % 4) {
-      case 0:
-        text[at] = static_cast<char>(random());
-        break;
-      case 1:
-        text.erase(at, random() % 64);
-        break;
-      case 2:
-        text.insert(at, kPieces[random() % std::size(kPieces)]);
-        break;
-      default:
-        text.insert(at, text.substr(random() % text.size(), random() % 128));
-        break;
-    }
-  }
-  return text;
-}
-
 TEST(TableFuzzSmoke, ShippedAndMutatedTablesOnlyEverFailAsTableErrors) {
   engine::LogCapture quiet;
   std::mt19937 random(2025);
@@ -62,7 +37,7 @@ TEST(TableFuzzSmoke, ShippedAndMutatedTablesOnlyEverFailAsTableErrors) {
   for (const std::string& text : tables) {
     fuzz::ReadTableInput(text);
     ++inputs;
-    for (int i = 0; i < 60; ++i, ++inputs) fuzz::ReadTableInput(Mutate(text, random));
+    for (int i = 0; i < 60; ++i, ++inputs) fuzz::ReadTableInput(fuzz::Mutate(text, random));
   }
   std::printf("[ FIGURE   ] %d table inputs read\n", inputs);
 }

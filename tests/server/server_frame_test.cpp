@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/json.h"
+#include "fuzz/server_input.h"
 #include "online/server/WireFormat.h"
 #include "server/GameServer.h"
 
@@ -94,6 +95,63 @@ TEST_F(ServerFrame, LogsOneLinePerRequestWithoutQueryOrBody) {
   EXPECT_EQ(lines[0].rfind("POST /user/no_user_id 200 ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[0].find("accesskey"), std::string::npos);
   EXPECT_EQ(lines[0].find("Zed"), std::string::npos);
+}
+
+// Answered in-process: the method and the decoded path of a request are logged, so a control
+// byte in them must not end the line and let a peer write a line of its own.
+TEST(ServerLog, ARequestCannotBreakItsLogLine) {
+  std::vector<std::string> lines;
+  server::ServerOptions options;
+  options.dbPath = ":memory:";
+  options.salt = kSalt;
+  options.log = [&](std::string_view line) { lines.emplace_back(line); };
+  server::GameServer server(options);
+  struct Case {
+    const char* requestLine;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"GET /qmv/sync_time/x%0AGET%20/forged%20200%200",
+       "GET /qmv/sync_time/x%0AGET /forged 200 0 404 "},
+      {"GET /nowhere%0D%0A", "GET /nowhere%0D%0A 404 "},
+      {"GET /a%1B[2J%7F", "GET /a%1B[2J%7F 404 "},
+      {"PO\rST /user/x", "PO%0DST  400 "},
+      {"GET /qmv/sync_time/ok", "GET /qmv/sync_time/ok 200 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requestLine);
+    lines.clear();
+    const std::string answer = server.AnswerRaw(std::string(c.requestLine) + " HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 ", 0), 0u) << answer;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(c.logged, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find_first_of("\r\n"), std::string::npos);
+  }
+}
+
+// An operator's reply typed in another encoding is stored as it came; the chat that holds it must
+// still be answered.
+TEST(ServerAnswers, AReplyThatIsNotUtf8StillLeavesTheChatReadable) {
+  fuzz::ServerUnderFuzz server;
+  ASSERT_TRUE(server.Opened());
+  std::string fault;
+  const auto signIn = fuzz::Exchange(
+      server, fuzz::RequestOf("POST /user/no_user_id\n\n{\"action\":\"sign_in\"}", server.Salt()),
+      &fault);
+  ASSERT_TRUE(signIn && signIn->status == 200) << fault;
+  const std::string id = engine::ParseJson(signIn->body)->at("user").at("user_id");
+  std::string error;
+  ASSERT_TRUE(server::AddReply((server.Folder() / "server.db").string(), id, "caf\xe9", 1, &error))
+      << error;
+  const auto chat = fuzz::Exchange(
+      server, fuzz::RequestOf("GET /qmv/user_feedback/all_record/" + id + "\n\n", server.Salt()),
+      &fault);
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(chat->status, 200);
+  const auto records = engine::ParseJson(chat->body);
+  ASSERT_TRUE(records) << chat->body;
+  EXPECT_EQ(records->at("all_record").at(0).at("message"), "caf\xef\xbf\xbd");
 }
 
 TEST(ServerSalt, ReadFromTheSettingsFileOrPlainText) {

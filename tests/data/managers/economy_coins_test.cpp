@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "data/store/CustomPlayerPrefes.h"
+#include "data/store/LocalDataManager.h"
 #include "economy_fixture.h"
+#include "engine/crypto.h"
 
 namespace economy_test {
 namespace {
@@ -31,6 +34,39 @@ TEST_F(CoinBalance, SavedTotalOfZeroCountsAsAFirstStart) {
   MakeManagers();
   EXPECT_EQ(CoinsManager().CurrentUserCoins(), 107);
   EXPECT_EQ(CoinsManager().TotalUserCoins(), 100);
+}
+
+// A total that is saved but cannot be read is no first start: the start coins are not paid again
+// and the total is rebuilt from the balance.
+TEST_F(CoinBalance, UnreadableSavedTotalKeepsTheBalance) {
+  struct Case {
+    const char* what;
+    bool plain;  // the damage deciphers (to a text that is no number) or is the entry as it stands
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"deciphers to no number", true, "\":{\",CardCount\":2,\"CardLevel"},
+      {"not Base64", false, "@@"},
+      {"a block too short", false, "MDEyMzQ1Njc4OQ=="},
+  };
+  const std::string keyText = LocalDataManager::GetKeyBySecene("UserTotalCoins");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    SceneDataHandler::Instance().SetCurrentUserCoins(1234);
+    if (c.plain) {
+      CustomPlayerPrefes().Save(keyText, c.stored);
+    } else {
+      engine::Prefs().SetString(engine::Md5Hex(keyText), c.stored);
+    }
+    MakeManagers();
+    EXPECT_EQ(CoinsManager().CurrentUserCoins(), 1234);
+    EXPECT_EQ(CoinsManager().TotalUserCoins(), 1234);
+    Restart();
+    EXPECT_EQ(CoinsManager().CurrentUserCoins(), 1234);
+    EXPECT_EQ(CoinsManager().TotalUserCoins(), 1234);
+  }
 }
 
 TEST_F(CoinBalance, AddAndSpend) {
