@@ -172,6 +172,15 @@ TEST_F(ScreenTest, TheNewAttributeCardNoticeIsDrawnOpaque) {
     EXPECT_TRUE(engine::UiSystem::IsOnScreen(*o)) << part;
     EXPECT_GT(o->GetComponent<engine::Widget>()->FinalAlpha(), 0.99f) << part;
   }
+  // The game stays visible behind the dimmed backdrop: nothing opaque covers the whole screen.
+  engine::DrawList frame;
+  ui.BuildDrawList(frame);
+  for (const engine::DrawItem& item : frame.items) {
+    if (item.kind != engine::DrawItem::Kind::Shape || item.rect.w < 1000 || item.rect.h < 1800) {
+      continue;
+    }
+    EXPECT_LT(item.color.a, 0.8f) << "a full-screen shape hides the game";
+  }
 }
 
 // The builder and merge-space cards of the card list: the level number, the name and the bar (with
