@@ -74,7 +74,7 @@ inline constexpr StoreRow kStoreRows[] = {
     {"UserBattlePosDic", true},
     {"AttributeCardsDic", true},
     {"UserCurrentCoins", true},
-    {"UserTotalCoins", true},
+    {"UserTotalCoins", true, true},  // a sound total of 0 is a first start, paid the start coins
     {"CurrentChapterLevel", false},
     {"MaxChapterLevel", false},
     {"DiamondCount", false},
