@@ -13,9 +13,12 @@ namespace {
 constexpr std::size_t kMaxBodyBytes = 1 << 20;
 constexpr int kMaxBodyDepth = 64;
 
+// Text that is not UTF-8 (an operator's reply typed in another encoding) goes out with U+FFFD in
+// place of its bad bytes rather than failing the answer.
 void Write(httplib::Response& res, const Answer& answer) {
   res.status = answer.status;
-  res.set_content(answer.body.dump(), "application/json");
+  res.set_content(answer.body.dump(-1, ' ', false, Json::error_handler_t::replace),
+                  "application/json");
 }
 
 Captures CapturesOf(const httplib::Request& req) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/json.h"
+#include "fuzz/server_input.h"
 #include "online/server/WireFormat.h"
 #include "server/GameServer.h"
 
@@ -126,6 +127,31 @@ TEST(ServerLog, ARequestCannotBreakItsLogLine) {
     EXPECT_EQ(lines[0].rfind(c.logged, 0), 0u) << lines[0];
     EXPECT_EQ(lines[0].find_first_of("\r\n"), std::string::npos);
   }
+}
+
+// An operator's reply typed in another encoding is stored as it came; the chat that holds it must
+// still be answered.
+TEST(ServerAnswers, AReplyThatIsNotUtf8StillLeavesTheChatReadable) {
+  fuzz::ServerUnderFuzz server;
+  ASSERT_TRUE(server.Opened());
+  std::string fault;
+  const auto signIn = fuzz::Exchange(
+      server, fuzz::RequestOf("POST /user/no_user_id\n\n{\"action\":\"sign_in\"}", server.Salt()),
+      &fault);
+  ASSERT_TRUE(signIn && signIn->status == 200) << fault;
+  const std::string id = engine::ParseJson(signIn->body)->at("user").at("user_id");
+  std::string error;
+  ASSERT_TRUE(server::AddReply((server.Folder() / "server.db").string(), id, "caf\xe9", 1, &error))
+      << error;
+  const auto chat = fuzz::Exchange(
+      server, fuzz::RequestOf("GET /qmv/user_feedback/all_record/" + id + "\n\n", server.Salt()),
+      &fault);
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(chat->status, 200);
+  const auto records = engine::ParseJson(chat->body);
+  ASSERT_TRUE(records) << chat->body;
+  EXPECT_EQ(records->at("all_record").at(0).at("message"), "caf\xef\xbf\xbd");
 }
 
 TEST(ServerSalt, ReadFromTheSettingsFileOrPlainText) {
