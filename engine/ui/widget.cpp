@@ -348,6 +348,9 @@ void Label::Fill(DrawList& list, float alpha, const std::optional<ScreenRect>& c
   DrawItem item;
   item.kind = DrawItem::Kind::Text;
   item.rect = ScreenBounds();
+  // Squashed to nothing (a window or dialog about to pop open from scale 0): no text either,
+  // rather than the full-size text at one point.
+  if (width > 0 && height > 0 && (item.rect.w <= 0 || item.rect.h <= 0)) return;
   item.color = color;
   item.color.a = alpha;
   item.text = text_;

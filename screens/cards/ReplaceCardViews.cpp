@@ -1,8 +1,9 @@
 #include "screens/cards/ReplaceCardViews.h"
-#include "ads/LoadingView.h"
 
+#include <algorithm>
 #include <string>
 
+#include "ads/LoadingView.h"
 #include "ads/VideoAdsManager.h"
 #include "battle/TurretDataUtils.h"
 #include "data/managers/ChapterDataManager.h"
@@ -302,12 +303,20 @@ void RecommendCardsView::OnShowWindow(const std::shared_ptr<BaseWindowContextDat
   if (row != nullptr && tables != nullptr) {
     const int chapterId = row->ChapterId;
     auto info = tables->ChapterCardsInfo();
-    if (const std::vector<int>* ids = info->Find(chapterId)) {
-      for (std::size_t i = 0; i < ids->size() && i < _CardInfoList.size(); ++i) {
-        if (RecommendCardInfo* card = _CardInfoList[i].Get()) {
-          card->UpdateCardInfo(TurretDataUtils::GetTurretType((*ids)[i]));
-        }
-      }
+    const std::vector<int>* ids = info->Find(chapterId);
+    const std::size_t count = ids != nullptr ? std::min(ids->size(), _CardInfoList.size()) : 0;
+    // The chapter's cards in a row centred on the window; the slots it does not use stay hidden
+    // instead of showing a blank card.
+    constexpr float kSpacing = 220.0f;
+    for (std::size_t i = 0; i < _CardInfoList.size(); ++i) {
+      RecommendCardInfo* card = _CardInfoList[i].Get();
+      if (card == nullptr) continue;
+      card->Owner().SetActive(i < count);
+      if (i >= count) continue;
+      card->UpdateCardInfo(TurretDataUtils::GetTurretType((*ids)[i]));
+      engine::Vec3 at = card->Owner().LocalPosition();
+      at.x = (static_cast<float>(i) - static_cast<float>(count - 1) / 2.0f) * kSpacing;
+      card->Owner().SetLocalPosition(at);
     }
     if (TurretCardDataManager* cards = CardScreenUtils::Cards())
       cards->ChapterChangeCard(chapterId);

@@ -1,5 +1,7 @@
 #include "screens/main/FailTagPlay.h"
 
+#include "data/managers/ChapterDataManager.h"
+#include "data/managers/InstanceDataManager.h"
 #include "online/events/QeBehaviorEventTracker.h"
 #include "screens/common/ScreenUtils.h"
 
@@ -21,7 +23,21 @@ void FailTagPlay::HandleMessage(const Message::MessageBody& body) {
   QeBehaviorEventTracker::TrackShowAttackUpTip();
 }
 
+void FailTagPlay::Place() {
+  const ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager();
+  const ChapterDataModel* row = chapters != nullptr ? chapters->ChapterDataModel() : nullptr;
+  if (row == nullptr) return;
+  // Each place keeps the tag, as it bounces, clear of that chapter's merge and battle slots (all
+  // of them open), its buy button and trash, its roads and the buttons around the field.
+  static constexpr float kPlaces[][2] = {{-350, -370}, {-270, -310}, {-175, -780},
+                                         {-270, -370}, {90, -175},   {-215, -780}};
+  if (row->ChapterId < 1 || row->ChapterId > 6) return;  // other chapters keep the layout's place
+  const auto& p = kPlaces[row->ChapterId - 1];
+  Owner().SetLocalPosition({p[0], p[1], 0.0f});
+}
+
 void FailTagPlay::OpenTag() {
+  Place();
   ScreenUtils::SetShown(_Dialog, true);
   engine::TweenScale* open = _OpenCloseAnim.Get();
   Owner().SetLocalScale({});

@@ -18,6 +18,8 @@ class FailTagPlay : public ItemBase {
   void HandleMessage(const Message::MessageBody& body) override;
 
  private:
+  // Puts the tag where the current chapter's battle screen has room for it.
+  void Place();
   void OpenTag();
   engine::Routine DelayCloseTag();
 };

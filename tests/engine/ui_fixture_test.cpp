@@ -404,6 +404,41 @@ TEST(UiDrawing, ATurnedWidgetIsDrawnUprightAtItsOwnSizeAboutItsTurnedCentre) {
   }
 }
 
+// A label grows with its object as a window pops open: nothing while the object is squashed to
+// nothing (no full-size text at one point), half its size at half the scale.
+TEST(UiDrawing, ALabelScalesWithItsObjectAndIsNotDrawnAtScaleZero) {
+  Engine engine;
+  UiSystem ui(engine);
+  GameObject* root = engine.CreateObject("UIRoot");
+  root->AddComponent<UiRoot>();
+  GameObject* dialog = engine.CreateObject("Dialog", root);
+  auto* label = engine.CreateObject("Content", dialog)->AddComponent<Label>();
+  label->width = 820;
+  label->height = 300;
+  label->fontSize = 44;
+  label->wrap = true;
+  label->SetText("A new merge position is open: more room to buy and merge towers!");
+  const struct {
+    Vec3 scale;
+    std::size_t texts;
+    int fontSize;
+  } cases[] = {
+      {{0.0f, 0.0f, 0.0f}, 0, 0},
+      {{1.0f, 0.0f, 1.0f}, 0, 0},
+      {{0.5f, 0.5f, 1.0f}, 1, 22},
+      {{1.0f, 1.0f, 1.0f}, 1, 44},
+  };
+  for (const auto& c : cases) {
+    dialog->SetLocalScale(c.scale);
+    DrawList frame;
+    ui.BuildDrawList(frame);
+    ASSERT_EQ(frame.items.size(), c.texts) << c.scale.x << "," << c.scale.y;
+    if (c.texts > 0) {
+      EXPECT_EQ(frame.items[0].fontSize, c.fontSize) << c.scale.x;
+    }
+  }
+}
+
 // A kick draws the sprite scaled about its bottom centre at once and eases back to its own size;
 // a flash adds white that fades. Neither moves the widget.
 TEST(UiDrawing, AKickAndAFlashShowAtOnceAndSettleOnGameTime) {

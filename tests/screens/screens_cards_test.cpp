@@ -525,6 +525,12 @@ TEST_F(CardScreens, RecommendedCardsFillTheSlotsAndJoinTheSelection) {
   EXPECT_EQ(view->_CardInfoList[1]->_CardName->Text(), "Poison Bottle");
   EXPECT_EQ(view->_CardInfoList[2]->_CardSprite->spriteName, "Ice_Pot");
   EXPECT_EQ(view->_CardInfoList[3]->_CardName->Text(), "");
+  // The unused fourth slot shows no blank card; the three sit in a row about the middle.
+  EXPECT_FALSE(view->_CardInfoList[3]->Owner().ActiveSelf());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(view->_CardInfoList[i]->Owner().ActiveSelf()) << i;
+    EXPECT_FLOAT_EQ(view->_CardInfoList[i]->Owner().LocalPosition().x, (i - 1) * 220.0f) << i;
+  }
   Click(*Child(view, "Panel/UserSelectBtn"));
   EXPECT_TRUE(GameStateManager::Instance().IsNewMapReplace);
   EXPECT_TRUE(GameUIUtils::IsShowWindow(WindowID::TurretCardView));
