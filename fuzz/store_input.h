@@ -8,7 +8,7 @@
 // a record the managers cannot use). The rest of the store holds a sound player (kPlayer); then
 // the managers are made and read it as at a start (the data managers of scene level 1, the
 // game's state, the reward journal, the free bonus, offline earnings, the chat, the debug
-// switches and the attribution data).
+// switches, the attribution data and the unsent event batches).
 //
 // A finding is any crash, leak, undefined behaviour, exception or hang the sanitizers or the
 // harness see, and any value of the sound player that the load lost (each row other than the
@@ -36,6 +36,8 @@
 #include "engine/prefs.h"
 #include "fuzz/fuzz_world.h"
 #include "online/events/AppsFlyerManager.h"
+#include "online/events/QeEventTracker.h"
+#include "online/events/QeEventUpload.h"
 #include "online/server/FeedbackManager.h"
 #include "online/server/NetworkConfigLoader.h"
 #include "screens/settings/DebugManager.h"
@@ -43,12 +45,14 @@
 
 namespace fuzz {
 
-// A row of the store: its key text, whether it belongs to the active scene, and whether a sound
-// record of it pays the player at the start (then the currencies may grow).
+// A row of the store: its key text, whether it belongs to the active scene, whether a sound
+// record of it pays the player at the start (then the currencies may grow), and whether it is a
+// plain preference rather than a store entry (the unsent event batches).
 struct StoreRow {
   const char* key;
   bool perScene;
   bool pays = false;
+  bool plainPreference = false;
 };
 
 inline constexpr StoreRow kStoreRows[] = {
@@ -70,13 +74,16 @@ inline constexpr StoreRow kStoreRows[] = {
     {"UserBattlePosDic", true},
     {"AttributeCardsDic", true},
     {"UserCurrentCoins", true},
-    {"UserTotalCoins", true},
+    {"UserTotalCoins", true, true},  // a sound total of 0 is a first start, paid the start coins
     {"CurrentChapterLevel", false},
     {"MaxChapterLevel", false},
     {"DiamondCount", false},
     {"GamePlayTime", false},
     {"UserId", false},
     {"InstallVersion", false},
+    {"QeEventSystem.QeBehaviorEventModel_Local_Saved_Events_Key_V2", false, false, true},
+    {"QeEventSystem.QeMonetizationEventModel_Local_Saved_Events_Key_V2", false, false, true},
+    {"QeEventSystem.QeAdSDKInternalEventModel_Local_Saved_Events_Key_V2", false, false, true},
 };
 
 // The sound player around the damaged row: key text, plain text, and whether it is a currency.
@@ -141,6 +148,15 @@ inline void LoadAsAtStart() {
   engine.RunFrames(1);
   engine.Destroy(holder);
   engine.RunFrames(1);
+  // The event batches an earlier run left unsent, as the tracker's handlers load them (offline:
+  // nothing is sent).
+  using namespace QeEventSystem;
+  QeEventsSendController<QeBehaviorEventModel> behaviour(
+      std::make_shared<QeEventKindSender>(QeBehaviorEventOperation(), true));
+  QeEventsSendController<QeMonetizationEventModel> monetization(
+      std::make_shared<QeEventKindSender>(QeMonetizationEventOperation(), false));
+  QeEventsSendController<QeAdSDKInternalEventModel> adSdk(
+      std::make_shared<QeEventKindSender>(QeAdSDKInternalEventOperation(), false));
 }
 
 }  // namespace store_detail
@@ -162,7 +178,9 @@ inline std::optional<std::string> RunStoreInput(std::string_view data) {
       store.Save(store_detail::KeyText(value.key, value.perScene), value.plain);
     }
     const std::string damaged = store_detail::KeyText(row.key, row.perScene);
-    if (asCipherText) {
+    if (row.plainPreference) {
+      engine::Prefs().SetString(row.key, bytes);
+    } else if (asCipherText) {
       engine::Prefs().SetString(engine::Md5Hex(damaged), bytes);
     } else {
       store.Save(damaged, bytes);
