@@ -156,6 +156,40 @@ TEST_F(ScreenTest, TheAttackBoostTagCoversNothingAPlayerTapsInAnyChapter) {
   }
 }
 
+// The buttons at the field's left edge (the tips and, while it runs, the special deal) cover no
+// merge or battle slot, nor the arrow that points at a free battle slot, in any chapter.
+TEST_F(ScreenTest, TheButtonsBesideTheFieldCoverNoSlotInAnyChapter) {
+  ShowMain();
+  for (int chapter = 1; chapter <= 6; ++chapter) {
+    SCOPED_TRACE("chapter " + std::to_string(chapter));
+    Chapter().JumpLevel(chapter * 40);
+    Message::MessageManager::Instance().SendMessage(MessageName::ChapterChange, {});
+    Registry().TurretCardDataManager()->SetSpaceCardLevel(10);
+    Frames(2);
+    std::vector<std::pair<std::string, ScreenRect>> slots;
+    for (const char* platform : {"BattleField/EmplacementContent/NormalPlatForm",
+                                 "BattleField/EmplacementContent/BattlePlatForm"}) {
+      for (engine::GameObject* slot : Main(platform)->Children()) {
+        engine::GameObject* ground = slot->FindChild("BG");
+        if (ground == nullptr || !engine::UiSystem::IsOnScreen(*ground)) continue;
+        slots.emplace_back(slot->Name(), ground->GetComponent<engine::Widget>()->ScreenBounds());
+        // The arrow shows while a tower is dragged.
+        if (engine::GameObject* hint = slot->FindChild("Hint")) {
+          slots.emplace_back(slot->Name() + "/Hint",
+                             hint->GetComponent<engine::Widget>()->ScreenBounds());
+        }
+      }
+    }
+    EXPECT_GE(slots.size(), 20u);
+    for (const char* button : {"HUD/RecommendBtn", "HUD/SpecialDealContent/DealBtn"}) {
+      const ScreenRect mine = Main(button)->GetComponent<engine::Widget>()->ScreenBounds();
+      for (const auto& [name, theirs] : slots) {
+        EXPECT_FALSE(Overlap(mine, theirs)) << button << " covers " << name;
+      }
+    }
+  }
+}
+
 // A new attribute card's notice is drawn opaque once open: its frame, title, card and texts are
 // not faded by the invisible panel that catches the closing tap.
 TEST_F(ScreenTest, TheNewAttributeCardNoticeIsDrawnOpaque) {
