@@ -92,24 +92,51 @@ std::vector<std::string> IconsUnderTexts(const std::string& layout, engine::Game
   return out;
 }
 
-TEST_F(ScreenTest, NoButtonDrawsItsIconUnderItsOwnText) {
-  std::vector<std::string> covered;
-  const std::filesystem::path prefabs = engine::Resources::Root() / "UIPrefab";
-  for (const auto& file : std::filesystem::recursive_directory_iterator(prefabs)) {
-    if (file.path().extension() != ".json") continue;
-    const std::string name = std::filesystem::relative(file.path(), engine::Resources::Root())
-                                 .replace_extension()
-                                 .string();
-    // Laid out on the screen as a window is.
-    engine::GameObject* root = engine::Layouts::InstantiateResource(name, engine.Find("UIRoot"));
-    ASSERT_NE(root, nullptr) << name;
-    for (std::string& line : IconsUnderTexts(name, *root)) covered.push_back(std::move(line));
-    engine.Destroy(root);
-    Frames(1);
+class LayoutLooks : public ScreenTest {
+ protected:
+  // What `check` finds ("layout:path ..." lines) in every layout, each laid out on the screen as
+  // a window is; one line per finding in the report.
+  template <class Check>
+  std::string Findings(Check check) {
+    std::string report;
+    const std::filesystem::path prefabs = engine::Resources::Root() / "UIPrefab";
+    for (const auto& file : std::filesystem::recursive_directory_iterator(prefabs)) {
+      if (file.path().extension() != ".json") continue;
+      const std::string name = std::filesystem::relative(file.path(), engine::Resources::Root())
+                                   .replace_extension()
+                                   .string();
+      engine::GameObject* root = engine::Layouts::InstantiateResource(name, engine.Find("UIRoot"));
+      EXPECT_NE(root, nullptr) << name;
+      if (root == nullptr) continue;
+      for (const std::string& line : check(name, *root)) report += line + "\n";
+      engine.Destroy(root);
+      Frames(1);
+    }
+    return report;
   }
-  std::string report;
-  for (const std::string& line : covered) report += line + "\n";
-  EXPECT_TRUE(covered.empty()) << report;
+};
+
+TEST_F(LayoutLooks, NoButtonDrawsItsIconUnderItsOwnText) {
+  EXPECT_EQ(Findings(IconsUnderTexts), "");
+}
+
+// A sentence of a layout reads at three quarters of its size at least: one too long for its line
+// wraps where its box has room for more lines instead of shrinking to a small print.
+TEST_F(LayoutLooks, EveryLayoutsSentencesReadAtThreeQuartersOfTheirSizeAtLeast) {
+  EXPECT_EQ(Findings([](const std::string& name, engine::GameObject& root) {
+              std::vector<std::string> small;
+              for (engine::Label* label : root.GetComponentsInChildren<engine::Label>(true)) {
+                // Sentences in boxes with room for two lines; a name on its one line may shrink.
+                if (label->Text().find(' ') == std::string::npos) continue;
+                if (label->height < 2.4f * label->fontSize) continue;
+                if (label->FittedFontSize() * 4 < label->fontSize * 3) {
+                  small.push_back(name + ":" + PathOf(label->Owner(), root) + " \"" +
+                                  label->Text() + "\"");
+                }
+              }
+              return small;
+            }),
+            "");
 }
 
 // The attack-boost tag after a lost level, over every chapter's battle screen: through the ~7.6 s
