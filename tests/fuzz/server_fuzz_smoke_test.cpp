@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/mutate.h"
 #include "fuzz/seeds.h"
 #include "fuzz/server_input.h"
 
@@ -63,20 +62,9 @@ using Run = std::string (*)(fuzz::ServerUnderFuzz&, std::string_view);
 void RunSmoke(const char* target, Run run, int mutations) {
   fuzz::ServerUnderFuzz server;
   ASSERT_TRUE(server.Opened());
-  std::mt19937 random(2026);
-  const std::vector<std::string> seeds = fuzz::Seeds(target);
-  ASSERT_FALSE(seeds.empty());
-  int inputs = 0;
-  for (const std::string& seed : seeds) {
-    EXPECT_EQ(run(server, seed), "") << "seed: " << seed;
-    ++inputs;
-    for (int i = 0; i < mutations; ++i, ++inputs) {
-      const std::string input = fuzz::Mutate(seed, random, kRequestPieces);
-      const std::string fault = run(server, input);
-      EXPECT_EQ(fault, "") << "input: " << input;
-      if (!fault.empty()) return;
-    }
-  }
+  const int inputs =
+      fuzz::RunSeedsAndMutations(target, mutations, 2026, kRequestPieces,
+                                 [&](const std::string& input) { return run(server, input); });
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(server.Folder()))
     files.insert(entry.path().filename().string());
