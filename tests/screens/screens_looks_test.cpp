@@ -139,9 +139,20 @@ TEST_F(LayoutLooks, EveryLayoutsSentencesReadAtThreeQuartersOfTheirSizeAtLeast) 
             "");
 }
 
+class ChapterLooks : public ScreenTest {
+ protected:
+  // The chapter's final level, every merge slot open: all its slots are on screen.
+  void ShowChapterWithEverySlot(int chapter) {
+    Chapter().JumpLevel(chapter * 40);
+    Message::MessageManager::Instance().SendMessage(MessageName::ChapterChange, {});
+    Registry().TurretCardDataManager()->SetSpaceCardLevel(10);
+    Frames(2);
+  }
+};
+
 // The attack-boost tag after a lost level, over every chapter's battle screen: through the ~7.6 s
 // it shows (opening, bouncing, closing) it covers no slot, button or other thing a player taps.
-TEST_F(ScreenTest, TheAttackBoostTagCoversNothingAPlayerTapsInAnyChapter) {
+TEST_F(ChapterLooks, TheAttackBoostTagCoversNothingAPlayerTapsInAnyChapter) {
   ShowMain();
   engine::GameObject* tag = Main("HUD/FailTagPlay/Dialog");
   ASSERT_NE(tag, nullptr);
@@ -149,11 +160,7 @@ TEST_F(ScreenTest, TheAttackBoostTagCoversNothingAPlayerTapsInAnyChapter) {
   EXPECT_TRUE(IconsOf(*tag->GetComponent<engine::Sprite>()).empty());
   for (int chapter = 1; chapter <= 6; ++chapter) {
     SCOPED_TRACE("chapter " + std::to_string(chapter));
-    // The chapter's final level, every merge slot open: all its slots are on screen.
-    Chapter().JumpLevel(chapter * 40);
-    Message::MessageManager::Instance().SendMessage(MessageName::ChapterChange, {});
-    Registry().TurretCardDataManager()->SetSpaceCardLevel(10);
-    Frames(2);
+    ShowChapterWithEverySlot(chapter);
     Message::MessageManager::Instance().SendMessage(MessageName::FailInClearance, {});
     std::set<std::string> covered;
     int shown = 0;
@@ -185,14 +192,11 @@ TEST_F(ScreenTest, TheAttackBoostTagCoversNothingAPlayerTapsInAnyChapter) {
 
 // The buttons at the field's left edge (the tips and, while it runs, the special deal) cover no
 // merge or battle slot, nor the arrow that points at a free battle slot, in any chapter.
-TEST_F(ScreenTest, TheButtonsBesideTheFieldCoverNoSlotInAnyChapter) {
+TEST_F(ChapterLooks, TheButtonsBesideTheFieldCoverNoSlotInAnyChapter) {
   ShowMain();
   for (int chapter = 1; chapter <= 6; ++chapter) {
     SCOPED_TRACE("chapter " + std::to_string(chapter));
-    Chapter().JumpLevel(chapter * 40);
-    Message::MessageManager::Instance().SendMessage(MessageName::ChapterChange, {});
-    Registry().TurretCardDataManager()->SetSpaceCardLevel(10);
-    Frames(2);
+    ShowChapterWithEverySlot(chapter);
     std::vector<std::pair<std::string, ScreenRect>> slots;
     for (const char* platform : {"BattleField/EmplacementContent/NormalPlatForm",
                                  "BattleField/EmplacementContent/BattlePlatForm"}) {
