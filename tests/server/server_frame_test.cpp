@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,23 @@ TEST(ServerLog, ARequestCannotBreakItsLogLine) {
     EXPECT_EQ(lines[0].rfind(c.logged, 0), 0u) << lines[0];
     EXPECT_EQ(lines[0].find_first_of("\r\n"), std::string::npos);
   }
+}
+
+// A handler that throws is answered with 500 and logged once more, with the error's text; that
+// line must not break either.
+TEST(ServerLog, AFailingHandlerIsLoggedOnLinesOfItsOwn) {
+  std::vector<std::string> lines;
+  server::ServerOptions options;
+  options.dbPath = ":memory:";
+  options.salt = kSalt;
+  options.log = [&](std::string_view line) { lines.emplace_back(line); };
+  options.utcMs = []() -> int64_t { throw std::runtime_error("clock\r\nGET /forged 200 0"); };
+  server::GameServer server(options);
+  const std::string answer = server.AnswerRaw("GET /qmv/sync_time/u1 HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(answer.rfind("HTTP/1.1 500 ", 0), 0u) << answer;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "error in GET /qmv/sync_time/u1: clock%0D%0AGET /forged 200 0");
+  EXPECT_EQ(lines[1].rfind("GET /qmv/sync_time/u1 500 ", 0), 0u) << lines[1];
 }
 
 // An operator's reply typed in another encoding is stored as it came; the chat that holds it must
