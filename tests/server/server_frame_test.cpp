@@ -172,6 +172,51 @@ TEST(ServerAnswers, AReplyThatIsNotUtf8StillLeavesTheChatReadable) {
   EXPECT_EQ(records->at("all_record").at(0).at("message"), "caf\xef\xbf\xbd");
 }
 
+// A support message needs an account the server made, and an account update needs its value:
+// a refusal leaves the database as it was (Exchange checks that).
+TEST(ServerAnswers, UpdatesNeedAnIssuedAccountAndTheirValue) {
+  fuzz::ServerUnderFuzz server;
+  ASSERT_TRUE(server.Opened());
+  auto exchange = [&](const std::string& input, std::string* fault) {
+    return fuzz::Exchange(server, fuzz::RequestOf(input, server.Salt()), fault);
+  };
+  std::string fault;
+  const auto signIn = exchange("POST /user/no_user_id\n\n{\"action\":\"sign_in\"}", &fault);
+  ASSERT_TRUE(signIn && signIn->status == 200) << fault;
+  const std::string id = engine::ParseJson(signIn->body)->at("user").at("user_id");
+  const std::string user = "POST /user/" + id + "\n\n";
+  const std::string feedback = "POST /qmv/user_feedback/input/";
+  struct Case {
+    std::string input;
+    int status;
+  };
+  const Case cases[] = {
+      {feedback + "u0000000000000000\n\n{\"message\":\"hello?\"}", 404},
+      {feedback + id + "\n\n{\"message\":\"hello\"}", 200},
+      {user + R"({"action":"update_user","user":{"category":"Organic"}})", 200},
+      {user + R"({"action":"update_user"})", 400},
+      {user + R"({"action":"update_user","user":{}})", 400},
+      {user + R"({"action":"update_user","user":{"category":null}})", 400},
+      {user + R"({"action":"update_user","user":{"category":7}})", 400},
+      {user + R"({"action":"update_appsflyer_info"})", 400},
+      {user + R"({"action":"update_appsflyer_info","appsflyer_info":null})", 200},
+      {user + R"({"action":"update_appsflyer_info","appsflyer_info":{"af_status":"Organic"}})",
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    fault.clear();
+    const auto answer = exchange(c.input, &fault);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(answer->status, c.status) << answer->body;
+  }
+  const auto unknownChat =
+      exchange("GET /qmv/user_feedback/all_record/u0000000000000000\n\n", &fault);
+  ASSERT_TRUE(unknownChat);
+  EXPECT_EQ(engine::ParseJson(unknownChat->body)->at("all_record").size(), 0u);
+}
+
 TEST(ServerSalt, ReadFromTheSettingsFileOrPlainText) {
   std::string error;
   auto fromSettings =
