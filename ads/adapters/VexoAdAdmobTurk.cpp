@@ -87,6 +87,7 @@ std::string VexoAdAdmobTurk::LastRewardVideoAdUnitId() const {
 
 std::string VexoAdAdmobTurk::TakeVideoUnit() {
   std::lock_guard lock(mutex_);
+  mVideoLoaded = false;
   return std::exchange(mLastRewardVideoAdUnitId, std::string());
 }
 
@@ -100,6 +101,7 @@ void VexoAdAdmobTurk::LoadVideo(const std::string& adUnitId) {
   {
     std::lock_guard lock(mutex_);
     mLastRewardVideoAdUnitId = adUnitId;
+    mVideoLoaded = false;
   }
   Sdk().Load(Kind::Rewarded, adUnitId);
   ReportRequest(Format::video, adUnitId);
@@ -107,7 +109,16 @@ void VexoAdAdmobTurk::LoadVideo(const std::string& adUnitId) {
 
 bool VexoAdAdmobTurk::CanPlayVideo(const std::string&) {
   // One rewarded-video object: whatever it holds is what plays.
-  return Sdk().IsReady(Kind::Rewarded, LastRewardVideoAdUnitId());
+  const std::string unit = LastRewardVideoAdUnitId();
+  if (Sdk().IsReady(Kind::Rewarded, unit)) return true;
+  // A loaded video that the SDK no longer holds has expired. The mediation drops it without
+  // asking for a show, so it is forgotten here, or no AdMob video loads again this run.
+  std::lock_guard lock(mutex_);
+  if (mVideoLoaded && mLastRewardVideoAdUnitId == unit) {
+    mVideoLoaded = false;
+    mLastRewardVideoAdUnitId.clear();
+  }
+  return false;
 }
 
 void VexoAdAdmobTurk::PlayVideo(const std::string& adUnitId) {
@@ -121,6 +132,7 @@ void VexoAdAdmobTurk::PlayVideo(const std::string& adUnitId) {
     std::lock_guard lock(mutex_);
     mHasReceivedVideoReward = false;
     mVideoOpened = false;
+    mVideoLoaded = false;  // on screen now: the show's own callbacks end it
   }
   Sdk().Show(Kind::Rewarded, LastRewardVideoAdUnitId());
 }
@@ -232,7 +244,12 @@ void VexoAdAdmobTurk::mRemoveObject(Kind kind, const std::string& id) {
 
 void VexoAdAdmobTurk::OnAdLoaded(Kind kind, const std::string& id) {
   if (kind == Kind::Rewarded) {
-    const std::string unit = LastRewardVideoAdUnitId();
+    std::string unit;
+    {
+      std::lock_guard lock(mutex_);
+      unit = mLastRewardVideoAdUnitId;
+      if (!unit.empty()) mVideoLoaded = true;
+    }
     Post([this, unit] { ReportLoaded(Format::video, unit); });
     return;
   }

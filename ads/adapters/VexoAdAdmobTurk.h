@@ -4,9 +4,9 @@
 //
 // One video at a time: the ad unit of the video being loaded, loaded or shown is remembered and
 // no other video load starts until that load fails, the video closes, or the SDK turns out to
-// have dropped it (a show that finds nothing playable, or a failed show): then it is forgotten
-// so that AdMob videos load again. The reward is what the SDK's rewarded callback said by the
-// time the close is handled. Requests carry the test device in a development build and the
+// have dropped it (the show check finds a loaded video gone, or a show fails): then it is
+// forgotten so that AdMob videos load again. The reward is what the SDK's rewarded callback said by
+// the time the close is handled. Requests carry the test device in a development build and the
 // child-directed tag otherwise. SDK callbacks are handed to the main thread; the state they
 // change at once is guarded by one lock.
 // Not here: retry timing (the mediation's), a real AdMob SDK (SimAds network "admob").
@@ -89,6 +89,7 @@ class VexoAdAdmobTurk : public VexoAdSimTurk {
   bool mHasReceivedVideoReward = false;
   bool _videoIsChildDirected = false;
   bool mVideoOpened = false;  // the video being shown reported its start
+  bool mVideoLoaded = false;  // the remembered video loaded and no show of it started yet
   std::map<std::string, AdObject> mInterstitialAds;
   Ids mAllInterstitialAdUnitIds;
   bool _interstitialIsChildDirected = false;

@@ -115,6 +115,9 @@ bool VexoAdFacebookTurk::CanPlayVideo(const std::string& placementId) {
   if (!Sdk().IsReady(Kind::Rewarded, sdkId)) {
     VexoAdsHelper::DebugEventLogManager::Instance().LogDebugInfo(
         Format::video, "cannot play facebook " + sdkId + ", because it is not valid");
+    // The mediation drops it from its cache; held on, it would keep its placement from loading
+    // for the rest of the run. A video on screen is left to its own callbacks.
+    if (!mVideoAds[sdkId].shown) Remove(Format::video, sdkId);
     return false;
   }
   return true;
@@ -126,7 +129,9 @@ void VexoAdFacebookTurk::PlayVideo(const std::string& placementId) {
     return;
   }
   mHasReceivedVideoReward = false;
-  Sdk().Show(Kind::Rewarded, WithPrefix(Format::video, placementId));
+  const std::string sdkId = WithPrefix(Format::video, placementId);
+  mVideoAds[sdkId].shown = true;
+  Sdk().Show(Kind::Rewarded, sdkId);
 }
 
 bool VexoAdFacebookTurk::CanExplicitLoadInterstitial(const std::string& placementId) {

@@ -6,9 +6,10 @@
 // (reports name the id without it) and the SDK is told the test devices: "see log" and, for
 // banners, the device id of the setting "fb_an_test_device_id" (resources/Config/Settings.json).
 // The network's callbacks come on the main thread and are reported at once (a callback from
-// another thread is handed to the main thread first). The network counts as started once video
-// is configured for it; interstitial and banner loads wait until then.
-// Not here: an app id or SDK start call (the network has none).
+// another thread is handed to the main thread first). A loaded video that is no longer valid when
+// its show is checked is disposed, so that its placement may load again. The network counts as
+// started once video is configured for it; interstitial and banner loads wait until then. Not here:
+// an app id or SDK start call (the network has none).
 
 #include <map>
 #include <string>
@@ -66,7 +67,9 @@ class VexoAdFacebookTurk : public VexoAdSimTurk {
                         const std::string& message) override;
 
  private:
-  struct AdObject {};
+  struct AdObject {
+    bool shown = false;  // a show of it was asked for
+  };
   std::map<std::string, AdObject>& MapOf(Format format);
   void Load(Format format, const std::string& placementId);
   // Runs at once on the main thread, else at the main-thread queue's next turn.

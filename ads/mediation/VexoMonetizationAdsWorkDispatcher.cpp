@@ -168,19 +168,30 @@ VexoAdTurk* VexoMonetizationAdsWorkDispatcher::ShowMonetizationAds(
     Format format, const std::string& placementKey,
     const std::function<void(const VexoMonetizationAdsAdCacheItem&)>& onTaken) {
   if (!mVerifyConfig(format)) return nullptr;
+  VexoAdTurk* shown = nullptr;
+  bool dropped = false;
   for (;;) {
     auto item = mTakeCachedItemOutWithRespectingConfigOrder(format, placementKey);
-    if (!item) return nullptr;
+    if (!item) break;
     VexoAdTurk* turk = VexoAdTurkBuilder::Instance().GetAdTurk(item->platform);
-    if (turk == nullptr) return nullptr;
+    if (turk == nullptr) {
+      dropped = true;
+      break;
+    }
     if (turk->CanShowMonetizationAds(format, item->placementId)) {
       _mMonetizationCache.OnShowMonetizationAds(format, item->placementId, placementKey);
       if (onTaken) onTaken(*item);
       turk->ShowMonetizationAds(format, item->placementId);
-      return turk;
+      shown = turk;
+      break;
     }
     // The adapter refused this ad (expired, say): it is dropped and the next one is tried.
+    dropped = true;
   }
+  // A dropped ad leaves its id requestable, and nothing else would ask for it again: a format
+  // whose cached ads all expired would stay empty for the run.
+  if (dropped) RequestMonetizationAds(format);
+  return shown;
 }
 
 std::optional<VexoMonetizationAdsAdCacheItem>

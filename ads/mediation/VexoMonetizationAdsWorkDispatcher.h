@@ -8,8 +8,8 @@
 // besides, a pass is scheduled for the earliest moment an id may become requestable on its own
 // (a rest ends, a request times out, spent caps refill), so a burst of failures or a spent cap
 // never stops requests for the run (Tick runs the scheduled passes; the manager calls it each
-// frame). A pass asked for while one
-// runs is run right after it, never inside it. Main thread only.
+// frame); and a show that had to drop cached ads its adapter refused runs a pass for them.
+// A pass asked for while one runs is run right after it, never inside it. Main thread only.
 
 #include <functional>
 #include <map>

@@ -69,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video u1;load video u1;run 5;play video u1;load video u1",
                     V{"request video u1", "loaded video u1", "start video u1 not playable",
                       "request video u1"}},
+        // The mediation asks whether the expired video can show, and never asks for its show.
+        AdapterCase{
+            "ExpiredVideoFailsTheShowCheckAndFreesTheSlot",
+            Scripted([](Script& s) { s.expireSeconds = 3; }),
+            "init video u1;load video u1;run 5;show video u1;load video u1",
+            V{"request video u1", "loaded video u1", "unshowable video u1", "request video u1"}},
+        AdapterCase{
+            "AVideoStillLoadingKeepsTheSlot", kPlain,
+            "init video u1,u2;run 0.1;load video u1;show video u1;load video u2;run 2",
+            V{"request video u1", "unshowable video u1", "refused video u2", "loaded video u1"}},
         AdapterCase{"FailedShowFreesTheSlot", Scripted([](Script& s) { s.showFails = true; }),
                     "init video u1;load video u1;run 2;play video u1;run 1;load video u1",
                     V{"request video u1", "loaded video u1", "start video u1 the ad failed to show",
@@ -427,6 +437,10 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterCase{"InvalidVideoIsNotPlayable", Scripted([](Script& s) { s.expireSeconds = 2; }),
                     "init video f1;load video f1;run 4;play video f1",
                     V{"request video f1", "loaded video f1", "start video f1 not playable"}},
+        AdapterCase{
+            "InvalidVideoIsLoadableAgain", Scripted([](Script& s) { s.expireSeconds = 2; }),
+            "init video f1;load video f1;run 4;show video f1;load video f1",
+            V{"request video f1", "loaded video f1", "unshowable video f1", "request video f1"}},
         AdapterCase{
             "FailedShowIsUnknown", Scripted([](Script& s) { s.showFails = true; }),
             "init video f1;load video f1;run 2;play video f1;run 1;load video f1",

@@ -1,7 +1,9 @@
 // Showing: caps and their refill, the show guard, the format helpers, sampling of internal
 // events, and the end states under hostile network scripts.
+#include <functional>
 #include <iostream>
 
+#include "ads/adapters/VexoAdAdmobTurk.h"
 #include "mediation_fixture.h"
 
 namespace ads_test {
@@ -95,6 +97,40 @@ TEST_F(ShowsTest, AnAdThatCannotPlayIsBlacklistedAndReportedToTheGame) {
   EXPECT_EQ(error, "did not find a playable ad");
   EXPECT_FALSE(Manager().IsPlaying(Format::video));
   EXPECT_EQ(Manager().Status(Format::video), VexoMonetizationAdsStatus::Loading);
+}
+
+TEST_F(ShowsTest, AShowThatDropsExpiredAdsLoadsTheirReplacements) {
+  struct Case {
+    const char* name;
+    Platform network;
+    std::function<void(const simads::Script&)> add;
+  };
+  const std::vector<Case> cases = {
+      {"plain adapter", Platform::vungle,
+       [this](const simads::Script& s) { AddNetwork(Platform::vungle, s); }},
+      // AdMob's adapter also remembers the video it loaded, which blocks its next load.
+      {"AdMob adapter", Platform::admob,
+       [](const simads::Script& s) {
+         auto turk = std::make_unique<VexoAdAdmobTurk>();
+         turk->Sdk().SetScript(s);
+         VexoAdTurkBuilder::Instance().SetTurk(std::move(turk));
+       }},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    simads::Script expiring;
+    expiring.expireSeconds = 3;
+    c.add(expiring);
+    const std::string name = ToString(c.network);
+    Configure(Format::video, ConfigText({name}, {name + "#v1"}));
+    Run(5);
+    ASSERT_EQ(Loads(c.network), 1) << c.name;
+    Show();  // the only cached ad has expired: dropped, nothing is shown
+    EXPECT_FALSE(Manager().IsPlaying(Format::video)) << c.name;
+    Run(1.5);
+    EXPECT_EQ(Loads(c.network), 2) << c.name;
+    EXPECT_EQ(Manager().Status(Format::video), VexoMonetizationAdsStatus::Ready) << c.name;
+  }
 }
 
 TEST_F(ShowsTest, HelpersPassOnlyTheirFormatsEventsToTheLatestHandler) {
