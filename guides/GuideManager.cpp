@@ -51,6 +51,27 @@ bool ReadFloat(const nlohmann::ordered_json& step, const char* name, float& out)
   return true;
 }
 
+constexpr const char* kStepFlags[] = {"IsEnter", "IsShowing", "IsExit"};
+
+// Whether every saved step's flags that are present are true or false; anything else is a text
+// this game did not write.
+bool AllFlagsAreBools(const nlohmann::ordered_json& states) {
+  for (const auto& [name, value] : states.items()) {
+    (void)name;
+    if (!value.is_object()) continue;
+    for (const char* flag : kStepFlags) {
+      auto it = value.find(flag);
+      if (it != value.end() && !it->is_boolean()) return false;
+    }
+  }
+  return true;
+}
+
+bool Flag(const nlohmann::ordered_json& state, const char* name) {
+  auto it = state.find(name);
+  return it != state.end() && it->is_boolean() && it->get<bool>();
+}
+
 }  // namespace
 
 std::string ToString(GuideSetpType type) {
@@ -169,7 +190,7 @@ void BaseGuideBlock::InitStepStates() {
     return;
   }
   const nlohmann::ordered_json root = ParseBounded(saved);
-  if (root.is_discarded() || !root.is_object()) {
+  if (root.is_discarded() || !root.is_object() || !AllFlagsAreBools(root)) {
     engine::Log::Warning("Guide block " + ToString(guideBlock_) +
                          ": saved step states unreadable; its progress starts over");
     ResetBlock();
@@ -180,9 +201,9 @@ void BaseGuideBlock::InitStepStates() {
   for (const auto& [name, value] : root.items()) {
     StepState state;
     if (value.is_object()) {
-      state.IsEnter = value.value("IsEnter", false);
-      state.IsShowing = value.value("IsShowing", false);
-      state.IsExit = value.value("IsExit", false);
+      state.IsEnter = Flag(value, "IsEnter");
+      state.IsShowing = Flag(value, "IsShowing");
+      state.IsExit = Flag(value, "IsExit");
     }
     stateOrder_.push_back(name);
     stepsState_[name] = state;

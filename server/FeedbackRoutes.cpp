@@ -27,6 +27,8 @@ bool RegisterFeedbackRoutes(Routes& routes, std::string* error) {
         auto message = body.find("message");
         if (message == body.end() || !message->is_string())
           return ErrorAnswer(400, "no message text");
+        // A message is kept only for an account the server made: no chat under made-up ids.
+        if (!store->KnowsUser(c[0])) return ErrorAnswer(404, "no such user");
         std::string error;
         if (!store->AddMessage(c[0], message->get<std::string>(), routes.NowMs(), &error))
           return ErrorAnswer(500, "the message was not stored");

@@ -20,6 +20,15 @@ bool FeedbackStore::EnsureSchema(std::string* error) {
       error);
 }
 
+bool FeedbackStore::KnowsUser(const std::string& userId) {
+  return db_.With([&](sqlite3* db) {
+    sql::Statement known;
+    if (!sql::Prepare(db, "SELECT 1 FROM users WHERE user_id = ?1", known, nullptr)) return false;
+    sql::BindText(known.stmt, 1, userId);
+    return sqlite3_step(known.stmt) == SQLITE_ROW;
+  });
+}
+
 bool FeedbackStore::AddMessage(const std::string& userId, const std::string& text, int64_t utcMs,
                                std::string* error) {
   return db_.With([&](sqlite3* db) {

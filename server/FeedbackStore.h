@@ -19,6 +19,8 @@ class FeedbackStore {
   explicit FeedbackStore(ServerDb& db) : db_(db) {}
 
   bool EnsureSchema(std::string* error);
+  // Whether the server has handed out this user id (a sign-in stored its account).
+  bool KnowsUser(const std::string& userId);
   bool AddMessage(const std::string& userId, const std::string& text, int64_t utcMs,
                   std::string* error);
   // Refuses a user the server does not know.

@@ -76,8 +76,8 @@ class HttpServer : public httplib::Server {
   }
 };
 
-// A peer's text (the method, the decoded path) as it goes in a log line: control bytes are
-// percent-encoded, so that a request cannot end the line and forge another.
+// A peer's text (the method, the decoded path) or an error's text as it goes in a log line:
+// control bytes are percent-encoded, so that it cannot end the line and forge another.
 std::string Printable(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string logged;
@@ -136,7 +136,8 @@ struct GameServer::Impl {
             what = e.what();
           } catch (...) {
           }
-          Log("error in " + req.method + " " + req.path + ": " + what);
+          Log("error in " + Printable(req.method) + " " + Printable(req.path) + ": " +
+              Printable(what));
           res.status = 500;
           WriteError(res, "internal error");
         });

@@ -185,12 +185,16 @@ bool RegisterUserRoutes(Routes& routes, std::string* error) {
     if (action == kActionSignIn) return SignInAnswer(routes, c[0], body);
     const char* statement = nullptr;
     std::string value;
+    // An update without its value is refused: it must not overwrite what the account holds.
     if (action == kActionUpdateUser) {
       const Json& category = Member(Member(body, "user"), "category");
-      value = category.is_string() ? category.get<std::string>() : category.dump();
+      if (!category.is_string()) return ErrorAnswer(400, "no category text");
+      value = category.get<std::string>();
       statement = "UPDATE users SET category = ?1 WHERE user_id = ?2";
     } else if (action == kActionUpdateAppsflyer) {
-      value = Member(body, "appsflyer_info").dump();
+      // The client sends null for saved data it cannot read; that is stored as sent.
+      if (!body.contains("appsflyer_info")) return ErrorAnswer(400, "no appsflyer_info");
+      value = body.at("appsflyer_info").dump();
       statement = "UPDATE users SET appsflyer_info = ?1 WHERE user_id = ?2";
     } else {
       return ErrorAnswer(400, "unknown action");

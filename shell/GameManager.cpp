@@ -280,15 +280,7 @@ void GameManager::OnApplicationPause(bool paused) {
     if (!state.IsInAdPlayTime) {
       QeBehaviorEventTracker::TrackGameStateReport(QeEventName::game_state_backgroud);
     }
-    auto& data = CommonDataHanadler::Instance();
-    _gamePlayTimeInMilliseconds = data.GamePlayTime();
-    const int64_t now = TimeUtils::GetCurrentUTCMilliSeconds();
-    if (_lastActiveTime != kUnset && now > _lastActiveTime) {
-      _gamePlayTimeInMilliseconds += now - _lastActiveTime;
-      data.SetGamePlayTime(_gamePlayTimeInMilliseconds);
-    }
-    // The stretch up to now is counted; a second pause notice without a resume adds nothing.
-    _lastActiveTime = kUnset;
+    SaveForegroundPlayTime();
     return;
   }
   VungleSdk::Instance().OnResume();
@@ -298,6 +290,22 @@ void GameManager::OnApplicationPause(bool paused) {
     QeBehaviorEventTracker::TrackAppLaunch(AppLaunchSource::background);
   }
   _lastActiveTime = TimeUtils::GetCurrentUTCMilliSeconds();
+}
+
+void GameManager::OnApplicationQuit() {
+  SaveForegroundPlayTime();
+}
+
+void GameManager::SaveForegroundPlayTime() {
+  auto& data = CommonDataHanadler::Instance();
+  _gamePlayTimeInMilliseconds = data.GamePlayTime();
+  const int64_t now = TimeUtils::GetCurrentUTCMilliSeconds();
+  if (_lastActiveTime != kUnset && now > _lastActiveTime) {
+    _gamePlayTimeInMilliseconds += now - _lastActiveTime;
+    data.SetGamePlayTime(_gamePlayTimeInMilliseconds);
+  }
+  // The stretch up to now is counted; a second notice without a resume adds nothing.
+  _lastActiveTime = kUnset;
 }
 
 }  // namespace GameExcution

@@ -81,6 +81,9 @@ class GameManager : public engine::Component {
   void Update() override;
   void LateUpdate() override;
   void OnApplicationPause(bool paused) override;
+  // A quit that comes without a pause first (closing the desktop window) still counts the
+  // foreground stretch up to now.
+  void OnApplicationQuit() override;
 
  private:
   static constexpr int64_t kUnset = std::numeric_limits<int64_t>::min();
@@ -88,6 +91,8 @@ class GameManager : public engine::Component {
   void PrepareUserData();
   void CompensateOldUser();
   void CheckPlayTime();
+  // Adds the foreground stretch since the last start or resume to the saved play time, once.
+  void SaveForegroundPlayTime();
   engine::Routine TrackUlvekStatus();
 
   bool isFirstEnterPauseMethod = true;

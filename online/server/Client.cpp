@@ -4,6 +4,7 @@
 
 #include "data/store/CommonDataHanadler.h"
 #include "engine/json.h"
+#include "online/events/AppsFlyerManager.h"
 #include "online/server/DeviceCommonInfo.h"
 #include "online/server/WireFormat.h"
 #include "shell/CheckUserIDUtils.h"
@@ -158,13 +159,10 @@ std::string LoginAPInput::ToJson() const {
 }
 
 UpdateCategoryInput::UpdateCategoryInput() {
-  auto saved = engine::ParseJson(CommonDataHanadler::Instance().AppflyerInfo());
-  if (saved && saved->is_object()) {
-    auto status = saved->find("af_status");
-    if (status != saved->end() && status->is_string()) {
-      updateUserModel.user.category = status->get<std::string>();
-    }
-  }
+  // Read as the attribution manager reads it: no status is the empty text, never null.
+  updateUserModel.user.category =
+      AppsFlyerManager::BuildConversionInfo(CommonDataHanadler::Instance().AppflyerInfo())
+          .UserCategory;
   updateUserModel.client_name = client_name();
   updateUserModel.client_version = client_version();
   updateUserModel.timestamp = timestamp();

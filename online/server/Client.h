@@ -101,7 +101,8 @@ struct Network_UpdateCategory {
   int64_t timestamp = 0;
   std::string action = "update_user";
 };
-// The category is the attribution status ("af_status") of the saved conversion data.
+// The category is the attribution status ("af_status") of the saved conversion data, "" when
+// it has none.
 struct UpdateCategoryInput : Base::RequestInput {
   UpdateCategoryInput();
   Network_UpdateCategory updateUserModel;

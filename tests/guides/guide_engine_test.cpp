@@ -298,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
         // ...and a block never entered starts over.
         Restart{GuideBlock::RetryBoss, R"({"Intro_1":{}})", false, "Intro_1"},
         // Unreadable saved states: logged, and the progress starts over.
-        Restart{GuideBlock::FirstGame, "{not json", false, "Intro_1"}));
+        Restart{GuideBlock::FirstGame, "{not json", false, "Intro_1"},
+        Restart{GuideBlock::FirstGame,
+                R"({"Intro_1":{"IsEnter":1,"IsShowing":"yes","IsExit":true}})", false, "Intro_1"}));
 
 TEST_F(GuideEngine, AMissingConfigurationLeavesItsBlockFinishedWithOneError) {
   const std::filesystem::path root =

@@ -129,6 +129,17 @@ TEST_F(ClientTest, CategoryAndAttributionDataReachTheAccount) {
   ASSERT_TRUE(RunUntil([&] { return broken.Done(); }));
   EXPECT_TRUE(broken.output);
   EXPECT_EQ(ServerColumn("appsflyer_info", id), "null");
+
+  // Data without a status is the empty category, as the attribution manager reads it.
+  for (const char* saved : {R"({"media_source":"net"})", "{broken"}) {
+    SCOPED_TRACE(saved);
+    Data().SetAppflyerInfo(saved);
+    Result<UpdateCategoryOutput> none;
+    Client::UpdateCategory(none.Success(), none.Fail());
+    ASSERT_TRUE(RunUntil([&] { return none.Done(); }));
+    EXPECT_TRUE(none.output);
+    EXPECT_EQ(ServerColumn("category", id), "");
+  }
 }
 
 TEST_F(ClientTest, TheSupportChatMakesARoundTrip) {

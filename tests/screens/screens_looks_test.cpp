@@ -15,6 +15,8 @@
 #include "engine/ui/collider.h"
 #include "engine/ui/layout.h"
 #include "screens/UnlockViewModels.h"
+#include "screens/cards/CardLevelUpAnim.h"
+#include "screens/cards/CardParts.h"
 #include "shell/UIWindowBase.h"
 #include "tests/screens/screens_fixture.h"
 
@@ -135,6 +137,36 @@ TEST_F(LayoutLooks, EveryLayoutsSentencesReadAtThreeQuartersOfTheirSizeAtLeast) 
                 }
               }
               return small;
+            }),
+            "");
+}
+
+// A card-count or consumed-cards bar filled a quarter of the way draws its fill from the left end
+// of its background: the bar reads as a quarter full, not as a stripe in its middle.
+TEST_F(LayoutLooks, EveryCardBarFillsFromItsLeftEnd) {
+  EXPECT_EQ(Findings([](const std::string& name, engine::GameObject& root) {
+              std::vector<engine::Sprite*> fills;
+              for (CardBody* body : root.GetComponentsInChildren<CardBody>(true)) {
+                body->SetCardBody("card", 1, false, 4, 1);
+                fills.push_back(body->_SliderSprite.Get());
+              }
+              for (auto* ctr : root.GetComponentsInChildren<CardLevelUpViewAnimCtr>(true)) {
+                engine::Sprite* fill = ctr->_consumeSliderSprite.Get();
+                if (fill != nullptr) fill->width = CardLevelUpViewAnimCtr::kSliderWidth / 4.0f;
+                fills.push_back(fill);
+              }
+              std::vector<std::string> centred;
+              for (engine::Sprite* fill : fills) {
+                if (fill == nullptr || fill->Owner().Parent() == nullptr) continue;
+                const auto* bg = fill->Owner().Parent()->GetComponent<engine::Sprite>();
+                if (bg == nullptr) continue;
+                const ScreenRect bar = bg->ScreenBounds();
+                const ScreenRect drawn = fill->ScreenBounds();
+                if (std::abs(drawn.x - bar.x) > 1.0f || std::abs(drawn.w - bar.w / 4) > 1.0f) {
+                  centred.push_back(name + ":" + PathOf(fill->Owner(), root));
+                }
+              }
+              return centred;
             }),
             "");
 }

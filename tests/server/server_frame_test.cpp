@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,23 @@ TEST(ServerLog, ARequestCannotBreakItsLogLine) {
   }
 }
 
+// A handler that throws is answered with 500 and logged once more, with the error's text; that
+// line must not break either.
+TEST(ServerLog, AFailingHandlerIsLoggedOnLinesOfItsOwn) {
+  std::vector<std::string> lines;
+  server::ServerOptions options;
+  options.dbPath = ":memory:";
+  options.salt = kSalt;
+  options.log = [&](std::string_view line) { lines.emplace_back(line); };
+  options.utcMs = []() -> int64_t { throw std::runtime_error("clock\r\nGET /forged 200 0"); };
+  server::GameServer server(options);
+  const std::string answer = server.AnswerRaw("GET /qmv/sync_time/u1 HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(answer.rfind("HTTP/1.1 500 ", 0), 0u) << answer;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "error in GET /qmv/sync_time/u1: clock%0D%0AGET /forged 200 0");
+  EXPECT_EQ(lines[1].rfind("GET /qmv/sync_time/u1 500 ", 0), 0u) << lines[1];
+}
+
 // An operator's reply typed in another encoding is stored as it came; the chat that holds it must
 // still be answered.
 TEST(ServerAnswers, AReplyThatIsNotUtf8StillLeavesTheChatReadable) {
@@ -152,6 +170,51 @@ TEST(ServerAnswers, AReplyThatIsNotUtf8StillLeavesTheChatReadable) {
   const auto records = engine::ParseJson(chat->body);
   ASSERT_TRUE(records) << chat->body;
   EXPECT_EQ(records->at("all_record").at(0).at("message"), "caf\xef\xbf\xbd");
+}
+
+// A support message needs an account the server made, and an account update needs its value:
+// a refusal leaves the database as it was (Exchange checks that).
+TEST(ServerAnswers, UpdatesNeedAnIssuedAccountAndTheirValue) {
+  fuzz::ServerUnderFuzz server;
+  ASSERT_TRUE(server.Opened());
+  auto exchange = [&](const std::string& input, std::string* fault) {
+    return fuzz::Exchange(server, fuzz::RequestOf(input, server.Salt()), fault);
+  };
+  std::string fault;
+  const auto signIn = exchange("POST /user/no_user_id\n\n{\"action\":\"sign_in\"}", &fault);
+  ASSERT_TRUE(signIn && signIn->status == 200) << fault;
+  const std::string id = engine::ParseJson(signIn->body)->at("user").at("user_id");
+  const std::string user = "POST /user/" + id + "\n\n";
+  const std::string feedback = "POST /qmv/user_feedback/input/";
+  struct Case {
+    std::string input;
+    int status;
+  };
+  const Case cases[] = {
+      {feedback + "u0000000000000000\n\n{\"message\":\"hello?\"}", 404},
+      {feedback + id + "\n\n{\"message\":\"hello\"}", 200},
+      {user + R"({"action":"update_user","user":{"category":"Organic"}})", 200},
+      {user + R"({"action":"update_user"})", 400},
+      {user + R"({"action":"update_user","user":{}})", 400},
+      {user + R"({"action":"update_user","user":{"category":null}})", 400},
+      {user + R"({"action":"update_user","user":{"category":7}})", 400},
+      {user + R"({"action":"update_appsflyer_info"})", 400},
+      {user + R"({"action":"update_appsflyer_info","appsflyer_info":null})", 200},
+      {user + R"({"action":"update_appsflyer_info","appsflyer_info":{"af_status":"Organic"}})",
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    fault.clear();
+    const auto answer = exchange(c.input, &fault);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(answer->status, c.status) << answer->body;
+  }
+  const auto unknownChat =
+      exchange("GET /qmv/user_feedback/all_record/u0000000000000000\n\n", &fault);
+  ASSERT_TRUE(unknownChat);
+  EXPECT_EQ(engine::ParseJson(unknownChat->body)->at("all_record").size(), 0u);
 }
 
 TEST(ServerSalt, ReadFromTheSettingsFileOrPlainText) {

@@ -347,6 +347,28 @@ TEST_F(StartupTest, PlayTimeCountsEachForegroundStretchOnce) {
   EXPECT_NEAR(static_cast<double>(data.GamePlayTime()), 40'000.0, 100.0);
 }
 
+TEST_F(StartupTest, AQuitWithoutAPauseStillCountsTheLastStretch) {
+  auto& data = CommonDataHanadler::Instance();
+  data.SetGamePlayTime(int64_t{60'000});
+  Start();
+  engine.RunFrames(1);
+  engine.NotifyApplicationPause(false);
+  RunSeconds(30);
+  // The desktop window closed: the quit notice comes without a pause notice before it.
+  engine.NotifyApplicationQuit();
+  EXPECT_NEAR(static_cast<double>(data.GamePlayTime()), 90'000.0, 100.0);
+
+  // After a pause the quit adds nothing more: that stretch was counted by the pause.
+  engine.NotifyApplicationPause(false);
+  RunSeconds(10);
+  engine.NotifyApplicationPause(true);
+  const int64_t paused = data.GamePlayTime();
+  EXPECT_NEAR(static_cast<double>(paused), 100'000.0, 100.0);
+  RunSeconds(5);
+  engine.NotifyApplicationQuit();
+  EXPECT_EQ(data.GamePlayTime(), paused);
+}
+
 TEST_F(StartupTest, PlayTimeIsSavedDuringAVideoAndAClockSetBackAddsNothing) {
   auto& data = CommonDataHanadler::Instance();
   Start();
