@@ -168,12 +168,22 @@ void VexoAdAdmobTurk::LoadInterstitial(const std::string& adUnitId) {
 }
 
 bool VexoAdAdmobTurk::CanShowInterstitial(const std::string& placement) {
-  return !placement.empty() && HoldsInterstitial(placement) &&
-         Sdk().IsReady(Kind::Interstitial, placement);
+  if (placement.empty() || !HoldsInterstitial(placement)) return false;
+  if (Sdk().IsReady(Kind::Interstitial, placement)) return true;
+  // A loaded interstitial the SDK no longer holds has expired: the mediation drops it without a
+  // show, so its object goes too, or its ad unit would never load again this run.
+  std::lock_guard lock(mutex_);
+  auto it = mInterstitialAds.find(placement);
+  if (it != mInterstitialAds.end() && it->second.loaded) mInterstitialAds.erase(it);
+  return false;
 }
 
 void VexoAdAdmobTurk::ShowInterstitial(const std::string& placement) {
   if (CanShowInterstitial(placement)) {
+    {
+      std::lock_guard lock(mutex_);
+      mInterstitialAds[placement].loaded = false;  // on screen: its callbacks end it
+    }
     Sdk().Show(Kind::Interstitial, placement);
   } else {
     ReportWillStart(Format::interstitials, placement, kNotPlayable);
@@ -252,6 +262,10 @@ void VexoAdAdmobTurk::OnAdLoaded(Kind kind, const std::string& id) {
     }
     Post([this, unit] { ReportLoaded(Format::video, unit); });
     return;
+  }
+  if (kind == Kind::Interstitial) {
+    std::lock_guard lock(mutex_);
+    if (auto it = mInterstitialAds.find(id); it != mInterstitialAds.end()) it->second.loaded = true;
   }
   const Format format = *FormatOf(kind);
   Post([this, format, id] { ReportLoaded(format, id); });

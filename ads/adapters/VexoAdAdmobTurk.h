@@ -69,6 +69,7 @@ class VexoAdAdmobTurk : public VexoAdSimTurk {
   // An interstitial or banner object of the SDK, held from its load until it fails or closes.
   struct AdObject {
     BannerPosition position = BannerPosition::Bottom;
+    bool loaded = false;  // its ad loaded and no show of it was asked for yet
   };
 
   void mInitSDK(const std::string& appId);

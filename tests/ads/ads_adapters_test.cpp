@@ -102,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     V{"request inter i1", "failed inter i1 timeout", "request inter i1"}},
         AdapterCase{"NoInterstitialIsNotPlayable", kPlain, "init inter i1;run 1;play inter i1",
                     V{"start inter i1 not playable"}},
+        AdapterCase{
+            "ExpiredInterstitialIsLoadableAgain", Scripted([](Script& s) { s.expireSeconds = 3; }),
+            "init inter i1;load inter i1;run 5;show inter i1;load inter i1",
+            V{"request inter i1", "loaded inter i1", "unshowable inter i1", "request inter i1"}},
+        AdapterCase{
+            "AnInterstitialStillLoadingIsKept", kPlain,
+            "init inter i1;run 0.1;load inter i1;show inter i1;load inter i1;run 2",
+            V{"request inter i1", "unshowable inter i1", "refused inter i1", "loaded inter i1"}},
         // A video load asked before any usable app id waits in the base's queue.
         AdapterCase{"QueuedUntilAnAppId", kPlain,
                     "initnoapp video u1;load video u1;run 1;init inter i1;run 0.5",
