@@ -123,6 +123,9 @@ TEST_F(OnlineStandIns, LaunchesAreCountedAlsoBeforeTheFacebookSdkIsUp) {
 }
 
 TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
+  // The events are read from the probe, which this test must not expect another to switch on.
+  const bool watching = TrackedEvents::Enabled();
+  TrackedEvents::Enable();
   struct Case {
     int launchesBefore;
     const char* attribution;  // "" for none
@@ -152,6 +155,7 @@ TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
     EXPECT_EQ(attribution, c.attribution);
     EXPECT_EQ(search, c.search);
   }
+  TrackedEvents::Enable(watching);
 }
 
 TEST_F(OnlineStandIns, EventTrackingIsConfiguredOnlyWithAUserId) {
