@@ -241,6 +241,19 @@ void Network::AutoLoadLocked(AdKind kind) {
   }
 }
 
+void Network::ReloadExpiredLocked() {
+  if (!initialized_ || script_.expireSeconds <= 0) return;
+  for (const auto& [kind, ids] : autoLoad_) {
+    for (const std::string& id : ids) {
+      const auto key = std::make_pair(kind, id);
+      if (!fills_.contains(key) || FillValidLocked(kind, id) || loading_.contains(key)) continue;
+      fills_.erase(key);
+      counters_.loads++;
+      StartLoadLocked(kind, id);
+    }
+  }
+}
+
 void Network::EndShowLocked(bool watchedToEnd) {
   if (!showing_) return;
   const Showing show = *showing_;
@@ -493,8 +506,7 @@ void World::Pump(engine::Ticks now) {
       });
       if (due == queue_.end() || due->at > now) {
         now_ = std::max(now_, now);
-        pumping_ = false;
-        return;
+        break;
       }
       // Time moves to each callback as it is delivered, so what it starts is timed from then.
       now_ = std::max(now_, due->at);
@@ -504,6 +516,18 @@ void World::Pump(engine::Ticks now) {
     next->network->Deliver(next->event, next->kind, next->id, next->code, next->message,
                            next->serial, next->repeat);
   }
+  // Fills that have expired by now are replaced; what that loads answers in a later Pump.
+  std::vector<Network*> networks;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [name, network] : networks_) networks.push_back(network.get());
+  }
+  for (Network* network : networks) {
+    std::lock_guard lock(network->mutex_);
+    network->ReloadExpiredLocked();
+  }
+  std::lock_guard lock(mutex_);
+  pumping_ = false;
 }
 
 engine::Ticks World::Now() const {

@@ -26,8 +26,9 @@
 //      listener) and Initialize(app id, done); in `done` (it may come on the SDK thread) post to
 //      the main-thread dispatcher and report the SDK started to the adapter base.
 //   2. Load(kind, placementId) for an explicit load. A network that loads by itself is told its
-//      placements with EnableAutoLoad(kind, ids): it loads them after Initialize and after every
-//      close or failed load of that kind, and the adapter only listens.
+//      placements with EnableAutoLoad(kind, ids): it loads them after Initialize, after every
+//      close or failed load of that kind and when one of their fills expires, and the adapter
+//      only listens.
 //   3. IsReady(kind, placementId) answers the can-show test; Show(kind, placementId) shows.
 //   4. In every Listener callback capture the arguments, then post the report to the main thread;
 //      never trust a callback to come once (duplicates), or to come at all (hang), or the
@@ -230,6 +231,8 @@ class Network {
              std::string message = {}, std::uint64_t serial = 0);
   void StartLoadLocked(AdKind kind, const std::string& id);
   void AutoLoadLocked(AdKind kind);
+  // A self-loading network replaces the fills of its placements that have expired.
+  void ReloadExpiredLocked();
   void ResetLocked();
   // Delivery of one queued callback: internal timers, the listener, the app's pause notice.
   void Deliver(Event event, AdKind kind, const std::string& id, int code,

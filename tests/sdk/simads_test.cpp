@@ -267,6 +267,23 @@ TEST_F(SimAdsTest, AutoLoadReloadsAfterCloseAndAfterFailure) {
   EXPECT_TRUE(network.IsReady(AdKind::Rewarded, "auto"));
 }
 
+TEST_F(SimAdsTest, AutoLoadReplacesAnExpiredFillButNotAnAskedOne) {
+  Script script;
+  script.expireSeconds = 3;
+  auto& network = Start(script);
+  network.EnableAutoLoad(AdKind::Rewarded, {"auto"});
+  network.Load(AdKind::Rewarded, "asked");
+  Advance(1);
+  EXPECT_EQ(recorder_.Take(), (std::vector<std::string>{"loaded auto", "loaded asked"}));
+  Advance(3);  // both fills expire
+  EXPECT_FALSE(network.IsReady(AdKind::Rewarded, "auto"));
+  EXPECT_FALSE(network.IsReady(AdKind::Rewarded, "asked"));
+  Advance(1);
+  EXPECT_TRUE(network.IsReady(AdKind::Rewarded, "auto"));
+  EXPECT_FALSE(network.IsReady(AdKind::Rewarded, "asked")) << "an asked load is the app's";
+  EXPECT_EQ(recorder_.Take(), std::vector<std::string>{"loaded auto"});
+}
+
 TEST_F(SimAdsTest, ScriptsReadFromJson) {
   auto errors = world_.SetScripts(R"({
     "admob": {"fillRate": 0.5, "loadSeconds": 2, "hang": true, "reward": "AfterClose",
