@@ -228,6 +228,16 @@ void DragTowerItem::Release(engine::GameObject* surface) {
 }
 
 void DragTowerItem::OnDisable() {
+  if (dragging_ && !IsDestroyed()) {
+    // The tower left its slot while the finger held it (an automatic merge took it, a closed
+    // battle position gave it away): the drag ends here as a release ends it, without a drop,
+    // so the slot's next tower rests at the normal order and the buy bar comes back.
+    SetSortingOrder(Item(), kRestSortingOrder);
+    GameStateManager::Instance().TowerIsInDragging = false;
+    isInPlayState_ = false;
+    Message::MessageManager::Instance().SendMessage(Message::MessageName::DragTurretRelease);
+    Raise(onDragTowerReleaseEvent_);
+  }
   dragging_ = false;
   Owner().SetLocalPosition(engine::Vec3::Zero());
   Owner().SetLocalScale(engine::Vec3::One());

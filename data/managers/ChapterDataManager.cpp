@@ -58,6 +58,7 @@ ChapterDataManager::ChapterDataManager() : self_(std::make_shared<ChapterDataMan
   InitData();
   InitLevelSaveModelList();
   Init300BeforeOldUserData();
+  ResumeChapterEntry();
   std::weak_ptr<ChapterDataManager*> weak = self_;
   GameStateManager::SetCurrentLevelIdSource([weak]() -> std::optional<int> {
     auto self = weak.lock();
@@ -135,6 +136,28 @@ void ChapterDataManager::Init300BeforeOldUserData() {
   if (Saved().TurretBuilderLevel() < row->TurretBuilderLevel) {
     Saved().SetTurretBuilderLevel(row->TurretBuilderLevel);
   }
+}
+
+void ChapterDataManager::ResumeChapterEntry() {
+  const int pending = Saved().ChapterEntryPending();
+  if (pending == 0) return;
+  if (pending != currentLevel_ || Row(pending) == nullptr) {
+    Saved().SetChapterEntryPending(0);  // the level was left since; nothing waits for it
+    return;
+  }
+  engine::Engine* engine = engine::Engine::CurrentOrNull();
+  if (engine == nullptr) {
+    Utils::Debugger::LogError("ChapterDataManager: no engine to resume the start of level " +
+                              std::to_string(pending));
+    return;
+  }
+  // The last run stopped before the level was entered (the map or the builder notice was still
+  // up): its builder and merge-space checks, coin reset and announcements run once the first
+  // frame has built the field.
+  std::weak_ptr<ChapterDataManager*> weak = self_;
+  engine->Post([weak] {
+    if (auto self = weak.lock()) (*self)->CheckBuilder();
+  });
 }
 
 void ChapterDataManager::LoadTheme(int themeId) {
@@ -238,6 +261,8 @@ void ChapterDataManager::GoToNextLevel() {
 void ChapterDataManager::CheckBuilder() {
   const ::ChapterDataModel* row = ChapterDataModel();
   if (row != nullptr && Saved().TurretBuilderLevel() < row->TurretBuilderLevel) {
+    // Entered only when the notice closes; a stop before that resumes it at the next start.
+    Saved().SetChapterEntryPending(currentLevel_);
     ChapterWindows::Current().ShowBuilderLevelUp(row->TurretBuilderLevel);
     return;
   }
@@ -269,6 +294,7 @@ void ChapterDataManager::UpdateNextLevelData() {
     }
     Send(MessageName::ChapterChange);
   }
+  if (Saved().ChapterEntryPending() != 0) Saved().SetChapterEntryPending(0);
 }
 
 void ChapterDataManager::UpdateBattlePosNum() {
@@ -310,6 +336,7 @@ void ChapterDataManager::JumpLevel(int level) {
   const bool hadChapter = oldRow != nullptr;
   const int oldChapter = hadChapter ? oldRow->ChapterId : 0;
   currentLevel_ = maxLevel_ = level;
+  if (Saved().ChapterEntryPending() != 0) Saved().SetChapterEntryPending(0);
   if (themeId != 0) {
     Saved().SetCurrentThemeId(themeId);
     chapterConfigDic_ = table;
@@ -393,6 +420,8 @@ void ChapterDataManager::QueueShowOpenBoxView(PassBox box, float time, bool isMa
 }
 
 void ChapterDataManager::QueueShowMapView() {
+  // The new level is entered when the map closes; a stop before that resumes it at the next start.
+  Saved().SetChapterEntryPending(currentLevel_);
   engine::Engine* engine = engine::Engine::CurrentOrNull();
   if (engine == nullptr) {
     Utils::Debugger::LogError("ChapterDataManager: no engine to show the chapter map");

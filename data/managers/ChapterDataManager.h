@@ -7,7 +7,9 @@
 // opens the box of a won boss level and the chapter map with the box of a finished chapter
 // (timed routines on the engine's work queue, windows through ChapterWindows), raises the
 // merge-space level and asks for the builder level a level needs, resets the coins at a new
-// chapter, and keeps the per-level statistics (wins, losses, play time).
+// chapter, and keeps the per-level statistics (wins, losses, play time). A level whose entry
+// waits for a window (the map, the builder notice) is marked in the saved data until it is
+// entered, so that a stop in between finishes the entry at the next start.
 // Level ids run on from one theme table to the next; a row the loaded table lacks is a theme
 // boundary, never a crash. Saved levels outside the loaded table are logged and clamped into it.
 // One per data container; it reaches the coin, table and card managers through
@@ -91,6 +93,8 @@ class ChapterDataManager {
   void Init200BeforeUserData();
   void InitData();
   void Init300BeforeOldUserData();
+  // Runs the entry of the current level again when the last run stopped before it finished.
+  void ResumeChapterEntry();
   void UpdateNextLevelData();
   // Takes UnlockPedesNum of the highest level's row; saves and announces a change.
   void UpdateBattlePosNum();

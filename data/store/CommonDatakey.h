@@ -63,7 +63,8 @@
   X(65, GamePlayTime, GamePlayTime, LONG, 0)                                             \
   X(66, LastUploadPlayTime, LastUploadPlayTime, INT, 0)                                  \
   X(67, CurrentThemeId, CurrentThemeId, INT, 1)                                          \
-  X(68, AppflyerInfoNeedUpdate, AppflyerInfoNeedUpdate, BOOL, false)
+  X(68, AppflyerInfoNeedUpdate, AppflyerInfoNeedUpdate, BOOL, false)                     \
+  X(69, ChapterEntryPending, ChapterEntryPending, INT, 0)
 
 // The keys of the common family; only the member names are stored, never the numbers.
 enum class CommonDatakey : int {

@@ -7,11 +7,14 @@
 #include "data/store/CommonDataHanadler.h"
 #include "engine/device.h"
 #include "online/events/QeEventTracker.h"
+#include "online/server/DeviceCommonInfo.h"
 #include "online/server/RemoteDataHelper.h"
 
 namespace QeTrack {
 
 namespace {
+
+using Fetcher = Network::Base::DeviceCommonInfoFetcher;
 
 // The application's identifier on this platform.
 constexpr const char* kBundleId = "mergetd.desktop";
@@ -30,16 +33,18 @@ QeEventSystem::QeEventBaseData BuildCommonData() {
   QeEventSystem::QeEventBaseData common;
   common.app_name = AppName();
   common.app_version = MERGETD_VERSION;
-  common.device_type = device.model;
+  // The device facts are those the sign-in sends, from the one facade.
+  common.device_type = Fetcher::DeviceModel();
   common.user_id = data.UserID();
   common.bundle_id = kBundleId;
   common.country_code = data.UserCountry();
-  common.os_version = device.osVersion;
+  common.os_version = Fetcher::OSTypeVersion();
   common.wifi = device.networkReachable && device.carrier.empty();
   common.customer_user_id = data.CustomerUserID();
-  common.platform = device.osName;
+  common.platform = Fetcher::Platform();
   common.user_group = std::to_string(data.UserGroup());
-  common.android_id = device.deviceId;
+  common.android_id = Fetcher::DeviceId();
+  // Only while the device allows tracking: an id saved before an opt-out is not sent.
   if (device.advertisingTrackingEnabled) common.gaid = device.advertisingId;
   return common;
 }

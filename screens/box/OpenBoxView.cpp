@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +53,24 @@ std::string RewardListJson(const std::vector<BoxRewardModel>& rewards) {
   return list.dump();
 }
 
+// One place of the card layout: {"Id", "Positon_X", "Positon_Y"}, whole numbers (a missing one
+// counts as 0); none for anything else.
+std::optional<PositionInfoModel> ReadPosition(const nlohmann::ordered_json& entry) {
+  if (!entry.is_object()) return std::nullopt;
+  PositionInfoModel p;
+  const std::pair<const char*, int*> members[] = {
+      {"Id", &p.Id}, {"Positon_X", &p.Positon_X}, {"Positon_Y", &p.Positon_Y}};
+  for (const auto& [name, out] : members) {
+    auto it = entry.find(name);
+    if (it == entry.end()) continue;
+    if (!it->is_number_integer()) return std::nullopt;
+    const int64_t v = it->get<int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+    *out = static_cast<int>(v);
+  }
+  return p;
+}
+
 }  // namespace
 
 // ==== showing ====================================================================================
@@ -88,12 +108,14 @@ void OpenBoxView::LoadCardPositions() {
   }
   if (list != nullptr) {
     for (const auto& entry : *list) {
-      if (!entry.is_object()) continue;
-      PositionInfoModel p;
-      p.Id = entry.value("Id", 0);
-      p.Positon_X = entry.value("Positon_X", 0);
-      p.Positon_Y = entry.value("Positon_Y", 0);
-      openBoxCardPosList.push_back(p);
+      std::optional<PositionInfoModel> p = ReadPosition(entry);
+      if (!p) {
+        // The places from here on are made up below.
+        Utils::Debugger::LogError(path + ": place " + std::to_string(openBoxCardPosList.size()) +
+                                  " is not an object of whole numbers");
+        break;
+      }
+      openBoxCardPosList.push_back(*p);
     }
   }
   if (openBoxCardPosList.size() < rewardModels.size() && !rewardModels.empty()) {

@@ -44,12 +44,12 @@ void SpecialDealContent::UpdateCount() {
     if (engine::Label* label = _CountDownLabel.Get()) {
       label->SetText(TimeUtils::GetTimeHour(static_cast<double>(left)));
     }
-    if (!ScreenUtils::IsShown(_DealBtn)) {
-      ScreenUtils::SetShown(_DealBtn, true);
-      const auto model = deals->SpecialDealConfigModel();
-      if (engine::Sprite* box = _BoxSpr.Get(); box != nullptr && model) {
-        box->spriteName = "specialDeal_" + std::to_string(model->BoxType);
-      }
+    if (!ScreenUtils::IsShown(_DealBtn)) ScreenUtils::SetShown(_DealBtn, true);
+    // The box follows the deal on offer: entering a chapter may put the next deal on offer
+    // while the button is still up for the last one.
+    const auto model = deals->SpecialDealConfigModel();
+    if (engine::Sprite* box = _BoxSpr.Get(); box != nullptr && model) {
+      box->spriteName = "specialDeal_" + std::to_string(model->BoxType);
     }
   } else if (ScreenUtils::IsShown(_DealBtn)) {
     ScreenUtils::SetShown(_DealBtn, false);

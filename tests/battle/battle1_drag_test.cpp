@@ -2,6 +2,7 @@
 // after a restart.
 
 #include "battle/InPlayTower.h"
+#include "data/managers/BoostManagers.h"
 #include "guides/GuideEventListener.h"
 #include "tests/battle/battle1_fixture.h"
 
@@ -133,6 +134,50 @@ TEST_F(DragTest, PausingTheAppInMidDragBringsTheTowerHome) {
   w.engine.NotifyApplicationPause(true);
   w.Seconds(0.3);
   EXPECT_EQ(w.DragTowerOf(1)->LocalPosition(), engine::Vec3::Zero());
+}
+
+// A tower taken off its slot while the finger still holds it (an automatic merge consumes it)
+// ends its drag there: the buy bar hears the release, lifting the finger later changes nothing,
+// and the slot's next tower rests at the normal drawing order and shows the fire-rate boost.
+TEST_F(DragTest, ATowerTakenAwayInMidDragLeavesNoDragBehind) {
+  World& w = *world;
+  InstanceDataManager::Instance().FireRateUpManager()->AddFireRateUpTime(false);
+  w.ClickBuy();
+  w.ClickBuy();
+  ASSERT_EQ(World::Owned(), (std::vector<std::string>{"1:1:1", "2:1:1"}));
+  BusRecorder bus;
+  bus.Listen({MessageName::DragTurretStart, MessageName::DragTurretRelease});
+  const engine::Vec3 from = World::ScreenOf(*w.DragTowerOf(1));
+  w.ui.Input().Inject({engine::PointerEvent::Type::Down, from.x, from.y});
+  w.ui.Input().Inject({engine::PointerEvent::Type::Move, from.x + 200, from.y - 200});
+  w.Frames(1);
+  auto* panel = w.TowerOf(1)->GetComponent<engine::Panel>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->sortingOrder, 5) << "held above the others";
+
+  OwnedTurretPtr held = World::Towers().GetTurret(1);
+  OwnedTurretPtr twin = World::Towers().GetTurret(2);
+  World::Towers().MergeTurret(held->OwnedTurretData, 1, twin->OwnedTurretData, 2);
+  w.Frames(1);
+  EXPECT_EQ(bus.Names(), (std::vector<MessageName>{MessageName::DragTurretStart,
+                                                   MessageName::DragTurretRelease}));
+  EXPECT_FALSE(GameStateManager::Instance().TowerIsInDragging);
+
+  w.ui.Input().Inject({engine::PointerEvent::Type::Up, from.x + 200, from.y - 200});
+  w.Frames(2);
+  EXPECT_EQ(World::Owned(), (std::vector<std::string>{"2:1:2"}));
+  EXPECT_EQ(bus.bodies.size(), 2u) << "the lifted finger releases nothing more";
+
+  w.ClickBuy();
+  w.Seconds(0.4);  // past the arrival pulse
+  ASSERT_EQ(World::Owned(), (std::vector<std::string>{"1:1:1", "2:1:2"}));
+  EXPECT_EQ(panel->sortingOrder, 3);
+  EXPECT_EQ(w.DragTowerOf(1)->LocalPosition(), engine::Vec3::Zero());
+  EXPECT_EQ(w.DragTowerOf(1)->LocalScale(), engine::Vec3::One());
+  auto* shake = w.DragTowerOf(1)->GetComponent<ShakeTower>();
+  ASSERT_NE(shake, nullptr);
+  ASSERT_NE(shake->_Effect.Get(), nullptr);
+  EXPECT_TRUE(shake->_Effect->ActiveInHierarchy()) << "the boost shows on the new tower";
 }
 
 // The player's towers, on merge and battle positions, come back exactly after a restart, and

@@ -2,13 +2,18 @@
 // when the window goes early), the reveal panel per reward kind, the new-card windows and the pass
 // box's next level.
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/PendingRewardJournal.h"
 #include "data/managers/TurretCardDataManager.h"
+#include "engine/resources.h"
 #include "online/events/TrackedEvents.h"
 #include "screens/OpenBoxModel.h"
 #include "screens/box/OpenBoxView.h"
@@ -264,6 +269,62 @@ TEST_F(BoxWindow, GemsOfABoxWithoutJournalEntryAreReportedWithTheBoxKindsReason)
     GameUIUtils::CloseWindow(WindowID::OpenBoxView);
     Seconds(0.5);
   }
+}
+
+// The game's resources with one card layout replaced, for as long as it lives.
+class ReplacedCardLayout {
+ public:
+  ReplacedCardLayout(const std::string& name, const std::string& text)
+      : before_(engine::Resources::Root()),
+        root_(std::filesystem::temp_directory_path() /
+              ("mergetd_box_layout_" + std::to_string(::getpid()))) {
+    namespace fs = std::filesystem;
+    const fs::path config = before_ / "Config";
+    const fs::path cards = config / "OpenBoxCard";
+    fs::create_directories(root_ / "Config/OpenBoxCard");
+    for (const auto& e : fs::directory_iterator(before_)) {
+      if (e.path().filename() != "Config")
+        fs::create_symlink(e.path(), root_ / e.path().filename());
+    }
+    for (const auto& e : fs::directory_iterator(config)) {
+      if (e.path().filename() != "OpenBoxCard")
+        fs::create_symlink(e.path(), root_ / "Config" / e.path().filename());
+    }
+    for (const auto& e : fs::directory_iterator(cards)) {
+      if (e.path().filename() != name)
+        fs::create_symlink(e.path(), root_ / "Config/OpenBoxCard" / e.path().filename());
+    }
+    std::ofstream(root_ / "Config/OpenBoxCard" / name) << text;
+    engine::Resources::SetRoot(root_);
+  }
+  ~ReplacedCardLayout() {
+    engine::Resources::SetRoot(before_);
+    std::filesystem::remove_all(root_);
+  }
+
+ private:
+  std::filesystem::path before_;
+  std::filesystem::path root_;
+};
+
+// A card layout whose places are not whole numbers is an error naming it; its cards are laid out
+// (and credited) in the rows of four all the same, and the window closes as ever.
+TEST_F(BoxWindow, ABrokenCardLayoutIsLoggedAndTheCardsAreStillLaidOutAndCredited) {
+  ReplacedCardLayout layout(
+      "2.json", R"({"OpenBoxCardPosInfoList":[{"Id":0,"Positon_X":"left","Positon_Y":150},)"
+                R"({"Id":1,"Positon_X":115,"Positon_Y":150.5}]})");
+  const int64_t coins0 = Coins().CurrentUserCoins();
+  ASSERT_NE(Show(Box({CoinReward(30), CoinReward(20)})), nullptr);
+  TapToLayout();
+  EXPECT_EQ(View()->_CardShowRoom->ChildCount(), 2u);
+  EXPECT_EQ(Coins().CurrentUserCoins(), coins0 + 50);
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_NE(log.Errors()[0].find("Config/OpenBoxCard/2"), std::string::npos) << log.Errors()[0];
+  Tap();
+  Seconds(0.5);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView));
+  // The window opens again for the next box.
+  EXPECT_NE(Show(Box({CoinReward(5)})), nullptr);
 }
 
 }  // namespace

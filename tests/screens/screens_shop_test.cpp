@@ -157,6 +157,26 @@ TEST_F(Shop, WhileADealShowsTheListGoesFurtherByItsSectionAndBackWhenTheDealEnds
   EXPECT_NEAR(ListY(shop), 720.0f, 5.0f);
 }
 
+// The deal button of the battle screen shows the box of the deal on offer, also when entering a
+// chapter puts the next deal on offer while the button is still up for the last one.
+TEST_F(Shop, TheDealButtonShowsTheBoxOfTheDealOnOfferAcrossChapters) {
+  SyncClock();
+  ShowMain();
+  engine::GameObject* button = Main("HUD/SpecialDealContent/DealBtn");
+  ASSERT_NE(button, nullptr);
+  const auto* box = Main("HUD/SpecialDealContent/DealBtn/Box")->GetComponent<engine::Sprite>();
+  SpecialDealManager& deals = *Registry().SpecialDealManager();
+  for (const int level : {121, 161}) {  // chapter 4 (the second deal), chapter 5 (the third)
+    SCOPED_TRACE(level);
+    Chapter().JumpLevel(level);
+    Seconds(1.1);
+    ASSERT_TRUE(deals.ShowSpecialDeal());
+    EXPECT_TRUE(button->ActiveSelf());
+    EXPECT_EQ(box->spriteName,
+              "specialDeal_" + std::to_string(deals.SpecialDealConfigModel()->BoxType));
+  }
+}
+
 TEST_F(Shop, WithoutADiamondPackListTheNoticeShowsAndWithOneEachPackGetsARow) {
   ShopView* shop = ShowShop();
   EXPECT_TRUE(Shown(shop->_NetworkLabel));

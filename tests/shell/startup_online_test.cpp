@@ -2,6 +2,7 @@
 // configuration, the launch counters and the event tracker's configuration.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "online/events/EventLogger.h"
 #include "online/events/FacebookLogger.h"
 #include "online/events/QeEventHelper.h"
+#include "online/events/QeEventTracker.h"
 #include "online/events/TrackedEvents.h"
+#include "online/server/DeviceCommonInfo.h"
 #include "online/server/RemoteDataHelper.h"
 #include "sdk/analytics/Analytics.h"
 #include "shell/MessageManager.h"
@@ -120,6 +123,9 @@ TEST_F(OnlineStandIns, LaunchesAreCountedAlsoBeforeTheFacebookSdkIsUp) {
 }
 
 TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
+  // The events are read from the probe, which this test must not expect another to switch on.
+  const bool watching = TrackedEvents::Enabled();
+  TrackedEvents::Enable();
   struct Case {
     int launchesBefore;
     const char* attribution;  // "" for none
@@ -149,6 +155,7 @@ TEST_F(OnlineStandIns, LaunchMilestonesAndTheSearchEvent) {
     EXPECT_EQ(attribution, c.attribution);
     EXPECT_EQ(search, c.search);
   }
+  TrackedEvents::Enable(watching);
 }
 
 TEST_F(OnlineStandIns, EventTrackingIsConfiguredOnlyWithAUserId) {
@@ -158,6 +165,23 @@ TEST_F(OnlineStandIns, EventTrackingIsConfiguredOnlyWithAUserId) {
   QeTrack::QeEventHelper::InitQETrack();
   QeTrack::QeEventHelper::InitQETrack();
   EXPECT_EQ(QeTrack::QeEventHelper::Instance().Configurations(), 2);
+}
+
+// The event header names the device as the sign-in does.
+TEST_F(OnlineStandIns, EventCommonDataCarriesTheSignInsDeviceFacts) {
+  using Network::Base::DeviceCommonInfoFetcher;
+  DeviceCommonInfoFetcher::SetCommonInfo(std::make_unique<Network::Base::DeviceCommonInfoEditor>());
+  CommonDataHanadler::Instance().SetUserID("u1");
+  QeTrack::QeEventHelper::InitQETrack();
+  const QeEventSystem::QeEventBaseData* common =
+      QeEventSystem::QeEventTracker::Instance().CommonData();
+  ASSERT_NE(common, nullptr);
+  EXPECT_EQ(common->platform, "Android");
+  EXPECT_EQ(common->os_version, "11.2");
+  EXPECT_EQ(common->device_type, "Black001");
+  EXPECT_EQ(common->android_id, "0f5b8e3a9c7d41e2b6a0f38c5d1e9b74");
+  EXPECT_EQ(common->user_id, "u1");
+  DeviceCommonInfoFetcher::SetCommonInfo(nullptr);
 }
 
 }  // namespace

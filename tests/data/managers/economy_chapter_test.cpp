@@ -296,6 +296,59 @@ TEST_F(ChapterFlow, BossBoxThenMapThenTheNewChapter) {
   EXPECT_EQ(CoinsManager().CurrentUserCoins(), 200);  // 10 x the chapter's price of 20
 }
 
+// A new chapter is entered when its map closes: a game stopped before that (the map queued or
+// shown, or the builder notice up) enters it at the next start, once, with the builder notice,
+// the merge-space level, the coin reset and the announcements the closing would have made.
+TEST_F(ChapterFlow, AStopBeforeTheNewChapterIsEnteredEntersItAtTheNextStart) {
+  const struct {
+    const char* stop;
+    double seconds;  // played after the level change
+    bool mapClosed;
+  } cases[] = {
+      {"before the map shows", 0.0, false},
+      {"while the map shows", 0.2, false},
+      {"while the builder notice shows", 0.2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stop);
+    engine_.reset();
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    engine_ = std::make_unique<engine::Engine>();
+    bus_.ListenAll();
+    windows_->shown.clear();
+    Start(3, 3);
+    Chapter().GoToNextLevel();  // as the boss box's closing does: level 4 starts chapter 2
+    Seconds(c.seconds);
+    if (c.mapClosed) CloseMap();
+
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    Restart();
+    windows_->shown.clear();
+    bus_.Clear();
+    Seconds(0.1);
+    EXPECT_EQ(Chapter().CurrentLevel(), 4);
+    EXPECT_EQ(windows_->shown, std::vector<std::string>{"BuilderLevelUp:2"});
+    CloseBuilderLevelUp(2);
+    EXPECT_EQ(bus_.Names(), (std::vector<MessageName>{
+                                M::TurretBuilderLevelUp, M::NormalTurretSpaceLevelUp,
+                                M::ChapterLevelChange, M::CurrentCoinsChanged, M::ChapterChange}));
+    EXPECT_EQ(Saved().TurretNormalSpaceLevel(), 2);
+    EXPECT_EQ(CoinsManager().CurrentUserCoins(), 200);  // 10 x the chapter's price of 20
+
+    // Entered: the next start has nothing left to do.
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    Restart();
+    windows_->shown.clear();
+    bus_.Clear();
+    Seconds(0.5);
+    EXPECT_TRUE(windows_->shown.empty());
+    EXPECT_TRUE(bus_.bodies.empty());
+  }
+}
+
 TEST_F(ChapterFlow, MapClosedBeforeItsAnimationStillGivesTheBox) {
   Start(3, 3);
   Chapter().GoToNextLevel();  // into chapter 2
