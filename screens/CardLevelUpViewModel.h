@@ -4,7 +4,8 @@
 //
 // The records only; the attribute level-up window plays the queued records in turn. The queue
 // lives in GameStateManager::WaitToShowAttributeCardLevelUp; the payload carries the list to play
-// (the callers pass the waiting list), and the window empties the waiting list when it is done.
+// (the callers move the waiting list into it), and the window takes what it played off the
+// waiting list when it is done.
 
 #include <optional>
 #include <vector>
@@ -16,6 +17,8 @@ struct CardLevelUpViewModel {
   int StartLevel = 0;   // level before the level-up
   int TargetLevel = 0;  // level after it
   int CardsConsumed = 0;
+
+  bool operator==(const CardLevelUpViewModel&) const = default;
 };
 
 struct CardLevelUpViewModels : BaseWindowContextData {

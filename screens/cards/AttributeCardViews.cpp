@@ -232,5 +232,11 @@ engine::Routine PropCardLevelUpView::NextEntry() {
     co_return;
   }
   GameUIUtils::CloseWindow(WindowID::CardLevelUpView);
-  GameStateManager::Instance().WaitToShowAttributeCardLevelUp().clear();
+  // What this window played leaves the waiting list; level-ups won meanwhile stay for theirs.
+  std::vector<CardLevelUpViewModel>& waiting =
+      GameStateManager::Instance().WaitToShowAttributeCardLevelUp();
+  for (const CardLevelUpViewModel& played : list) {
+    const auto it = std::find(waiting.begin(), waiting.end(), played);
+    if (it != waiting.end()) waiting.erase(it);
+  }
 }

@@ -107,8 +107,10 @@ void ShowWaitingCardWindows() {
                             std::make_shared<UnlockAttributeCardViewModel>(std::to_string(id)));
   }
   if (!state.WaitToShowAttributeCardLevelUp().empty()) {
+    // The level-ups go to their window: a later call (the next box) queues only newer ones.
     auto levelUps = std::make_shared<CardLevelUpViewModels>();
-    levelUps->CardLevelUpViewModelList = state.WaitToShowAttributeCardLevelUp();
+    levelUps->CardLevelUpViewModelList = std::move(state.WaitToShowAttributeCardLevelUp());
+    state.WaitToShowAttributeCardLevelUp().clear();
     GameUIUtils::ShowWindow(WindowID::CardLevelUpView, levelUps);
   }
 }

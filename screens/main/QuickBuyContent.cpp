@@ -11,6 +11,7 @@
 #include "data/managers/TurretCardDataManager.h"
 #include "guides/GuideManager.h"
 #include "screens/common/ScreenUtils.h"
+#include "shell/GameUIUtils.h"
 #include "shell/SoundManager.h"
 
 using Message::MessageName;
@@ -52,6 +53,7 @@ std::vector<MessageName>& QuickBuyContent::AddMessage() {
   notifyList.push_back(MessageName::AttributeCardLevelUp);
   notifyList.push_back(MessageName::CurrentCoinsChanged);
   notifyList.push_back(MessageName::CloseBuilderLevelUpView);
+  notifyList.push_back(MessageName::TurretBuilderLevelUp);
   return notifyList;
 }
 
@@ -67,6 +69,11 @@ void QuickBuyContent::HandleMessage(const Message::MessageBody& body) {
       break;
     case MessageName::CloseBuilderLevelUpView:
       if (engine::Animation* clip = _TowerLevelUpAnim.Get()) clip->Play(clip->defaultClip);
+      break;
+    case MessageName::TurretBuilderLevelUp:
+      // A level brought in by the builder window is revealed by the clip its closing plays; one
+      // levelled up in the card list shows at once.
+      if (!GameUIUtils::IsShowWindow(WindowID::BuilderLevelUpView)) WriteBuilderLevel();
       break;
     default:
       break;

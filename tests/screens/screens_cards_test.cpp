@@ -259,6 +259,30 @@ TEST_F(CardScreens, LevelUpWindowPlaysEachEntryAndEmptiesTheWaitingList) {
   EXPECT_TRUE(GameStateManager::Instance().WaitToShowAttributeCardLevelUp().empty());
 }
 
+// Two boxes in a row, the second opened while the first one's level-up still waits in the pop-up
+// queue: every level-up plays once, in the order it was won.
+TEST_F(CardScreens, LevelUpsOfTwoBoxesInARowPlayOnceEach) {
+  GameStateManager& state = GameStateManager::Instance();
+  state.WaitToShowAttributeCardLevelUp().push_back({2001, 1, 2, 2});
+  CardScreenUtils::ShowWaitingCardWindows();
+  state.WaitToShowAttributeCardLevelUp().push_back({2005, 1, 2, 2});
+  CardScreenUtils::ShowWaitingCardWindows();
+  for (int i = 0; i < 60 && !UIPopWindowsDefine::Instance().Entries().empty(); ++i) {
+    Seconds(0.5);
+    auto* view = GameUIUtils::GetGameShownWindow<PropCardLevelUpView>(WindowID::CardLevelUpView);
+    engine::GameObject* next = Child(view, "Panel/ContinueBtn");
+    if (next != nullptr && next->ActiveInHierarchy()) Click(*next);
+  }
+  Seconds(0.5);
+  std::vector<int> played;
+  for (const auto& body : recorder.bodies) {
+    if (body.name != MessageName::AttributeCardLevelUp) continue;
+    if (const int* id = body.Get<int>(0)) played.push_back(*id);
+  }
+  EXPECT_EQ(played, (std::vector<int>{2001, 2005}));
+  EXPECT_TRUE(state.WaitToShowAttributeCardLevelUp().empty());
+}
+
 TEST_F(CardScreens, ConsumedCardsCountDownOverTheCountdownAndFasterAfterATap) {
   for (bool tap : {false, true}) {
     SCOPED_TRACE(tap);

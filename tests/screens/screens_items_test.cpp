@@ -10,6 +10,7 @@
 #include "data/managers/TurretCardDataManager.h"
 #include "data/store/CommonDataHanadler.h"
 #include "engine/ui/collider.h"
+#include "screens/BuilderLevelUpViewModel.h"
 #include "screens/main/BottomContent.h"
 #include "screens/main/OperationContent.h"
 #include "screens/main/TopContent.h"
@@ -149,6 +150,28 @@ TEST_F(MainViewItems, BuilderLevelUpClipEndsByShowingTheNewLevel) {
   Seconds(0.4);  // the clip's end event
   EXPECT_EQ(recorder.Count("guide:OnBuilderAnimFinished"), 1);
   EXPECT_EQ(LabelText("HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Level"), "3");
+}
+
+// The buy button's level tag follows a builder card levelled up in the card list at once; a level
+// that the builder window brings in waits for the window's clip to reveal it.
+TEST_F(MainViewItems, BuyButtonLevelFollowsTheBuilderCard) {
+  ShowMain();
+  const std::string tag = "HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Level";
+  Registry().TurretCardDataManager()->SetBuilderCardLevel(2);  // the card list's level-up
+  Frames(1);
+  EXPECT_EQ(LabelText(tag), "2");
+
+  auto model = std::make_shared<BuilderLevelUpViewModel>();
+  model->TargetBuilderLevel = 3;
+  GameUIUtils::ShowWindow(WindowID::BuilderLevelUpView, model);
+  Seconds(0.5);
+  auto* view = GameUIUtils::GetShownWindowBase(WindowID::BuilderLevelUpView);
+  ASSERT_NE(view, nullptr);
+  Click(*view->Owner().FindChild("Panel/CloseBtn"));
+  EXPECT_EQ(Registry().TurretCardDataManager()->BuilderCardLevel(), 3);
+  EXPECT_EQ(LabelText(tag), "2");
+  Seconds(0.8);  // the clip's end event
+  EXPECT_EQ(LabelText(tag), "3");
 }
 
 TEST_F(MainViewItems, WaitingPresentsAreGivenOneATenthOfASecondWhilePositionsAreFree) {
