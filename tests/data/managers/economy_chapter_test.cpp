@@ -24,6 +24,14 @@ class ChapterFlow : public EconomyTest {
     engine_.reset();
     EconomyTest::TearDown();
   }
+  // A new engine over an empty store, for each case of a table.
+  void FreshInstall() {
+    engine_.reset();
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    engine_ = std::make_unique<engine::Engine>();
+    bus_.ListenAll();
+  }
 
   void Start(int current, int max, int theme = 1) {
     // A player of the current version: no old-player compensation or migration.
@@ -184,11 +192,7 @@ TEST_F(ChapterFlow, LevelFlow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    engine_.reset();
-    Utils::SingletonRegistry::ResetAll();
-    engine::SetPrefs(engine::MakeMemoryPreferences());
-    engine_ = std::make_unique<engine::Engine>();
-    bus_.ListenAll();
+    FreshInstall();
     Saved().SetCompletedMaxLevel(c.completedMax);
     Start(c.current, c.max, c.theme);
     switch (c.act) {
@@ -311,11 +315,7 @@ TEST_F(ChapterFlow, AStopBeforeTheNewChapterIsEnteredEntersItAtTheNextStart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stop);
-    engine_.reset();
-    Utils::SingletonRegistry::ResetAll();
-    engine::SetPrefs(engine::MakeMemoryPreferences());
-    engine_ = std::make_unique<engine::Engine>();
-    bus_.ListenAll();
+    FreshInstall();
     windows_->shown.clear();
     Start(3, 3);
     Chapter().GoToNextLevel();  // as the boss box's closing does: level 4 starts chapter 2
