@@ -204,9 +204,13 @@ void TowerItem::UpdateInPlay(bool force) {
 void TowerItem::RemoveTurret() {
   manager_.reset();
   if (engine::GameObject* drag = _DragTower.Get()) {
-    if (drag->GetComponent<engine::TweenPosition>() != nullptr) {
+    if (auto* flight = drag->GetComponent<engine::TweenPosition>()) {
+      // The flight (home, or of an exchange) goes with its tower: left on the hidden item it would
+      // go on with the slot's next tower, which would fly in from the old spot, not draggable.
+      engine::Engine::Current().Destroy(flight);
       drag->SetLocalPosition(engine::Vec3::Zero());
       if (auto* inPlay = _InPlay.Get()) inPlay->SetActive(false);
+      if (DragTowerItem* item = DragItem()) item->SetEnabled(true);
     }
   }
   Owner().SetActive(false);

@@ -20,7 +20,8 @@ class UIWindowBase;
 enum class ShowWindowResult {
   Shown,    // a window was made and shown
   Ignored,  // the id is unmanaged or already shown: nothing changed, nothing logged
-  Failed,   // no window could be made (missing layout, wrong id, no manager): logged
+  Failed,   // no window could be made (missing layout, wrong id, no manager) or its show threw:
+            // logged
 };
 
 class GameUIUtils {

@@ -1,6 +1,7 @@
 #include "shell/UICenterMasterManager.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/engine.h"
 #include "engine/resources.h"
@@ -202,7 +203,19 @@ ShowWindowResult UICenterMasterManager::ShowWindow(WindowID id,
 
   engine::Handle<UIWindowBase> handle(window);
   inShowStep_.insert(key);
-  window->ShowWindow(request != nullptr ? request->contextData : nullptr);
+  try {
+    window->ShowWindow(request != nullptr ? request->contextData : nullptr);
+  } catch (const std::exception& e) {
+    // A show that throws leaves a half-made window: it is logged and destroyed, so the next
+    // show of this id builds it afresh instead of being refused for the rest of the run.
+    inShowStep_.erase(key);
+    closeAfterShow_.erase(key);
+    Utils::Debugger::LogError("[window show failed] " + ToString(id) + ": " + e.what());
+    if (UIWindowBase* broken = handle.Get()) broken->DestroyWindow();
+    dicShownWindows_.erase(key);
+    dicAllWindows_.erase(key);
+    return ShowWindowResult::Failed;
+  }
   inShowStep_.erase(key);
 
   if (!handle.Alive()) {

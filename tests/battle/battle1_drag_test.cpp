@@ -180,6 +180,47 @@ TEST_F(DragTest, ATowerTakenAwayInMidDragLeavesNoDragBehind) {
   EXPECT_TRUE(shake->_Effect->ActiveInHierarchy()) << "the boost shows on the new tower";
 }
 
+// A tower that leaves its slot while it is still flying (home after a drop on nothing, or to its
+// new place in an exchange) takes its flight with it: the slot's next tower stands still at home
+// and can be dragged at once.
+TEST_F(DragTest, ATowerTakenAwayInMidFlightLeavesTheSlotAtRest) {
+  World& w = *world;
+  auto expectAtRest = [&](int pos, const char* what) {
+    for (int frame = 0; frame < 15; ++frame) {
+      ASSERT_EQ(w.DragTowerOf(pos)->LocalPosition(), engine::Vec3::Zero()) << what << " " << frame;
+      w.Frames(1);
+    }
+    EXPECT_EQ(w.DragTowerOf(pos)->GetComponent<engine::TweenPosition>(), nullptr) << what;
+    EXPECT_TRUE(w.DragTowerOf(pos)->GetComponent<DragTowerItem>()->Enabled()) << what;
+  };
+
+  // Home: dropped on nothing far from its slot, trashed by the game on the way back.
+  w.ClickBuy();
+  const engine::Vec3 from = World::ScreenOf(*w.DragTowerOf(1));
+  w.ui.Input().InjectDrag(from.x, from.y, from.x + 300, from.y - 600, 6);
+  w.Frames(1);
+  ASSERT_NE(w.DragTowerOf(1)->GetComponent<engine::TweenPosition>(), nullptr) << "flying home";
+  World::Towers().TrashTurret(*World::Towers().GetTurret(1));
+  w.Seconds(1);
+  w.ClickBuy();
+  ASSERT_EQ(World::Owned(), (std::vector<std::string>{"1:1:1"}));
+  expectAtRest(1, "after the flight home");
+
+  // Exchange: the tower dropped on flies to the dragged one's slot and is taken on the way.
+  w.ClickBuy();
+  w.ClickBuy();
+  w.DragTowerOnto(1, 2);  // 2 is level 2, 3 is level 1
+  w.Seconds(1);
+  w.DragTowerOnto(3, 2);  // different levels: they swap, the level-2 tower flies to 3
+  ASSERT_NE(w.DragTowerOf(3)->GetComponent<engine::TweenPosition>(), nullptr) << "in flight";
+  World::Towers().TrashTurret(*World::Towers().GetTurret(3));
+  w.Seconds(1);
+  World::Towers().AddTurret(TurretDataModel{1, TurretType::Doom_Cannon}, false, 3);
+  expectAtRest(3, "after the exchange flight");
+  w.DragTowerOnto(3, 101);
+  EXPECT_NE(World::Towers().GetTurret(101), nullptr) << "the new tower drags";
+}
+
 // The player's towers, on merge and battle positions, come back exactly after a restart, and
 // the field shows them.
 TEST_F(DragTest, OwnedTowersAreSavedAndRestoredExactlyAfterARestart) {

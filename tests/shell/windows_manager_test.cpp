@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <typeinfo>
 
 #include "tests/shell/windows_fixture.h"
@@ -174,6 +175,24 @@ TEST_F(WindowManager, AWindowClosingItselfWhileShownClosesRightAfterItsShow) {
   EXPECT_FALSE(GameStateManager::Instance().IsPauseGame());
   engine.RunFrames(1);
   EXPECT_EQ(engine.Find("OfflineView"), nullptr);
+}
+
+TEST_F(WindowManager, AShowThatThrowsIsLoggedAndTheWindowOpensAgainLater) {
+  WriteWindow(W::OfflineView, UIWindowType::PopUp, {{"IsNeedPauseGame", true}});
+  TestWindow::Scripts()[W::OfflineView].onShow = [](TestWindow&) {
+    throw std::runtime_error("broken layout");
+  };
+  EXPECT_EQ(GameUIUtils::ToShowWindow(W::OfflineView, nullptr), ShowWindowResult::Failed);
+  EXPECT_TRUE(log.HasError("broken layout"));
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(W::OfflineView));
+  // The half-made window is gone and holds no pause.
+  EXPECT_FALSE(GameStateManager::Instance().IsPauseGame());
+  engine.RunFrames(1);
+  EXPECT_EQ(engine.Find("OfflineView"), nullptr);
+
+  TestWindow::Scripts()[W::OfflineView].onShow = nullptr;
+  EXPECT_EQ(GameUIUtils::ToShowWindow(W::OfflineView, nullptr), ShowWindowResult::Shown);
+  EXPECT_TRUE(GameUIUtils::IsShowWindow(W::OfflineView));
 }
 
 TEST_F(WindowManager, TheUiRootKeepsThreeLayerRootsAcrossSceneLoads) {
