@@ -32,6 +32,8 @@ class EmplacementCollinder : public engine::Component, public engine::PointerHan
 
   void OnDragOver(engine::GameObject& dragged) override;
   void OnDragOut(engine::GameObject& dragged) override;
+  // A tower released over the slot no longer hovers there: the highlight goes as at a drag out.
+  void OnDrop(engine::GameObject& dragged) override { OnDragOut(dragged); }
 
  protected:
   void Start() override;

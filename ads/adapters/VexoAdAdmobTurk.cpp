@@ -134,6 +134,7 @@ void VexoAdAdmobTurk::PlayVideo(const std::string& adUnitId) {
     mVideoOpened = false;
     mVideoLoaded = false;  // on screen now: the show's own callbacks end it
   }
+  BeginRewardedShow();
   Sdk().Show(Kind::Rewarded, LastRewardVideoAdUnitId());
 }
 
@@ -295,8 +296,11 @@ void VexoAdAdmobTurk::OnAdOpened(Kind kind, const std::string& id) {
 
 void VexoAdAdmobTurk::OnAdRewarded(Kind kind, const std::string&) {
   if (kind != Kind::Rewarded) return;
-  std::lock_guard lock(mutex_);
-  mHasReceivedVideoReward = true;
+  {
+    std::lock_guard lock(mutex_);
+    mHasReceivedVideoReward = true;
+  }
+  Post([this] { RewardedShowRewarded(); });
 }
 
 void VexoAdAdmobTurk::OnAdClicked(Kind kind, const std::string& id) {
@@ -309,14 +313,8 @@ void VexoAdAdmobTurk::OnAdClosed(Kind kind, const std::string& id) {
   if (kind == Kind::Rewarded) {
     const std::string unit = TakeVideoUnit();
     if (unit.empty()) return;  // this video's close came already
-    Post([this, unit] {
-      bool flag;
-      {
-        std::lock_guard lock(mutex_);
-        flag = mHasReceivedVideoReward;
-      }
-      ReportImpressionAndClose(Format::video, unit, flag);
-    });
+    // The SDK may send the reward just after the close: a close without it waits for it briefly.
+    Post([this, unit] { RewardedShowClosed(unit); });
     return;
   }
   mRemoveObject(kind, id);

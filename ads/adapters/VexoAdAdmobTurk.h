@@ -5,9 +5,10 @@
 // One video at a time: the ad unit of the video being loaded, loaded or shown is remembered and
 // no other video load starts until that load fails, the video closes, or the SDK turns out to
 // have dropped it (the show check finds a loaded video gone, or a show fails): then it is
-// forgotten so that AdMob videos load again. The reward is what the SDK's rewarded callback said by
-// the time the close is handled. Requests carry the test device in a development build and the
-// child-directed tag otherwise. SDK callbacks are handed to the main thread; the state they
+// forgotten so that AdMob videos load again. The reward is earned by the SDK's rewarded
+// callback, which may also come just after the close: a close without it waits briefly for a
+// late one. Requests carry the test device in a development build and the child-directed tag
+// otherwise. SDK callbacks are handed to the main thread; the state they
 // change at once is guarded by one lock.
 // Not here: retry timing (the mediation's), a real AdMob SDK (SimAds network "admob").
 

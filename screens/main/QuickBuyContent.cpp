@@ -65,6 +65,9 @@ void QuickBuyContent::HandleMessage(const Message::MessageBody& body) {
       UpdateBtn();
       break;
     case MessageName::CurrentCoinsChanged:
+      // The price is written with the state it sets: a first buying-cost card (won without a
+      // level-up) lowers it before any level or card message comes.
+      UpdateCostCoinsLabel();
       UpdateBtn();
       break;
     case MessageName::CloseBuilderLevelUpView:

@@ -50,15 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
             "OneVideoAtATime", kPlain,
             "init video u1,u2;load video u1;load video u2;run 2;load video u2",
             V{"refused video u2", "request video u1", "loaded video u1", "refused video u2"}},
+        // The close waits out the time a late reward may take before it reports none.
         AdapterCase{"ClosedEarlyNoReward", Scripted([](Script& s) { s.closeAfterSeconds = 1; }),
-                    "init video u1;load video u1;run 2;show video u1;run 3",
+                    "init video u1;load video u1;run 2;show video u1;run 5",
                     V{"request video u1", "loaded video u1", "start video u1",
                       "impression video u1 0", "close video u1 0"}},
-        AdapterCase{"RewardAfterCloseIsLate",
+        // Was: a reward that came just after the close was lost.
+        AdapterCase{"LateRewardIsWaitedFor",
                     Scripted([](Script& s) { s.reward = simads::RewardTiming::AfterClose; }),
                     "init video u1;load video u1;run 2;show video u1;run 9",
                     V{"request video u1", "loaded video u1", "start video u1",
-                      "impression video u1 0", "close video u1 0"}},
+                      "impression video u1 1", "close video u1 1"}},
         AdapterCase{"FailedLoadFreesTheSlot", Scripted([](Script& s) {
                       s.failures = {{simads::kErrorNoFill, "no fill"}};
                     }),

@@ -62,6 +62,23 @@ TEST_F(BattleTest, ADraggedTowerHighlightsTheSlotItHoversOver) {
   w.Frames(1);
 }
 
+// The highlight belongs to the hover: a tower dropped on an empty slot, battle or merge, leaves
+// that slot unlit once it stands there.
+TEST_F(BattleTest, ADroppedTowerLeavesNoHighlightOnTheSlotItLandsOn) {
+  World& w = *world;
+  w.ClickBuy();
+  for (int target : {102, 3}) {
+    SCOPED_TRACE(target);
+    const int from = World::Towers().UserOwnedTurretDic().Snapshot().front()->OwnedTurretPos;
+    const std::string name = std::to_string(target);
+    engine::GameObject* shade = w.Slot(target)->FindChild(name + "/AirItemShade");
+    ASSERT_NE(shade, nullptr);
+    w.DragTowerOnto(from, target);
+    ASSERT_NE(World::Towers().GetTurret(target), nullptr) << "the tower moved there";
+    EXPECT_FALSE(shade->ActiveSelf());
+  }
+}
+
 TEST_F(BattleTest, ADisarmLastsItsTimeOfUnpausedFrames) {
   World& w = *world;
   auto* slot = dynamic_cast<LaunchingEmplacement*>(w.Content()->Find(102));

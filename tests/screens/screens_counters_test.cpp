@@ -190,6 +190,16 @@ TEST_F(QuickBuy, PriceFollowsTheBuyingCostCardAndTheButtonGreysBelowIt) {
   }
 }
 
+// A buying-cost card won from a box (its first copy: no level-up window) lowers the price on the
+// button by the next change of the coins, as it lowers what a tap pays.
+TEST_F(QuickBuy, AFirstBuyingCostCardShowsItsPriceByTheNextCoinChange) {
+  ShowMain();
+  Registry().AttributeCardManager()->AddCard("2005", 1);
+  SetCoins(9);
+  EXPECT_EQ(LabelText("HUD/OperationContent/TurretBtn/QuickBuyContent/BuyBtn/Cost"), "9");
+  EXPECT_FALSE(Greyed());
+}
+
 TEST_F(QuickBuy, DiscountBadgeTextAndSinglePrecisionPrice) {
   EXPECT_EQ(QuickBuyContent::DiscountText(0.05f), "-5%");
   EXPECT_EQ(QuickBuyContent::DiscountText(0.15f), "-15%");
