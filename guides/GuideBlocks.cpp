@@ -46,13 +46,30 @@ std::vector<GuideTrigger>& RuleGuideBlock::AddTriggers() {
 void RuleGuideBlock::ReceiveTrigger(GuideTrigger trigger) {
   for (const Rule& rule : Rules()) {
     if (rule.trigger != trigger || !IsCurrentStep(rule.step)) continue;
-    if (rule.effect != nullptr) rule.effect();
-    if (rule.finish) {
-      FinishedBlock();
-    } else {
-      ShowNextGuide();
-    }
+    if (rule.report != nullptr) rule.report();
+    Complete(rule);
     return;
+  }
+}
+
+void RuleGuideBlock::SkipCurrentStep() {
+  const StepName* step = CurrentStep();
+  if (step == nullptr) return;
+  for (const Rule& rule : Rules()) {
+    if (step->stepName != rule.step) continue;
+    // The player did not act: nothing is reported, but play is left as the step leaves it.
+    Complete(rule);
+    return;
+  }
+  ShowNextGuide();
+}
+
+void RuleGuideBlock::Complete(const Rule& rule) {
+  if (rule.effect != nullptr) rule.effect();
+  if (rule.finish) {
+    FinishedBlock();
+  } else {
+    ShowNextGuide();
   }
 }
 
@@ -73,37 +90,35 @@ engine::Routine FirstEnterGameGuides::PauseAndStartGame() {
 
 std::span<const RuleGuideBlock::Rule> FirstEnterGameGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_1"); }, false},
-      {G::OnClickGuideIntro, "Intro_2", [] { Funnel("show_story_2"); }, false},
-      {G::OnClickGuideIntro, "Intro_3",
-       [] {
-         Funnel("show_story_3");
-         GameStateManager::Instance().SetIsPauseGame(true);
-       },
-       false},
+      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_1"); }, nullptr, false},
+      {G::OnClickGuideIntro, "Intro_2", [] { Funnel("show_story_2"); }, nullptr, false},
+      {G::OnClickGuideIntro, "Intro_3", [] { Funnel("show_story_3"); },
+       [] { GameStateManager::Instance().SetIsPauseGame(true); }, false},
       {G::OnClickBuyTurret, "BuyTurret_1",
        [] {
          Track(QeGuideInfo::buy_tower);
          Funnel("buy_tower_1");
        },
-       false},
+       nullptr, false},
       {G::OnClickBuyTurret, "BuyTurret_2",
        [] {
          Track(QeGuideInfo::buy_tower);
          Funnel("buy_tower_2");
        },
-       false},
+       nullptr, false},
       {G::OnMergeToBattleTurret, "MergeTurret_1",
        [] {
          Track(QeGuideInfo::merge_tower);
          Funnel("darg_tower_merge");
-         engine::Engine::Current().PostRoutine(PauseAndStartGame());
        },
-       false},
+       [] { engine::Engine::Current().PostRoutine(PauseAndStartGame()); }, false},
       {G::OnMoveToBattleTurret, "MoveTurret_1",
        [] {
          Track(QeGuideInfo::drag_tower_attack);
          Funnel("drag_tower_attack");
+       },
+       // The block's last step gives play back: paused since the third intro until here.
+       [] {
          SoundManager::Instance().BgmSlowDown();
          GameStateManager::Instance().ContinueGameForce();
        },
@@ -122,7 +137,7 @@ void UnlockEmplacementGuides::StartEnterBlock() {
 }
 std::span<const RuleGuideBlock::Rule> UnlockEmplacementGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_8"); }, true},
+      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_8"); }, nullptr, true},
   };
   return kRules;
 }
@@ -134,9 +149,9 @@ void BuilderLevelUpGuides::StartEnterBlock() {
 }
 std::span<const RuleGuideBlock::Rule> BuilderLevelUpGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnOpenCardView, "Click_1", nullptr, false},
-      {G::OnClickBuilderCard, "Click_2", nullptr, false},
-      {G::OnClickLevelUpBuilderCard, "Click_3", nullptr, true},
+      {G::OnOpenCardView, "Click_1", nullptr, nullptr, false},
+      {G::OnClickBuilderCard, "Click_2", nullptr, nullptr, false},
+      {G::OnClickLevelUpBuilderCard, "Click_3", nullptr, nullptr, true},
   };
   return kRules;
 }
@@ -145,7 +160,7 @@ DragTowerShotGuides::DragTowerShotGuides(GuideTrigger enter)
     : RuleGuideBlock(GuideBlock::DragTowerShot, enter, false) {}
 std::span<const RuleGuideBlock::Rule> DragTowerShotGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_7"); }, true},
+      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_7"); }, nullptr, true},
   };
   return kRules;
 }
@@ -153,8 +168,8 @@ std::span<const RuleGuideBlock::Rule> DragTowerShotGuides::Rules() const {
 RetryBoss::RetryBoss(GuideTrigger enter) : RuleGuideBlock(GuideBlock::RetryBoss, enter, false) {}
 std::span<const RuleGuideBlock::Rule> RetryBoss::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_9"); }, false},
-      {G::OnClickBossFlight, "Click_BossFlight", nullptr, true},
+      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_9"); }, nullptr, false},
+      {G::OnClickBossFlight, "Click_BossFlight", nullptr, nullptr, true},
   };
   return kRules;
 }
@@ -162,8 +177,8 @@ std::span<const RuleGuideBlock::Rule> RetryBoss::Rules() const {
 NewMapGuides::NewMapGuides(GuideTrigger enter) : RuleGuideBlock(GuideBlock::NewMap, enter, false) {}
 std::span<const RuleGuideBlock::Rule> NewMapGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_10"); }, false},
-      {G::OnClickCloseMap, "ClickMapItem", nullptr, true},
+      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_10"); }, nullptr, false},
+      {G::OnClickCloseMap, "ClickMapItem", nullptr, nullptr, true},
   };
   return kRules;
 }
@@ -175,22 +190,21 @@ bool AutoMergeTowerGuides::IsTriggerEnterBlock() {
 }
 std::span<const RuleGuideBlock::Rule> AutoMergeTowerGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1",
+      {G::OnClickGuideIntro, "Intro_1", [] { Funnel("show_story_4"); },
        [] {
-         Funnel("show_story_4");
          GameStateManager::Instance().SetIsCanAutoMerge(true);
          if (TurretDataManager* turrets = InstanceDataManager::Instance().TurretDataManager()) {
            turrets->AutoMerge();
          }
        },
        false},
-      {G::OnClickBuyTurret, "BuyTurret_1", [] { Funnel("buy_tower_3"); }, false},
+      {G::OnClickBuyTurret, "BuyTurret_1", [] { Funnel("buy_tower_3"); }, nullptr, false},
       {G::OnClickBuyTurret, "BuyTurret_2",
        [] {
          Funnel("buy_tower_4");
          Funnel("tower_merged");
        },
-       true},
+       nullptr, true},
   };
   return kRules;
 }
@@ -199,11 +213,11 @@ LevelUpCardGuides::LevelUpCardGuides(GuideTrigger enter)
     : RuleGuideBlock(GuideBlock::LevelUpCard, enter, false) {}
 std::span<const RuleGuideBlock::Rule> LevelUpCardGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnOpenCardView, "Click_1", nullptr, false},
-      {G::OnClickNormalCard, "Click_2", nullptr, false},
-      {G::OnClickItemLevalUpNormalCardBtn, "Click_3", nullptr, false},
+      {G::OnOpenCardView, "Click_1", nullptr, nullptr, false},
+      {G::OnClickNormalCard, "Click_2", nullptr, nullptr, false},
+      {G::OnClickItemLevalUpNormalCardBtn, "Click_3", nullptr, nullptr, false},
       {G::OnClickInfoLevelUpNormalCardBtn, "Click_4",
-       [] { Track(QeGuideInfo::first_upgrade_tower); }, true},
+       [] { Track(QeGuideInfo::first_upgrade_tower); }, nullptr, true},
   };
   return kRules;
 }
@@ -217,12 +231,12 @@ void ChangeSelecetCardGuides::StartEnterBlock() {
 }
 std::span<const RuleGuideBlock::Rule> ChangeSelecetCardGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnOpenCardView, "Click_1", nullptr, false},
-      {G::OnClickMortalGloveCard, "Click_2", nullptr, false},
-      {G::OnClickMotralGloveUseBtn, "Click_3", nullptr, false},
-      {G::OnChangeSelectCard, "Click_4", nullptr, false},
-      {G::OnCloseChangeSelectCardView, "Click_5", [] { Funnel("change_tower"); }, true},
-      {G::OnConfirmChangeSelectCard, "Click_6", nullptr, true},
+      {G::OnOpenCardView, "Click_1", nullptr, nullptr, false},
+      {G::OnClickMortalGloveCard, "Click_2", nullptr, nullptr, false},
+      {G::OnClickMotralGloveUseBtn, "Click_3", nullptr, nullptr, false},
+      {G::OnChangeSelectCard, "Click_4", nullptr, nullptr, false},
+      {G::OnCloseChangeSelectCardView, "Click_5", [] { Funnel("change_tower"); }, nullptr, true},
+      {G::OnConfirmChangeSelectCard, "Click_6", nullptr, nullptr, true},
   };
   return kRules;
 }
@@ -236,13 +250,13 @@ std::span<const RuleGuideBlock::Rule> ShopFreeBoxGuides::Rules() const {
          Track(QeGuideInfo::first_open_shop);
          Funnel("first_open_shop");
        },
-       false},
+       nullptr, false},
       {G::OnClickFreeBoxBtn, "Click_2",
        [] {
          Track(QeGuideInfo::first_open_box);
          Funnel("open_free_box");
        },
-       true},
+       nullptr, true},
   };
   return kRules;
 }
@@ -259,7 +273,7 @@ std::span<const RuleGuideBlock::Rule> BuilderLevelUpIntroGuides::Rules() const {
          Track(QeGuideInfo::first_upgrade_buider);
          Funnel("show_story_5");
        },
-       true},
+       nullptr, true},
   };
   return kRules;
 }
@@ -271,14 +285,14 @@ void SpeedUpGuidies::StartEnterBlock() {
 }
 std::span<const RuleGuideBlock::Rule> SpeedUpGuidies::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1", nullptr, false},
-      {G::OnOpenSpeedUpView, "Click_1", nullptr, false},
+      {G::OnClickGuideIntro, "Intro_1", nullptr, nullptr, false},
+      {G::OnOpenSpeedUpView, "Click_1", nullptr, nullptr, false},
       {G::OnClickSpeedUpBtn, "Click_2",
        [] {
          Track(QeGuideInfo::first_click_attackup);
          Funnel("click_attackup_button");
        },
-       true},
+       nullptr, true},
   };
   return kRules;
 }
@@ -287,7 +301,7 @@ NewMapIntroGuides::NewMapIntroGuides(GuideTrigger enter)
     : RuleGuideBlock(GuideBlock::NewMapIntro, enter, false) {}
 std::span<const RuleGuideBlock::Rule> NewMapIntroGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1", nullptr, true},
+      {G::OnClickGuideIntro, "Intro_1", nullptr, nullptr, true},
   };
   return kRules;
 }
@@ -296,14 +310,15 @@ UnlockAttackPosGuides::UnlockAttackPosGuides(GuideTrigger enter)
     : RuleGuideBlock(GuideBlock::UnlockAttackPos, enter, false) {}
 std::span<const RuleGuideBlock::Rule> UnlockAttackPosGuides::Rules() const {
   static constexpr Rule kRules[] = {
-      {G::OnClickGuideIntro, "Intro_1",
+      {G::OnClickGuideIntro, "Intro_1", nullptr,
+       // The next step unlocks a battle position with these coins.
        [] {
          if (CoinsDataManager* coins = InstanceDataManager::Instance().CoinsDataManager()) {
            coins->AddUserCoins(100);
          }
        },
        false},
-      {G::OnClickUnlockAttackPos, "Click_1", nullptr, true},
+      {G::OnClickUnlockAttackPos, "Click_1", nullptr, nullptr, true},
   };
   return kRules;
 }

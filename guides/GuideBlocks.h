@@ -1,13 +1,15 @@
 #pragma once
 // guides/GuideBlocks.h — the fourteen tutorial blocks.
 //
-// Each block is a table: which trigger completes which of its steps, the effects of that step
-// (funnel and behaviour events, pauses, coins, automatic merging) and whether the block goes on to
-// its next configured step or finishes. A trigger acts only while this block guides and its
-// current step is the one the row names. Besides the table a block fixes whether it resumes after
-// a restart (only FirstGame does), when it may start and what it does on entering.
-// Blocks are made by BaseGuideBlock::Make (through GuideUtils::GetGuideBlockByType) only.
-// Not here: the engine the blocks run on (GuideManager.h), their configured steps (resources).
+// Each block is a table: which trigger completes which of its steps, what that step reports
+// (funnel and behaviour events), what it does to play (pauses, music, coins, automatic merging)
+// and whether the block goes on to its next configured step or finishes. A step skipped because
+// its target cannot be reached reports nothing but still does its part to play, so a skipped
+// last step of the first game still gives play back. A trigger acts only while this block guides
+// and its current step is the one the row names. Besides the table a block fixes whether it resumes
+// after a restart (only FirstGame does), when it may start and what it does on entering. Blocks are
+// made by BaseGuideBlock::Make (through GuideUtils::GetGuideBlockByType) only. Not here: the engine
+// the blocks run on (GuideManager.h), their configured steps (resources).
 
 #include <span>
 #include <vector>
@@ -21,7 +23,8 @@ class RuleGuideBlock : public BaseGuideBlock {
   struct Rule {
     GuideTrigger trigger;
     const char* step;
-    void (*effect)();  // null: none
+    void (*report)();  // the events of the player's act; null: none
+    void (*effect)();  // what the step does to play, also when it is skipped; null: none
     bool finish;       // false: the next step
   };
   using BaseGuideBlock::BaseGuideBlock;
@@ -33,6 +36,13 @@ class RuleGuideBlock : public BaseGuideBlock {
   // The distinct triggers of the rules, in table order.
   std::vector<GuideTrigger>& AddTriggers() override;
   void ReceiveTrigger(GuideTrigger trigger) override;
+
+ public:
+  // Runs the step's effect and goes where its rule leads (next or finish), without its report.
+  void SkipCurrentStep() override;
+
+ private:
+  void Complete(const Rule& rule);
 };
 
 // The first game: three intros, two buys, a merge and a move to a battle position. It resumes

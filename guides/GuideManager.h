@@ -89,6 +89,9 @@ class BaseGuideBlock : public BaseWindowContextData,
   void EnterBlock();
   void ShowNextGuide();
   void FinishedBlock();
+  // Ends the current step without the player's act (its target cannot be reached): the block
+  // leaves play as the completed step would and goes on to where that step leads.
+  virtual void SkipCurrentStep() { ShowNextGuide(); }
 
   // The saved-state text of stepsState (members in configuration order).
   std::string StepsStateJson() const;

@@ -109,7 +109,7 @@ void GuideExpression::SkipStep(const std::string& why) {
   if (BaseGuideBlock* block = GuideManager::Instance().CurrentBlock();
       block != nullptr && block->CurrentStep() != nullptr &&
       block->CurrentStep()->stepName == m_step.stepName) {
-    block->ShowNextGuide();
+    block->SkipCurrentStep();
   }
 }
 

@@ -89,7 +89,7 @@ class GuideExpression : public engine::Component {
   // The step's hook, when the step names one the window has.
   ILogic* Logic();
   // Ends a step whose target cannot be found: the block moves on instead of leaving the player
-  // behind a full mask.
+  // behind a full mask, and keeps what the step does to play (BaseGuideBlock::SkipCurrentStep).
   void SkipStep(const std::string& why);
 
   StepName m_step;

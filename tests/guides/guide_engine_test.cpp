@@ -11,6 +11,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "online/events/TrackedEvents.h"
+#include "shell/SoundManager.h"
 #include "tests/guides/guides_fixture.h"
 
 namespace guides_test {
@@ -351,6 +352,91 @@ TEST_F(GuideEngine, AutoMergeNeedsAnEarlyLevelAndBlocksWithoutASenderStillListen
     EXPECT_TRUE(GuideEventListener::Instance().HasListener(t));
   }
 }
+
+}  // namespace
+}  // namespace guides_test
+
+namespace guides_test {
+namespace {
+
+// A step skipped for want of a reachable target goes where its rule leads and keeps what the
+// step does to play, but reports nothing the player did not do.
+struct Skip {
+  const char* name;
+  GuideBlock block;
+  GuideTrigger enter;
+  std::vector<GuideTrigger> before;  // the triggers that lead to the skipped step
+  const char* skipped;
+  const char* next;  // empty: the skip finishes the block
+  const char* unreported;
+  bool (*kept)();  // what play must be left with
+};
+class GuideSkip : public GuideTest, public ::testing::WithParamInterface<Skip> {};
+TEST_P(GuideSkip, LeavesPlayAsTheStepWouldWithoutItsEvents) {
+  const Skip& c = GetParam();
+  ShowMain();
+  InitGuides();
+  Send(c.enter);
+  for (GuideTrigger t : c.before) Send(t);
+  ASSERT_EQ(CurrentStepName(), c.skipped);
+  Guides().CurrentBlock()->SkipCurrentStep();
+  EXPECT_EQ(CurrentStepName(), c.next);
+  EXPECT_EQ(Finished(c.block), std::string(c.next).empty());
+  int reported = 0;
+  for (const auto& e : TrackedEvents::Instance().All()) {
+    for (const auto& [k, v] : e.pairs) reported += v == c.unreported;
+  }
+  EXPECT_EQ(reported, 0);
+  Frames(2);  // work handed to the main-thread queue has run
+  EXPECT_TRUE(c.kept());
+  Seconds(3);
+  EXPECT_EQ(Guides().IsGuiding(), !std::string(c.next).empty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GuideSkip,
+    ::testing::Values(Skip{"LastMoveOfTheFirstGame",
+                           GuideBlock::FirstGame,
+                           G::EnterGame,
+                           {G::OnClickGuideIntro, G::OnClickGuideIntro, G::OnClickGuideIntro,
+                            G::OnClickBuyTurret, G::OnClickBuyTurret, G::OnMergeToBattleTurret},
+                           "MoveTurret_1",
+                           "",
+                           "drag_tower_attack",
+                           [] {
+                             return !GameStateManager::Instance().IsPauseGame() &&
+                                    SoundManager::Instance().PlayNormalBGM;
+                           }},
+                      Skip{"MergeOfTheFirstGame",
+                           GuideBlock::FirstGame,
+                           G::EnterGame,
+                           {G::OnClickGuideIntro, G::OnClickGuideIntro, G::OnClickGuideIntro,
+                            G::OnClickBuyTurret, G::OnClickBuyTurret},
+                           "MergeTurret_1",
+                           "MoveTurret_1",
+                           "darg_tower_merge",
+                           // Play runs a moment before the move step pauses it again.
+                           [] { return !GameStateManager::Instance().IsPauseGame(); }},
+                      // The intro that opens automatic merging opens it however it ends.
+                      Skip{"AutoMergeIntro",
+                           GuideBlock::AutoMergeTower,
+                           G::KillAllEnemy,
+                           {},
+                           "Intro_1",
+                           "BuyTurret_1",
+                           "show_story_4",
+                           [] { return GameStateManager::Instance().IsCanAutoMerge(); }},
+                      // The replace button's step finishes the block: the video step after it
+                      // belongs to another way through the window and is not shown.
+                      Skip{"ReplaceOfTheCardExchange",
+                           GuideBlock::ChangeSelecetCard,
+                           G::On5CardUnlock,
+                           {G::OnOpenCardView, G::OnClickMortalGloveCard,
+                            G::OnClickMotralGloveUseBtn, G::OnChangeSelectCard},
+                           "Click_5",
+                           "",
+                           "change_tower",
+                           [] { return true; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace guides_test

@@ -10,6 +10,8 @@
 #include "data/managers/TurretCardDataManager.h"
 #include "guides/CustomNav.h"
 #include "guides/WeakGuides.h"
+#include "online/events/TrackedEvents.h"
+#include "shell/SoundManager.h"
 #include "tests/guides/guides_fixture.h"
 
 namespace guides_test {
@@ -125,6 +127,56 @@ TEST_F(GuideWindow, AStepWhoseTargetIsMissingEndsWithAWarning) {
                         line.text.find("Click_BossFlight") != std::string::npos);
   }
   EXPECT_TRUE(warned);
+}
+
+int Logged(const std::string& name, const std::string& value) {
+  int n = 0;
+  for (const auto& e : TrackedEvents::Instance().All()) {
+    for (const auto& [k, v] : e.pairs) n += e.name == name && v == value;
+  }
+  return n;
+}
+
+// The first game while the card window (which does not pause play) lies over the battle screen:
+// the buy button and the slots keep their places under the guide's holes, but no tap reaches
+// them, so after the intros every step is skipped. Skipped steps report no act of the player, the
+// skipped merge still lets play run a moment before the move step, and the skipped last step gives
+// play back with the normal music instead of leaving the game paused for good.
+TEST_F(GuideWindow, SkippedStepsOfTheFirstGameStillGivePlayBack) {
+  ShowMain();
+  InitGuides();
+  GameUIUtils::ShowWindow(WindowID::TurretCardView);
+  Frames(1);
+  ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::TurretCardView));
+  Send(G::EnterGame);
+  for (const char* step : {"Intro_1", "Intro_2", "Intro_3"}) {
+    auto* shown = dynamic_cast<BaseIntro*>(WaitForStep());
+    ASSERT_NE(shown, nullptr) << step;
+    Click(*shown->Mask());
+  }
+  EXPECT_TRUE(GameStateManager::Instance().IsPauseGame());
+  for (int i = 0; i < 30 * 60 && CurrentStepName() != "MoveTurret_1"; ++i) Frames(1);
+  ASSERT_EQ(CurrentStepName(), "MoveTurret_1");
+  Seconds(2);
+  EXPECT_TRUE(GameStateManager::Instance().IsPauseGame());  // paused again for the move
+  EXPECT_EQ(CurrentStepName(), "MoveTurret_1");
+  Seconds(GuideGesture::kReachSeconds + 2);
+  EXPECT_TRUE(Finished(GuideBlock::FirstGame));
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::GuideView));
+  EXPECT_FALSE(GameStateManager::Instance().IsPauseGame());
+  EXPECT_TRUE(SoundManager::Instance().PlayNormalBGM);
+  for (const char* funnel :
+       {"buy_tower_1", "buy_tower_2", "darg_tower_merge", "drag_tower_attack"}) {
+    EXPECT_EQ(Logged("lose_funnel", funnel), 0) << funnel;
+  }
+  EXPECT_EQ(Logged("lose_funnel", "show_story_3"), 1);
+  int skipped = 0;
+  for (const auto& line : log.Lines()) {
+    skipped += line.level == engine::LogLevel::Warning &&
+               line.text.find("the step is skipped") != std::string::npos;
+  }
+  EXPECT_EQ(skipped, 4);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 // Two hole rectangles (centre x, y, width, height) -> the table the blocker uses.
