@@ -469,13 +469,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video f1;load video f1;load video f1;run 2;show video f1;run 7",
                     V{"refused video f1", "request video f1", "loaded video f1", "start video f1",
                       "impression video f1 1", "close video f1 1"}},
+        // The close waits out the time a late "complete" may take before it reports none.
         AdapterCase{"ClosedWithoutCompleteEarnsNothing", Scripted([](Script& s) {
                       s.offThread = false;
                       s.closeAfterSeconds = 1;
                     }),
-                    "init video f1;load video f1;run 2;show video f1;run 3",
+                    "init video f1;load video f1;run 2;show video f1;run 5",
                     V{"request video f1", "loaded video f1", "start video f1",
                       "impression video f1 1", "close video f1 0"}},
+        // Was: a "complete" that came after "did close" lost the reward.
+        AdapterCase{"CompleteAfterCloseEarnsReward", Scripted([](Script& s) {
+                      s.offThread = false;
+                      s.reward = simads::RewardTiming::AfterClose;
+                    }),
+                    "init video f1;load video f1;run 2;show video f1;run 9",
+                    V{"request video f1", "loaded video f1", "start video f1",
+                      "impression video f1 1", "close video f1 1"}},
         AdapterCase{"FailedLoadIsLoadableAgain", Scripted([](Script& s) {
                       s.failures = {{simads::kErrorNoFill, "no fill"}};
                     }),
