@@ -107,6 +107,13 @@ void VexoAdAdmobTurk::LoadVideo(const std::string& adUnitId) {
   ReportRequest(Format::video, adUnitId);
 }
 
+void VexoAdAdmobTurk::OnLoadTimedOut(Format format, const std::string& id) {
+  if (format != Format::video) return;
+  std::lock_guard lock(mutex_);
+  // Only a load still waiting: the report of one that just loaded is on its way.
+  if (!mVideoLoaded && mLastRewardVideoAdUnitId == id) mLastRewardVideoAdUnitId.clear();
+}
+
 bool VexoAdAdmobTurk::CanPlayVideo(const std::string&) {
   // One rewarded-video object: whatever it holds is what plays.
   const std::string unit = LastRewardVideoAdUnitId();
@@ -259,6 +266,8 @@ void VexoAdAdmobTurk::OnAdLoaded(Kind kind, const std::string& id) {
     {
       std::lock_guard lock(mutex_);
       unit = mLastRewardVideoAdUnitId;
+      // The late answer of a load the mediation gave up on: nobody waits for it.
+      if (id != unit) return;
       if (!unit.empty()) mVideoLoaded = true;
     }
     Post([this, unit] { ReportLoaded(Format::video, unit); });
@@ -275,7 +284,13 @@ void VexoAdAdmobTurk::OnAdLoaded(Kind kind, const std::string& id) {
 void VexoAdAdmobTurk::OnAdFailedToLoad(Kind kind, const std::string& id, int,
                                        const std::string& message) {
   if (kind == Kind::Rewarded) {
-    const std::string unit = TakeVideoUnit();
+    std::string unit;
+    {
+      std::lock_guard lock(mutex_);
+      if (id != mLastRewardVideoAdUnitId) return;  // a load given up on: the slot is not its
+      mVideoLoaded = false;
+      unit = std::exchange(mLastRewardVideoAdUnitId, std::string());
+    }
     Post([this, unit, message] { ReportLoadFailed(Format::video, unit, message); });
     return;
   }

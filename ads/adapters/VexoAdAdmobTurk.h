@@ -3,12 +3,13 @@
 // rewarded-video object, interstitials and banners through one SDK object per ad unit id.
 //
 // One video at a time: the ad unit of the video being loaded, loaded or shown is remembered and
-// no other video load starts until that load fails, the video closes, or the SDK turns out to
-// have dropped it (the show check finds a loaded video gone, or a show fails): then it is
-// forgotten so that AdMob videos load again. The reward is earned by the SDK's rewarded
-// callback, which may also come just after the close: a close without it waits briefly for a
-// late one. Requests carry the test device in a development build and the child-directed tag
-// otherwise. SDK callbacks are handed to the main thread; the state they
+// no other video load starts until that load fails, the video closes, the SDK turns out to have
+// dropped it (the show check finds a loaded video gone, or a show fails), or the mediation gives
+// up waiting for the load: then it is forgotten so that AdMob videos load again, and a late
+// answer for an ad unit other than the remembered one is dropped. The reward is earned by the
+// SDK's rewarded callback, which may also come just after the close: a close without it waits
+// briefly for a late one. Requests carry the test device in a development build and the
+// child-directed tag otherwise. SDK callbacks are handed to the main thread; the state they
 // change at once is guarded by one lock.
 // Not here: retry timing (the mediation's), a real AdMob SDK (SimAds network "admob").
 
@@ -43,6 +44,7 @@ class VexoAdAdmobTurk : public VexoAdSimTurk {
   void LoadBanner(const std::string& placement) override;
   bool CanShowBanner(const std::string& placement) override;
   void ShowBanner(const std::string& placement) override;
+  void OnLoadTimedOut(Format format, const std::string& id) override;
 
   // The device's test id: the upper-case MD5 of the device id.
   static std::string GetTestDevice();

@@ -14,6 +14,14 @@ using Platform = VexoMonetizationAdsPlatform;
 bool Has(const std::string& text, const char* marker) {
   return text.find(marker) != std::string::npos;
 }
+
+// A loaded text while an abandoned load may still answer: whose is it? Only the SDK knows whether
+// it now holds an ad for the zone being loaded. True when the text is the abandoned load's.
+bool IsAbandonedAnswer(bool& abandoned, const std::string& loadingZone, bool loadingZoneReady) {
+  if (!abandoned || loadingZone.empty() || loadingZoneReady) return false;
+  abandoned = false;
+  return true;
+}
 }  // namespace
 
 VexoAdApplovinTurk::VexoAdApplovinTurk() : VexoAdSimTurk(ToString(Platform::applovin)) {}
@@ -97,8 +105,23 @@ void VexoAdApplovinTurk::PlayVideo(const std::string& zoneId) {
   Sdk().Show(Kind::Rewarded, zoneId);
 }
 
+void VexoAdApplovinTurk::OnLoadTimedOut(Format format, const std::string& zoneId) {
+  if (zoneId.empty()) return;
+  if (format == Format::video && mVideoLastLoadingZoneId == zoneId) {
+    mVideoLastLoadingZoneId.clear();
+    mVideoLoadAbandoned = true;
+  } else if (format == Format::interstitials && mInterstitialLastLoadingZoneId == zoneId) {
+    mInterstitialLastLoadingZoneId.clear();
+    mInterstitialLoadAbandoned = true;
+  }
+}
+
 void VexoAdApplovinTurk::handleAppLovinVideoEventReceived(const std::string& ev) {
   if (Has(ev, "LOADEDREWARDED")) {
+    if (IsAbandonedAnswer(mVideoLoadAbandoned, mVideoLastLoadingZoneId,
+                          Sdk().IsReady(Kind::Rewarded, mVideoLastLoadingZoneId))) {
+      return;
+    }
     const std::string zone = std::exchange(mVideoLastLoadingZoneId, std::string());
     if (!zone.empty()) ReportLoaded(Format::video, zone);
   } else if (Has(ev, "LOADREWARDEDFAILED")) {
@@ -156,6 +179,10 @@ void VexoAdApplovinTurk::ShowInterstitial(const std::string& zoneId) {
 
 void VexoAdApplovinTurk::HandleAppLovinInterstitialEventReceived(const std::string& ev) {
   if (Has(ev, "LOADEDINTER")) {
+    if (IsAbandonedAnswer(mInterstitialLoadAbandoned, mInterstitialLastLoadingZoneId,
+                          Sdk().IsReady(Kind::Interstitial, mInterstitialLastLoadingZoneId))) {
+      return;
+    }
     const std::string zone = std::exchange(mInterstitialLastLoadingZoneId, std::string());
     if (!zone.empty()) ReportLoaded(Format::interstitials, zone);
   } else if (Has(ev, "LOADINTERFAILED")) {

@@ -5,9 +5,12 @@
 // The SDK names no zone in its texts, so at most one load per format is outstanding and the
 // adapter attributes each text to the zone it is loading or showing. The texts reach the
 // adapter through the SDK coordinator on the main thread and are matched by the markers below,
-// first match wins. A video's reward is earned only by the SDK's "REWARDAPPROVED" (a close
-// before it waits briefly for a late one; an early close or a reward time-out earns nothing).
-// Not here: banners.
+// first match wins. When the mediation gives up waiting for a load, the format's next load may
+// go out; as the texts cannot tell the two loads apart, a loaded text that comes while the
+// abandoned one may still answer counts only if the SDK holds an ad for the zone being loaded
+// (a failed text counts for that zone, as ever). A video's reward is earned only by the SDK's
+// "REWARDAPPROVED" (a close before it waits briefly for a late one; an early close or a reward
+// time-out earns nothing). Not here: banners.
 
 #include <string>
 
@@ -38,6 +41,7 @@ class VexoAdApplovinTurk : public VexoAdSimTurk {
   void LoadInterstitial(const std::string& zoneId) override;
   bool CanShowInterstitial(const std::string& zoneId) override;
   void ShowInterstitial(const std::string& zoneId) override;
+  void OnLoadTimedOut(Format format, const std::string& zoneId) override;
 
   bool IsSDKInitialized() const { return mIsSDKInitlized; }
   const simads::EventTextSender& EventTexts() const { return texts_; }
@@ -55,9 +59,11 @@ class VexoAdApplovinTurk : public VexoAdSimTurk {
   bool mVideoShouldGiveReward = false;
   bool mVideoClosedEarly = false;
   bool mVideoHidden = false;
+  bool mVideoLoadAbandoned = false;  // a video load was given up on and has not answered
   std::string mInterstitialLastLoadingZoneId;
   std::string mInterstitialLastPlayingZoneId;
   Ids mInterstitialAllZoneIds;
   bool mInterstitialIsPlaying = false;
+  bool mInterstitialLoadAbandoned = false;
   simads::EventTextSender texts_;
 };

@@ -131,6 +131,7 @@ void VexoAdFacebookTurk::PlayVideo(const std::string& placementId) {
   mHasReceivedVideoReward = false;
   const std::string sdkId = WithPrefix(Format::video, placementId);
   mVideoAds[sdkId].shown = true;
+  BeginRewardedShow(/*impressionWithClose=*/false);
   Sdk().Show(Kind::Rewarded, sdkId);
 }
 
@@ -206,7 +207,11 @@ void VexoAdFacebookTurk::OnAdOpened(Kind kind, const std::string& id) {
 
 // "complete".
 void VexoAdFacebookTurk::OnAdRewarded(Kind kind, const std::string&) {
-  if (kind == Kind::Rewarded) OnMain([this] { mHasReceivedVideoReward = true; });
+  if (kind != Kind::Rewarded) return;
+  OnMain([this] {
+    mHasReceivedVideoReward = true;
+    RewardedShowRewarded();  // also when the close came first
+  });
 }
 
 void VexoAdFacebookTurk::OnAdClicked(Kind kind, const std::string& id) {
@@ -224,7 +229,11 @@ void VexoAdFacebookTurk::OnAdClosed(Kind kind, const std::string& id) {
     const Format f = *FormatOf(kind);
     if (!MapOf(f).contains(id)) return;  // closed already
     Remove(f, id);
-    ReportClosed(f, WithoutPrefix(f, id), f == Format::video ? mHasReceivedVideoReward : true);
+    if (f == Format::video && RewardedShowActive()) {
+      RewardedShowClosed(WithoutPrefix(f, id));  // "complete" may still be on its way
+    } else {
+      ReportClosed(f, WithoutPrefix(f, id), f == Format::video ? mHasReceivedVideoReward : true);
+    }
   });
 }
 

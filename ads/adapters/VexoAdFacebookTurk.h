@@ -7,7 +7,9 @@
 // banners, the device id of the setting "fb_an_test_device_id" (resources/Config/Settings.json).
 // The network's callbacks come on the main thread and are reported at once (a callback from
 // another thread is handed to the main thread first). A loaded video that is no longer valid when
-// its show is checked is disposed, so that its placement may load again. The network counts as
+// its show is checked is disposed, so that its placement may load again. A video's reward is
+// earned by the "complete" callback, which may also come just after "did close": a close without
+// it waits briefly for a late one (the impression was reported on open). The network counts as
 // started once video is configured for it; interstitial and banner loads wait until then. Not here:
 // an app id or SDK start call (the network has none).
 

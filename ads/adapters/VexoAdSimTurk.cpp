@@ -103,13 +103,18 @@ void VexoAdSimTurk::ReportClick(Format f, const std::string& id) {
 
 // ==== the rewarded video on screen ==============================================================
 
-void VexoAdSimTurk::BeginRewardedShow() {
-  rewardedShow_ = RewardedShow{rewardedShow_.serial + 1, true, false, false, {}};
+void VexoAdSimTurk::BeginRewardedShow(bool impressionWithClose) {
+  rewardedShow_ =
+      RewardedShow{rewardedShow_.serial + 1, true, false, false, impressionWithClose, {}};
 }
 
 void VexoAdSimTurk::FinishRewardedShow(bool reward) {
   rewardedShow_.active = false;
-  ReportImpressionAndClose(Format::video, rewardedShow_.closedId, reward);
+  if (rewardedShow_.impressionWithClose) {
+    ReportImpressionAndClose(Format::video, rewardedShow_.closedId, reward);
+  } else {
+    ReportClosed(Format::video, rewardedShow_.closedId, reward);
+  }
 }
 
 void VexoAdSimTurk::RewardedShowRewarded() {

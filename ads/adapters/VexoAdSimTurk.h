@@ -59,8 +59,9 @@ class VexoAdSimTurk : public VexoAdTurk, public simads::Listener {
   // ---- the rewarded video on screen (main thread) ----
   // Its close reports the reward only once the network's rewarded callback came; a close
   // before it waits kLateRewardWaitSeconds of unscaled time for a late one, and a close the
-  // viewer made early does not wait. A second close of the same show is ignored.
-  void BeginRewardedShow();
+  // viewer made early does not wait. A second close of the same show is ignored. The close
+  // reports the impression with it, unless the network reported that when the ad opened.
+  void BeginRewardedShow(bool impressionWithClose = true);
   void RewardedShowRewarded();
   void RewardedShowClosed(const std::string& id, bool closedEarly = false);
   bool RewardedShowActive() const { return rewardedShow_.active; }
@@ -73,7 +74,7 @@ class VexoAdSimTurk : public VexoAdTurk, public simads::Listener {
  private:
   struct RewardedShow {
     std::uint64_t serial = 0;
-    bool active = false, rewarded = false, closed = false;
+    bool active = false, rewarded = false, closed = false, impressionWithClose = true;
     std::string closedId;
   };
   void FinishRewardedShow(bool reward);

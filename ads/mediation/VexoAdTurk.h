@@ -84,6 +84,11 @@ class VexoAdTurk {
   virtual bool CanShowBanner(const std::string&) { return false; }
   virtual void ShowBanner(const std::string&) {}
 
+  // The mediation stopped waiting for the answer to this load (its request time-out). An adapter
+  // that lets only one load out at a time opens that gate again here, and drops the abandoned
+  // load's answer should it still come. The base keeps no such gate.
+  virtual void OnLoadTimedOut(VexoMonetizationAdsFormat, const std::string&) {}
+
   // ---- the format dispatch the mediation calls ----
   // None settings or none ids: nothing. Otherwise keeps the settings, appends the ids and, the
   // first time for the format, calls its Init.

@@ -47,8 +47,7 @@ PlacementIDState VexoMonetizationAdsRequestState::State(Format format, Platform 
   const engine::Ticks now = UnscaledNow();
   if (item.requestState == PlacementIDState::Requesting &&
       now - item.requestBeginTime >= Seconds(kRequestTimeoutSeconds)) {
-    OnFinishRequest(format, network, id, false, "timeout");
-    item.timedOut = true;
+    TimeOut(format, item);
   }
   if (item.requestState == PlacementIDState::CalmDown &&
       now - item.lastFailTime >= Seconds(RetryInterval(format, network))) {
@@ -102,9 +101,17 @@ void VexoMonetizationAdsRequestState::ExpireTimedOutRequests(Format format) {
   for (auto& [key, item] : states->second) {
     if (item.requestState == PlacementIDState::Requesting &&
         now - item.requestBeginTime >= Seconds(kRequestTimeoutSeconds)) {
-      OnFinishRequest(format, item.platform, item.placementId, false, "timeout");
-      item.timedOut = true;
+      TimeOut(format, item);
     }
+  }
+}
+
+void VexoMonetizationAdsRequestState::TimeOut(Format format, VexoMonetizationAdsRequestItem& item) {
+  OnFinishRequest(format, item.platform, item.placementId, false, "timeout");
+  item.timedOut = true;
+  // An adapter that loads one ad at a time would otherwise wait for this answer for the run.
+  if (VexoAdTurk* turk = VexoAdTurkBuilder::Instance().GetAdTurk(item.platform)) {
+    turk->OnLoadTimedOut(format, item.placementId);
   }
 }
 

@@ -5,7 +5,8 @@
 // CalmDown (failed, resting) / Disable (failed too often, given up for the run); CalmDown -> Idle
 // once its rest has passed; any -> BlackList (failed to play). A request that has had no answer
 // for kRequestTimeoutSeconds of unscaled time counts as failed with "timeout", so an adapter that
-// never answers does not hold its network's slot for the run. Times are unscaled engine ticks.
+// never answers does not hold its network's slot for the run; the adapter is told too
+// (VexoAdTurk::OnLoadTimedOut), so that its own one-load gate opens. Times are unscaled ticks.
 // The limits come from each network's settings of the format (a missing or non-positive value
 // takes the default). Main thread only.
 
@@ -65,6 +66,8 @@ class VexoMonetizationAdsRequestState {
 
  private:
   VexoMonetizationAdsRequestItem& Slot(Format format, Platform network, const std::string& id);
+  // Fails a request past its time-out and tells the network's adapter.
+  void TimeOut(Format format, VexoMonetizationAdsRequestItem& item);
   const std::optional<VexoMonetizationAdsInitializationSDK>* SdkOf(Format format,
                                                                    Platform network) const;
 

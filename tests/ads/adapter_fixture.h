@@ -7,7 +7,8 @@
 // "initnoapp FMT ids", "load FMT id" (only when the adapter accepts it, else "refused FMT id" is
 // written), "show FMT id" (only when showable, else "unshowable FMT id"), "play FMT id" (the
 // show asked without the check), "run SECONDS", "pause 1|0" (the app's notice), "text T" (an
-// event text to the coordinator). FMT is video, inter or banner.
+// event text to the coordinator), "timeout FMT id" (the mediation gave up waiting for that
+// load). FMT is video, inter or banner.
 // Reports: "request FMT id", "loaded FMT id", "failed FMT id ERROR", "start FMT id[ ERROR]",
 // "impression FMT id 0|1", "close FMT id 0|1", "click FMT id".
 
@@ -145,6 +146,8 @@ class AdapterTest : public ::testing::Test {
         } else {
           recorder_.lines.push_back("unshowable " + format + " " + arg);
         }
+      } else if (verb == "timeout") {
+        turk_->OnLoadTimedOut(f, arg);
       } else if (verb == "play") {
         turk_->ShowMonetizationAds(f, arg);
       } else if (verb == "run") {

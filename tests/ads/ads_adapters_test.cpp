@@ -112,6 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
             "AnInterstitialStillLoadingIsKept", kPlain,
             "init inter i1;run 0.1;load inter i1;show inter i1;load inter i1;run 2",
             V{"request inter i1", "unshowable inter i1", "refused inter i1", "loaded inter i1"}},
+        // Was: a load that never answered kept every later AdMob video load out for the run.
+        AdapterCase{"TimedOutLoadFreesTheSlot", Scripted([](Script& s) { s.hang = true; }),
+                    "init video u1,u2;run 0.1;load video u1;timeout video u1;load video u2",
+                    V{"request video u1", "request video u2"}},
+        // The abandoned load answers while the next one is out: neither answer is taken for it.
+        AdapterCase{
+            "LateFillOfATimedOutLoadIsDropped", Scripted([](Script& s) { s.loadSeconds = 3; }),
+            "init video u1,u2;run 0.1;load video u1;run 1;timeout video u1;"
+            "load video u2;run 2.5;show video u2;run 1",
+            V{"request video u1", "request video u2", "unshowable video u2", "loaded video u2"}},
+        AdapterCase{"LateFailureOfATimedOutLoadIsDropped", Scripted([](Script& s) {
+                      s.loadSeconds = 3;
+                      s.failures = {{simads::kErrorNoFill, "no fill"}};
+                    }),
+                    "init video u1,u2;run 0.1;load video u1;run 1;timeout video u1;"
+                    "load video u2;run 3.5",
+                    V{"request video u1", "request video u2", "loaded video u2"}},
+        AdapterCase{"TimeOutOfALoadedVideoKeepsIt", kPlain,
+                    "init video u1,u2;load video u1;run 2;timeout video u1;load video u2",
+                    V{"request video u1", "loaded video u1", "refused video u2"}},
         // A video load asked before any usable app id waits in the base's queue.
         AdapterCase{"QueuedUntilAnAppId", kPlain,
                     "initnoapp video u1;load video u1;run 1;init inter i1;run 0.5",
@@ -326,7 +346,24 @@ INSTANTIATE_TEST_SUITE_P(
                     V{"request video z1", "loaded video z1", "start video z1", "start video z1",
                       "impression video z1 1", "close video z1 1"}},
         AdapterCase{"NothingReadyIsNotPlayable", kPlain, "init video z1;play video z1",
-                    V{"start video z1 not playable"}}),
+                    V{"start video z1 not playable"}},
+        // Was: a load that never answered kept every later load of its format out for the run.
+        AdapterCase{
+            "TimedOutLoadFreesTheSlot", Scripted([](Script& s) { s.hang = true; }),
+            "init video z1,z2;init inter z3,z4;run 0.5;load video z1;load inter z3;"
+            "timeout video z1;timeout inter z3;load video z2;load inter z4",
+            V{"request video z1", "request inter z3", "request video z2", "request inter z4"}},
+        // The texts name no zone: the abandoned load's late fill is not taken for the next one.
+        AdapterCase{
+            "LateFillOfATimedOutLoadIsDropped", Scripted([](Script& s) { s.loadSeconds = 3; }),
+            "init video z1,z2;init inter z3,z4;run 0.5;load video z1;load inter z3;run 1;"
+            "timeout video z1;timeout inter z3;load video z2;load inter z4;run 2.5;"
+            "show video z2;show inter z4;run 1",
+            V{"request video z1", "request inter z3", "request video z2", "request inter z4",
+              "unshowable video z2", "unshowable inter z4", "loaded video z2", "loaded inter z4"}},
+        AdapterCase{"TimeOutOfAnotherZoneKeepsTheLoad", kPlain,
+                    "init video z1,z2;run 0.5;load video z1;timeout video z2;load video z2;run 2",
+                    V{"request video z1", "refused video z2", "loaded video z1"}}),
     CaseName);
 
 TEST_F(AdapterTest, ApplovinNeedsAKeyAndPassesDevelopmentFlags) {
@@ -432,13 +469,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "init video f1;load video f1;load video f1;run 2;show video f1;run 7",
                     V{"refused video f1", "request video f1", "loaded video f1", "start video f1",
                       "impression video f1 1", "close video f1 1"}},
+        // The close waits out the time a late "complete" may take before it reports none.
         AdapterCase{"ClosedWithoutCompleteEarnsNothing", Scripted([](Script& s) {
                       s.offThread = false;
                       s.closeAfterSeconds = 1;
                     }),
-                    "init video f1;load video f1;run 2;show video f1;run 3",
+                    "init video f1;load video f1;run 2;show video f1;run 5",
                     V{"request video f1", "loaded video f1", "start video f1",
                       "impression video f1 1", "close video f1 0"}},
+        // Was: a "complete" that came after "did close" lost the reward.
+        AdapterCase{"CompleteAfterCloseEarnsReward", Scripted([](Script& s) {
+                      s.offThread = false;
+                      s.reward = simads::RewardTiming::AfterClose;
+                    }),
+                    "init video f1;load video f1;run 2;show video f1;run 9",
+                    V{"request video f1", "loaded video f1", "start video f1",
+                      "impression video f1 1", "close video f1 1"}},
         AdapterCase{"FailedLoadIsLoadableAgain", Scripted([](Script& s) {
                       s.failures = {{simads::kErrorNoFill, "no fill"}};
                     }),

@@ -1,5 +1,7 @@
 // Request passes over simulated networks: the strategy's slots, rests and give-ups, the request
 // time-out, the retry timer and the queue of loads asked before a network's SDK started.
+#include "ads/adapters/VexoAdAdmobTurk.h"
+#include "ads/adapters/VexoAdApplovinTurk.h"
 #include "mediation_fixture.h"
 
 namespace ads_test {
@@ -93,6 +95,40 @@ TEST_F(RequestsTest, ARequestWithoutAnswerTimesOutAndFreesItsSlot) {
   EXPECT_EQ(State(Format::video, Platform::admob, "a1"), PlacementIDState::CalmDown);
   EXPECT_EQ(State(Format::video, Platform::admob, "a2"), PlacementIDState::Requesting);
   EXPECT_EQ(Loads(Platform::admob), 2);
+}
+
+// The networks whose adapters let one video load out at a time, over the game's own adapters.
+TEST_F(RequestsTest, TheTimeOutReopensAnAdaptersOwnLoadGate) {
+  using Make = std::function<std::unique_ptr<VexoAdTurk>()>;
+  const std::vector<std::pair<Platform, Make>> adapters = {
+      {Platform::admob, [] { return std::make_unique<VexoAdAdmobTurk>(); }},
+      {Platform::applovin, [] { return std::make_unique<VexoAdApplovinTurk>(); }},
+  };
+  for (const auto& [platform, make] : adapters) {
+    Fresh();
+    VexoAdTurkBuilder::Instance().SetTurk(make());
+    const std::string network = ToString(platform);
+    simads::Network& sdk = simads::World::Default().Get(network);
+    simads::Script slow;
+    slow.loadSeconds = 70;
+    sdk.SetScript(slow);
+    Configure(Format::video, ConfigText({network}, {network + "#z1", network + "#z2"}));
+    Run(59.5);
+    EXPECT_EQ(State(Format::video, platform, "z1"), PlacementIDState::Requesting) << network;
+    slow.loadSeconds = 20;
+    sdk.SetScript(slow);
+    Run(1);  // z1 times out and z2 goes out; it answers at 80 s
+    EXPECT_EQ(State(Format::video, platform, "z1"), PlacementIDState::CalmDown) << network;
+    EXPECT_EQ(State(Format::video, platform, "z2"), PlacementIDState::Requesting) << network;
+    Run(15);  // z1's fill came at 70 s: nobody waits for it, and it is not taken for z2's
+    auto& cache = Dispatcher().MonetizationCache();
+    EXPECT_FALSE(cache.HasCache(Format::video)) << network;
+    EXPECT_NE(Manager().Status(Format::video), VexoMonetizationAdsStatus::Ready) << network;
+    Run(5);
+    EXPECT_TRUE(cache.HasCacheAtPlacementId(Format::video, platform, "z2")) << network;
+    EXPECT_EQ(cache.GetCachedCountInPlatform(Format::video, platform), 1) << network;
+    EXPECT_EQ(State(Format::video, platform, "z2"), PlacementIDState::Idle) << network;
+  }
 }
 
 TEST_F(RequestsTest, LoadsAskedBeforeTheSdkStartedWaitWithinBothLimits) {
