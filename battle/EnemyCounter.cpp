@@ -178,6 +178,10 @@ engine::Routine EnemyCounter::CreateEnemy() {
 
 int EnemyCounter::SpawnWave(const ChapterDataModel& row) {
   const int generation = WaveGeneration();
+  // The level this wave is played at, for those who judge its loss.
+  if (ChapterDataManager* chapter = InstanceDataManager::Instance().ChapterDataManager()) {
+    chapter->SetLevelInPlay(row.LevelId);
+  }
   int made = 0;
   for (const auto& [order, list] : row.EnemysDic) {
     const std::vector<EnemyCreatModel> scheduled = TurretDataUtils::GetEnemyDataList(list);

@@ -69,6 +69,11 @@ class ChapterDataManager {
   // Shared: a table handed out stays valid after a theme change replaces it here.
   std::shared_ptr<const ::ChapterConfigDic> ChapterConfigDic() const { return chapterConfigDic_; }
   int CurrentLevel() const { return currentLevel_; }
+  // The level whose wave the battle field plays: set by the spawner when it makes the wave, 0
+  // before the first. Unlike CurrentLevel it stays put while a loss is handed round, so every
+  // listener of that loss sees the level that was lost, in whatever order they run.
+  int LevelInPlay() const { return levelInPlay_; }
+  void SetLevelInPlay(int level) { levelInPlay_ = level; }
   int MaxChapterLevel() const { return maxLevel_; }
   bool ToShowBossFlight() const;
   const std::vector<int>& BossLevelList();
@@ -118,6 +123,7 @@ class ChapterDataManager {
   std::shared_ptr<const ::ChapterConfigDic> chapterConfigDic_;
   int currentLevel_ = 1;
   int maxLevel_ = 1;
+  int levelInPlay_ = 0;
   int currentBattlePosNum_ = 0;
   std::map<int, int> chapterMaxLevelDic_;
   std::vector<int> bossLevelList_;

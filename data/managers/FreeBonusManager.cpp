@@ -45,6 +45,13 @@ int CurrentTurretPrice() {
   return 0;
 }
 
+// The level of the wave that was lost; the saved level when no wave was made yet.
+int LostLevel() {
+  ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager();
+  if (chapters != nullptr && chapters->LevelInPlay() > 0) return chapters->LevelInPlay();
+  return CommonDataHanadler::Instance().CurrentChapterLevel();
+}
+
 void SaveBonus(const FreeBonusSaveModel& bonus) {
   const nlohmann::ordered_json json = {{"StartTime", bonus.StartTime}, {"Type", bonus.Type}};
   CommonDataHanadler::Instance().SetCurrentFreeBonus(json.dump());
@@ -124,7 +131,9 @@ void FreeBonusContent::HandleMessage(const Message::MessageBody& body) {
       ShowNewFreeBonus();
       break;
     case MessageName::FailThisLevel:
-      if (GameStateManager::Instance().IsCanShowFreeBonus() && freeBonusCounterHelper_) {
+      // Judged by the level that was lost: the spawner, listening to the same loss, may already
+      // have stepped the saved level back.
+      if (GameStateManager::IsCanShowFreeBonusAt(LostLevel()) && freeBonusCounterHelper_) {
         freeBonusCounterHelper_->CreateNewFreebonus();
       }
       break;

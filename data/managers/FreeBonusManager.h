@@ -3,8 +3,9 @@
 //
 // From chapter level 5 on a bag appears on the battle field every 180 to 299 seconds, provided a
 // rewarded video is ready for it, and stays for 60 seconds of the synchronised clock; losing a
-// level offers one at once. Tapping it opens the free-bonus window, which grants the bag for a
-// video: ten tower prices of coins, or five towers of the next builder level placed as presents.
+// level from 5 on offers one at once (judged by the level lost, not the one the loss steps back
+// to). Tapping it opens the free-bonus window, which grants the bag for a video: ten tower
+// prices of coins, or five towers of the next builder level placed as presents.
 //   FreeBonusCounterHelper  the saved bonus (CurrentFreeBonus) and the interval to the next bag.
 //   FreeBonusContent        the scene item that times the bags (checks every 10 s of engine time).
 //   FreeBonusItem           the bag: shows, replays and hides it (the animations are its hooks).

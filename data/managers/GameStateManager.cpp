@@ -129,7 +129,11 @@ bool GameStateManager::ReachOfflineLevel() const {
 }
 
 bool GameStateManager::IsCanShowFreeBonus() const {
-  return CommonDataHanadler::Instance().CurrentChapterLevel() > 4;
+  return IsCanShowFreeBonusAt(CommonDataHanadler::Instance().CurrentChapterLevel());
+}
+
+bool GameStateManager::IsCanShowFreeBonusAt(int chapterLevel) {
+  return chapterLevel > 4;
 }
 
 bool GameStateManager::NeedCompensationOldUser() const {

@@ -74,6 +74,8 @@ class GameStateManager : public Utils::Singleton<GameStateManager> {
   // --- answers from saved data -------------------------------------------------------------
   bool ReachOfflineLevel() const;
   bool IsCanShowFreeBonus() const;
+  // The same gate for a given chapter level (the saved one above).
+  static bool IsCanShowFreeBonusAt(int chapterLevel);
   bool NeedCompensationOldUser() const;
 
   // The LevelId of the chapter level being played, for the gates. The chapter manager installs
