@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "data/managers/PendingRewardJournal.h"
+#include "engine/engine.h"
+#include "engine/routine.h"
 #include "screens/OfflineModel.h"
 #include "screens/OpenBoxModel.h"
 #include "screens/main/CoinAnimItem.h"
@@ -11,9 +13,26 @@
 
 namespace {
 
+bool BoxWindowOpen() {
+  return GameUIUtils::IsShowWindow(WindowID::OpenBoxView);
+}
+
+// A box that comes while another box's window is open waits for that window to close: a show of
+// an open window is refused, which would leave the box unseen until the next start and a boss
+// box's level unpassed.
+engine::Routine ShowBoxWhenFree(std::shared_ptr<OpenBoxModel> box) {
+  while (BoxWindowOpen()) co_await engine::WaitWhile(BoxWindowOpen);
+  GameUIUtils::ShowWindow(WindowID::OpenBoxView, std::move(box));
+}
+
 class GameRewardWindows : public RewardWindows {
  public:
   void ShowOpenBox(std::shared_ptr<OpenBoxModel> box) override {
+    engine::Engine* engine = engine::Engine::CurrentOrNull();
+    if (engine != nullptr && BoxWindowOpen()) {
+      engine->StartRoutine(ShowBoxWhenFree(std::move(box)));
+      return;
+    }
     GameUIUtils::ShowWindow(WindowID::OpenBoxView, std::move(box));
   }
   void ShowOffline(std::shared_ptr<OfflineModel> offline) override {

@@ -12,6 +12,7 @@
 
 #include "data/managers/AttributeCardManager.h"
 #include "data/managers/PendingRewardJournal.h"
+#include "data/managers/RewardWindows.h"
 #include "data/managers/TurretCardDataManager.h"
 #include "engine/resources.h"
 #include "online/events/TrackedEvents.h"
@@ -175,6 +176,34 @@ TEST_F(BoxWindow, ThePassBoxQueuesTheNewCardWindowAndEntersTheNextLevelWhenItGoe
     GameUIUtils::CloseWindow(WindowID::UnlockTurretView);
     Seconds(0.5);
   }
+}
+
+TEST_F(BoxWindow, ABoxThatComesWhileABoxIsOpenOpensWhenThatOneCloses) {
+  // A shop box is open when the boss box of a won boss level arrives: the boss box waits, then
+  // opens, credits and passes the level.
+  const int level = Chapter().ChapterDataModel()->LevelId;
+  const int64_t coins0 = Coins().CurrentUserCoins();
+  auto first = Box({CoinReward(10)});
+  auto second = Box({CoinReward(20)});
+  second->OpenPassBoxReward = true;
+  RewardWindows::Current().ShowOpenBox(first);
+  Frames(1);
+  ASSERT_NE(View(), nullptr);
+  RewardWindows::Current().ShowOpenBox(second);
+  Seconds(1.0);
+  ASSERT_NE(View(), nullptr);
+  EXPECT_EQ(Coins().CurrentUserCoins(), coins0) << "the open box is not replaced";
+
+  GameUIUtils::CloseWindow(WindowID::OpenBoxView);
+  Seconds(0.5);
+  ASSERT_NE(View(), nullptr) << "the waiting box opens";
+  EXPECT_EQ(Coins().CurrentUserCoins(), coins0 + 10);
+  GameUIUtils::CloseWindow(WindowID::OpenBoxView);
+  Seconds(0.5);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::OpenBoxView));
+  EXPECT_EQ(Coins().CurrentUserCoins(), coins0 + 30);
+  EXPECT_EQ(Chapter().ChapterDataModel()->LevelId, level + 1);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
 }
 
 TEST_F(BoxWindow, TheRevealCardStartsFaceDownAndEndsFaceUp) {
