@@ -49,7 +49,8 @@ FireRateUpManager::FireRateUpManager() {
     auto start = Member(*json, "FireUpStartTime");
     auto length = Member(*json, "FireUpTime");
     if (left && start && length) {
-      fireRateUpModel_ = {*left, *start, *length};
+      // A damaged length never grants more than the cap.
+      fireRateUpModel_ = {*left, *start, std::min(*length, MAX_FIRE_UP_TIME)};
     } else {
       Utils::Debugger::LogError("Saved FireRateUpSaveModelStr lacks a member; boost reset");
     }
@@ -58,9 +59,16 @@ FireRateUpManager::FireRateUpManager() {
   CheckLeftTime();
 }
 
+// Seconds left of a boost granted at `start` for `length` seconds. A clock that went back
+// behind the grant gives no more than the boost's length, so setting the clock back never adds
+// boost time.
+static int64_t FireLeft(const FireRateUpModel& m) {
+  return std::min(m.FireUpTime + m.FireUpStartTime - Now(), m.FireUpTime);
+}
+
 void FireRateUpManager::CheckLeftTime() {
   auto& m = fireRateUpModel_;
-  m.LeftTime = m.FireUpTime + m.FireUpStartTime - Now();
+  m.LeftTime = FireLeft(m);
   if (m.LeftTime < 0 || m.FireUpStartTime == 0) ResetFireRateUpModel();
   SaveModelStr();
 }
@@ -88,7 +96,7 @@ int64_t FireRateUpManager::FireUpLeftTime() {
 void FireRateUpManager::UpdateFireUpTime() {
   auto& m = fireRateUpModel_;
   if (m.LeftTime <= 0) return;
-  m.LeftTime = m.FireUpTime + m.FireUpStartTime - Now();
+  m.LeftTime = FireLeft(m);
   if (m.LeftTime <= 0) ResetFireRateUpModel();
   SaveModelStr();
 }
@@ -110,7 +118,7 @@ ProfitUpManager::ProfitUpManager() {
     auto time = Member(*json, "ProfitUpTime");
     auto left = Member(*json, "LeftTime");
     if (time && left) {
-      profitUpModel_ = {*time, *left};
+      profitUpModel_ = {*time, std::min(*left, MAX_PROFIT_UP_TIME)};
     } else {
       Utils::Debugger::LogError("Saved ProfitUpSaveModelStr lacks a member; boost reset");
     }
@@ -120,6 +128,9 @@ ProfitUpManager::ProfitUpManager() {
 
 void ProfitUpManager::UpdateProfitUpTime() {
   const int64_t now = Now();
+  // A clock behind the last update (set back) holds the boost still: the time left never grows,
+  // and the later stamp is kept, so the count goes on from it once the clock passes it again.
+  if (profitUpModel_.ProfitUpTime != 0 && now < profitUpModel_.ProfitUpTime) return;
   profitUpModel_.LeftTime = profitUpModel_.LeftTime + profitUpModel_.ProfitUpTime - now;
   profitUpModel_.ProfitUpTime = now;
 }

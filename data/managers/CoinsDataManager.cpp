@@ -1,6 +1,8 @@
 #include "data/managers/CoinsDataManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "data/managers/ChapterDataManager.h"
@@ -96,8 +98,12 @@ void DiamondDataManager::SetDiamondCount(int value) {
 void DiamondDataManager::AddUserDiamond(GemsChangeReason reason, int diamond, bool isBuyFromShop) {
   if (diamond < 0) return;
   auto& common = CommonDataHanadler::Instance();
-  SetDiamondCount(DiamondCount() + diamond);
-  common.SetDiamondTotalCount(common.DiamondTotalCount() + diamond);
+  // Gems are 32-bit: a gain past the largest count stops there rather than wrapping negative.
+  const auto capped = [diamond](int count) {
+    return static_cast<int>(std::min<int64_t>(int64_t{count} + diamond, INT_MAX));
+  };
+  SetDiamondCount(capped(DiamondCount()));
+  common.SetDiamondTotalCount(capped(common.DiamondTotalCount()));
   MessageManager::Instance().SendMessage(MessageName::DiamondChange, {isBuyFromShop});
   QeBehaviorEventTracker::TrackGemsChange("obtain_gems", diamond, reason);
 }

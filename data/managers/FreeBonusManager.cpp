@@ -76,7 +76,9 @@ void FreeBonusCounterHelper::InitFreeBonus() {
         type != json->end() && type->is_number_integer()) {
       bonus.StartTime = start->get<int>();
       bonus.Type = type->get<int>();
-      if (Now() - bonus.StartTime >= FREEBONUS_SHOW_TIME) bonus.ResetFreeBonus();
+      // Over its minute, or made at a time the clock has since gone back behind: dropped.
+      const int64_t age = Now() - bonus.StartTime;
+      if (age >= FREEBONUS_SHOW_TIME || age < 0) bonus.ResetFreeBonus();
     } else {
       Utils::Debugger::LogError("FreeBonusCounterHelper: the saved free bonus is not valid");
     }
@@ -176,11 +178,14 @@ void FreeBonusContent::Update() {
   if (!freeBonusCounterHelper_) return;
   lastUpdateTime_ = now;
 
-  if (isShowingFreeBonus_ &&
-      Now() - startShowingFreebonusTime_ >= FreeBonusCounterHelper::FREEBONUS_SHOW_TIME) {
+  // A clock gone back behind the bag's start or the last bag's end would hold the bag or the
+  // wait for as long as it went back: the bag ends and the wait counts from now.
+  const int64_t shown = Now() - startShowingFreebonusTime_;
+  if (isShowingFreeBonus_ && (shown >= FreeBonusCounterHelper::FREEBONUS_SHOW_TIME || shown < 0)) {
     ShowedFreebonus();
     QeBehaviorEventTracker::TrackFreeBonusLeave();
   }
+  if (!isShowingFreeBonus_ && Now() < endShowingFreebonusTime_) endShowingFreebonusTime_ = Now();
   if (!isShowingFreeBonus_ &&
       Now() - endShowingFreebonusTime_ >= freeBonusCounterHelper_->NextShowFreeBonusInterval()) {
     if (VideoAdsManager::Instance().CanShowVideoAd(AdPlaceName::free_bonus, true)) {

@@ -111,8 +111,14 @@ int64_t ShopBoxManager::UpdateFreeBoxTime() {
   GameTimeManager& clock = GameTimeManager::Instance();
   FreeBoxSaveModel& daily = Box(FreeBoxIndex::daily_box_index);
   if (daily.enabled || !clock.HasSyncTimeSuccess()) return 0;
-  const int64_t left =
-      daily.lastGetRewardTime + MAIN_SCENE_REFRESH_TIME - clock.CurrentUTCTimeSeconds();
+  const int64_t now = clock.CurrentUTCTimeSeconds();
+  if (daily.lastGetRewardTime > now) {
+    // Taken at a time the clock has since gone back behind (a fast device clock before the
+    // first synchronisation, or one set back): the day starts again now, never longer.
+    daily.lastGetRewardTime = now;
+    Save();
+  }
+  const int64_t left = daily.lastGetRewardTime + MAIN_SCENE_REFRESH_TIME - now;
   if (left > 0) return left;
   daily.enabled = true;
   Box(FreeBoxIndex::video_box_index).enabled = true;

@@ -137,6 +137,15 @@ int64_t SpecialDealManager::LeftSeconds(const SpecialDealSaveModel& deal) const 
   return deal.ShownTime + duration - Now();
 }
 
+void SpecialDealManager::RestampIfAhead(SpecialDealSaveModel& deal) {
+  // First seen at a time the clock has since gone back behind: the deal counts from now, so it
+  // never shows longer than its duration.
+  const int64_t now = Now();
+  if (deal.ShownTime <= now) return;
+  deal.ShownTime = now;
+  Save();
+}
+
 void SpecialDealManager::CheckSpecialDeal() {
   InitSpecialId();
   SpecialDealSaveModel* deal = Current();
@@ -147,6 +156,7 @@ void SpecialDealManager::CheckSpecialDeal() {
     Save();
   }
   if (deal->State != SpecialDealState::Showing) return;
+  RestampIfAhead(*deal);
   if (LeftSeconds(*deal) <= 0) {
     deal->State = SpecialDealState::Finish;
     Save();
@@ -166,6 +176,7 @@ int64_t SpecialDealManager::CountDown() {
   if (!canShowSpecialDeal_ || deal == nullptr || deal->State != SpecialDealState::Showing) {
     return 0;
   }
+  RestampIfAhead(*deal);
   const int64_t left = LeftSeconds(*deal);
   if (left > 0) return left;
   canShowSpecialDeal_ = false;

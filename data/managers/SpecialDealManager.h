@@ -63,6 +63,7 @@ class SpecialDealManager {
   SpecialDealSaveModel* Current();
   const SpecialDealSaveModel* Current() const;
   int64_t LeftSeconds(const SpecialDealSaveModel& deal) const;
+  void RestampIfAhead(SpecialDealSaveModel& deal);
   void Save() const;
   static engine::Routine GetBoxReward(int boxPosition, std::shared_ptr<OpenBoxModel> box);
 

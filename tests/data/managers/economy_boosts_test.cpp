@@ -126,6 +126,41 @@ TEST_F(Boosts, CoinBoostRunningOutDuringPlayAnnouncesResetProfit) {
   EXPECT_EQ(bus_.Names(), std::vector<MessageName>{MessageName::ResetProfit});
 }
 
+// Setting the clock back (or a server answer correcting a fast device clock) never adds boost
+// time: a boost holds at what it had and counts on once the clock is past its stamp again.
+TEST_F(Boosts, AClockSetBackAddsNoTime) {
+  const int64_t t = 1'700'000'000;
+  SetClock(t);
+  MakeManagers();
+  FireRate().AddFireRateUpTime(false);
+  Profit().AddProfitUpTime();
+  SetClock(t + 100);
+  EXPECT_EQ(Profit().ProfitUpLeftTime(), 14300);
+
+  SetClock(t - 86400);
+  EXPECT_EQ(FireRate().FireUpLeftTime(), 14400);
+  EXPECT_EQ(Profit().ProfitUpLeftTime(), 14300);
+  Restart();  // the same at the next start
+  EXPECT_EQ(FireRate().FireUpLeftTime(), 14400);
+  EXPECT_EQ(Profit().ProfitUpLeftTime(), 14300);
+
+  SetClock(t + 200);
+  EXPECT_EQ(FireRate().FireUpLeftTime(), 14200);
+  EXPECT_EQ(Profit().ProfitUpLeftTime(), 14200);
+}
+
+TEST_F(Boosts, DamagedRecordsGrantNoMoreThanTheCap) {
+  const int64_t t = 1'700'000'000;
+  SetClock(t);
+  Saved().SetFireRateUpSaveModelStr(
+      "{\"LeftTime\":900000,\"FireUpStartTime\":1700000000,"
+      "\"FireUpTime\":900000}");
+  Saved().SetProfitUpSaveModelStr("{\"ProfitUpTime\":1700000000,\"LeftTime\":900000}");
+  MakeManagers();
+  EXPECT_EQ(FireRate().FireUpLeftTime(), 57600);
+  EXPECT_EQ(Profit().ProfitUpLeftTime(), 57600);
+}
+
 TEST_F(Boosts, TimesPast2038StayExact) {
   const int64_t after2038 = 2'200'000'000;  // beyond the largest 32-bit second
   SetClock(after2038);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,14 @@ TEST_F(GemBalance, AddingZeroStillAnnouncesAndReports) {
   EXPECT_EQ(DiamondDataManager::Instance().DiamondCount(), 25);
   EXPECT_EQ(Saved().DiamondTotalCount(), 25);
   EXPECT_EQ(bus_.bodies.size(), 2u);
+}
+
+TEST_F(GemBalance, AGainPastTheLargestCountStopsThere) {
+  Saved().SetCurrentDiamondCount(INT_MAX - 10);
+  Saved().SetDiamondTotalCount(INT_MAX - 5);
+  DiamondDataManager::Instance().AddUserDiamond(GemsChangeReason::box_reward, 100, false);
+  EXPECT_EQ(DiamondDataManager::Instance().DiamondCount(), INT_MAX);
+  EXPECT_EQ(Saved().DiamondTotalCount(), INT_MAX);
 }
 
 TEST_F(GemBalance, Spending) {

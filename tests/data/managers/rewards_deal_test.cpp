@@ -85,6 +85,19 @@ TEST_F(SpecialDeals, CountdownAndExpiry) {
   EXPECT_EQ(Count(bus_.Names(), MessageName::SpecialDealFinish), 0);
 }
 
+TEST_F(SpecialDeals, AClockGoneBackNeverLengthensADeal) {
+  Start(3);
+  Deals().CheckSpecialDeal();
+  AwayFor(-10 * 86400);
+  EXPECT_EQ(Deals().CountDown(), 48 * 3600);
+  Restart(3);
+  Deals().CheckSpecialDeal();
+  EXPECT_EQ(Deals().SaveModels()[0].ShownTime, Clock());
+  AwayFor(48 * 3600);
+  EXPECT_EQ(Deals().CountDown(), 0);
+  EXPECT_EQ(Deals().SaveModels()[0].State, State::Finish);
+}
+
 TEST_F(SpecialDeals, BuyingGrantsOnlyADealOnShow) {
   Start(3);
   engine::LogCapture log;

@@ -128,6 +128,29 @@ TEST_F(FreeBonus, StaleOrGatedBagsAreNotRestored) {
   EXPECT_EQ(Events("try_show_freebouns"), 0);
 }
 
+// A clock gone back behind a bag's start neither restores it nor holds it on the field.
+TEST_F(FreeBonus, AClockGoneBackEndsTheBag) {
+  Start(5);
+  SyncClock();
+  SaveBonus(Clock() + 3600, 1);
+  MakeContent();
+  EXPECT_FALSE(bag_->IsBagVisible());
+
+  Until(10.1);  // the first bag of the run
+  ASSERT_TRUE(bag_->IsBagVisible());
+  AwayFor(-3600);
+  Until(20.2);
+  EXPECT_FALSE(bag_->IsBagVisible());
+  EXPECT_EQ(Events("freebouns_leave"), 1);
+  // Gone back again while waiting: the wait counts from the next check, not from the old end.
+  AwayFor(-3600);
+  const int interval = content_->CounterHelper()->NextShowFreeBonusInterval();
+  Until(30.0 + interval - 0.5);
+  EXPECT_FALSE(bag_->IsBagVisible());
+  Until(30.0 + interval + 10.1);
+  EXPECT_TRUE(bag_->IsBagVisible());
+}
+
 TEST_F(FreeBonus, ALostLevelReplacesTheBag) {
   Start(5);
   SyncClock();

@@ -100,6 +100,21 @@ TEST_F(ShopBoxes, DailyCycleOnTheSynchronisedClock) {
   EXPECT_TRUE(Shop().FreeBoxSaveModelList()[1].enabled);
 }
 
+// A daily box taken while the clock ran ahead (a fast device clock before the first
+// synchronisation) returns a day after the clock went back, not a day after the wrong time.
+TEST_F(ShopBoxes, AClockGoneBackWaitsOneDayAtMost) {
+  FinishTutorial();
+  Start(3);
+  SyncClock();
+  ASSERT_TRUE(Shop().GetFreeBoxReward(FreeBoxIndex::daily_box_index));
+  AwayFor(-30 * 86400);
+  EXPECT_EQ(Shop().FreeBoxCountDown(), 86400);
+  EXPECT_NE(Saved().FreeBoxSaveModelStr().find(std::to_string(Clock())), std::string::npos);
+  AwayFor(86400);
+  EXPECT_EQ(Shop().FreeBoxCountDown(), 0);
+  EXPECT_TRUE(Shop().ShowDailyButton());
+}
+
 TEST_F(ShopBoxes, ADisabledBoxIsRefused) {
   // A new player before the first synchronisation: the tutorial offers the daily box once.
   Start(3);
