@@ -27,6 +27,11 @@ bool SameBits(const engine::Vec3& a, const engine::Vec3& b) {
 void ShowWidget(engine::Widget* w, bool shown) {
   if (w != nullptr && w->Enabled() != shown) w->SetEnabled(shown);
 }
+// A hit picture left shown by the last flight (its end only stops the animation, and an early
+// end leaves it mid-play) would fly along with the next one.
+void HideHitAnim(engine::SpriteAnimation* anim) {
+  if (anim != nullptr && anim->Owner().ActiveSelf()) anim->Owner().SetActive(false);
+}
 }  // namespace
 
 // =============================================================================================
@@ -181,6 +186,7 @@ bool BaseBulletItem::PlayHitAnim(engine::SpriteAnimation* anim) {
 
 void NormalBullet::OnItemEnable() {
   Owner().SetLocalScale(engine::Vec3::One());
+  HideHitAnim(_BulletAnim.Get());
 }
 
 bool NormalBullet::HitTarget() {
@@ -192,6 +198,7 @@ bool NormalBullet::HitTarget() {
 
 void TrackBullet::OnItemEnable() {
   Owner().SetLocalScale(engine::Vec3::One());
+  HideHitAnim(_BulletAnim.Get());
   if (engine::Widget* sprite = bulletSprite.Get()) {
     sprite->Owner().SetLocalPosition({});
     sprite->width = 250.0f;

@@ -135,6 +135,31 @@ TEST_F(Fire, AHitAnimationEndsItsOwnFlightOnlyAndPutsATrackingPictureBack) {
   }
 }
 
+TEST_F(Fire, AFinishedHitPictureIsGoneWhenTheBulletFliesAgain) {
+  struct Case {
+    int bulletType;
+    int attributeId;
+  };
+  for (const Case& c : {Case{101, 1001}, Case{501, 1005}}) {
+    SCOPED_TRACE(c.bulletType);
+    const TurretAttributeModel row = Row(c.attributeId);
+    EnemyItem* target = StandingEnemy({0.0f, 0.5f, 0.0f});
+    BaseBulletItem* b = Shoot(c.bulletType, target, row, {0.0f, -0.5f, 0.0f});
+    for (int i = 0; i < 200 && b->IsShot(); ++i) Steps(1);
+    ASSERT_FALSE(b->IsShot()) << "its hit animation ended the flight";
+    BaseBulletItem* again = Shoot(c.bulletType, target, row, {0.0f, -0.5f, 0.0f});
+    ASSERT_EQ(again, b);
+    Steps(2);
+    ASSERT_FALSE(again->IsHited());
+    engine::SpriteAnimation* hit = c.bulletType == 101
+                                       ? static_cast<NormalBullet*>(again)->_BulletAnim.Get()
+                                       : static_cast<TrackBullet*>(again)->_BulletAnim.Get();
+    ASSERT_NE(hit, nullptr);
+    EXPECT_FALSE(hit->Owner().ActiveInHierarchy()) << "the last hit's picture flies along";
+    world->engine.Destroy(&target->Owner());
+  }
+}
+
 TEST_F(Fire, AFlightStepStartsFromWhereTheObjectsAreAfterAMoveFromOutside) {
   struct Case {
     const char* name;
