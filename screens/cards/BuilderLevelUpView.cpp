@@ -31,7 +31,10 @@ void BuilderLevelUpView::ClickClose() {
   // A second tap while the window fades out must not store the level again.
   if (!model || IsClosing() || !GameUIUtils::IsShowWindow(WindowID::BuilderLevelUpView)) return;
   InstanceDataManager& data = InstanceDataManager::Instance();
-  if (TurretCardDataManager* cards = data.TurretCardDataManager()) {
+  // The builder may have been levelled in the card list past this level while the window
+  // waited in the pop-up queue: a level the player already has is never taken back.
+  TurretCardDataManager* cards = data.TurretCardDataManager();
+  if (cards != nullptr && cards->BuilderCardLevel() <= model->TargetBuilderLevel) {
     cards->SetBuilderCardLevel(model->TargetBuilderLevel);
   }
   GameUIUtils::CloseWindow(WindowID::BuilderLevelUpView);

@@ -9,15 +9,18 @@
 #include "online/events/EventLogger.h"
 #include "shell/ConvertUtil.h"
 #include "shell/SoundManager.h"
+#include "shell/UIWindowBase.h"
 
 namespace ScreenUtils {
 
 void BindClick(engine::GameObject* object, std::function<void()> onClick) {
   if (object == nullptr) return;
-  engine::EventListener::Get(*object).onClick = [onClick =
-                                                     std::move(onClick)](engine::GameObject&) {
-    if (onClick) onClick();
-  };
+  engine::EventListener::Get(*object).onClick =
+      [onClick = std::move(onClick)](engine::GameObject& clicked) {
+        const WindowBase* window = clicked.GetComponentInParent<WindowBase>();
+        if (window != nullptr && window->IsClosing()) return;
+        if (onClick) onClick();
+      };
 }
 
 void SetShown(const engine::Handle<engine::GameObject>& object, bool shown) {

@@ -3,7 +3,8 @@
 // count texts, the click sound, the guide's questions, and the events the screens report.
 //
 // Clicks: BindClick puts one click handler on an object's EventListener (replacing the one
-// before, so binding twice never doubles a click). Count texts go through ConvertUtil::Long2String
+// before, so binding twice never doubles a click); a click on an object of a window that is
+// closing (in its fade-out) is dropped, so a second tap never acts twice. Count texts go through ConvertUtil::Long2String
 // with the units of the current container's tables (none: the plain number).
 // Events: analytics events go to EventLogger; behaviour events are the operations of
 // QeBehaviorEventTracker, called directly.

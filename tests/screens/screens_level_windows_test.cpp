@@ -264,6 +264,29 @@ TEST_F(BossCut, ClosingLosesTheLevelOnceAndShowsNoVideo) {
   EXPECT_FALSE(GameStateManager::Instance().WeakenBoss);
 }
 
+TEST_F(BossCut, TapsDuringTheClosingFadeDoNothing) {
+  // The first tap closes; a second tap on either button while the window fades out neither
+  // loses the level again nor starts a video.
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "video button" : "close button");
+    Videos(ads_test::VideoNetwork::Viewer::Watches);
+    Frames(30);
+    BossCutView* view = Open();
+    ASSERT_NE(view, nullptr);
+    engine::Handle<BossCutView> fading(view);
+    recorder.Clear();
+    TrackedEvents::Instance().Clear();
+    Click(*view->_CloseBtn);
+    ASSERT_TRUE(fading.Alive() && view->IsClosing());
+    Click(second ? *view->_VideoBtn : *view->_CloseBtn);
+    Frames(5);
+    EXPECT_EQ(recorder.Count("msg:FailThisLevel"), 1);
+    EXPECT_FALSE(VideoAdsManager::Instance().HoldsCallback());
+    EXPECT_FALSE(Logged("click_watch_weakboss", "fill"));
+    EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::BossCutView));
+  }
+}
+
 TEST_F(BossCut, VideoOutcomes) {
   using Viewer = ads_test::VideoNetwork::Viewer;
   struct Case {

@@ -71,6 +71,27 @@ TEST_F(ProgressWindows, EitherBuilderButtonStoresTheLevelOnceWhenTheWindowCloses
   EXPECT_EQ(reported, 2);
 }
 
+TEST_F(ProgressWindows, ClosingTheBuilderWindowNeverLowersALevelReachedMeanwhile) {
+  // The window waits while the player levels the builder in the card list.
+  struct Case {
+    int levelWhenClosed;
+    int expected;
+  };
+  for (const Case c : {Case{1, 2}, Case{2, 2}, Case{3, 3}, Case{5, 5}}) {
+    SCOPED_TRACE(c.levelWhenClosed);
+    CommonDataHanadler::Instance().SetTurretBuilderLevel(1);
+    BuilderLevelUpView* view = ShowBuilder(2);
+    ASSERT_NE(view, nullptr);
+    CommonDataHanadler::Instance().SetTurretBuilderLevel(c.levelWhenClosed);
+    recorder.Clear();
+    Click(*Child(view, "Panel/RewardBtn"));
+    Seconds(0.5);
+    EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::BuilderLevelUpView));
+    EXPECT_EQ(BuilderLevel(), c.expected);
+    EXPECT_EQ(recorder.Count("msg:CloseBuilderLevelUpView"), 1);
+  }
+}
+
 TEST_F(ProgressWindows, ABuilderWindowWithoutItsLevelClosesAtOnce) {
   GameUIUtils::ShowWindow(WindowID::BuilderLevelUpView);
   Frames(2);
