@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,56 @@ TEST(OfflineCoins, FormulaTable) {
         << c.price << " " << c.away << " " << c.boost;
   }
 }
+
+// The player store as a kill leaves it: the values of its last save, not the later writes.
+class DiskCopyPrefs : public engine::Preferences {
+ public:
+  struct Value {
+    bool isInt = false;
+    std::string text;
+    int number = 0;
+  };
+  using Disk = std::map<std::string, Value, std::less<>>;
+
+  explicit DiskCopyPrefs(std::shared_ptr<Disk> disk) : disk_(std::move(disk)) {
+    for (const auto& [key, value] : *disk_) {
+      if (value.isInt) {
+        inner_->SetInt(key, value.number);
+      } else {
+        inner_->SetString(key, value.text);
+      }
+      isInt_[key] = value.isInt;
+    }
+  }
+  std::string GetString(std::string_view key, std::string_view def) const override {
+    return inner_->GetString(key, def);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    isInt_[std::string(key)] = false;
+    inner_->SetString(key, value);
+  }
+  int GetInt(std::string_view key, int def) const override { return inner_->GetInt(key, def); }
+  void SetInt(std::string_view key, int value) override {
+    isInt_[std::string(key)] = true;
+    inner_->SetInt(key, value);
+  }
+  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
+  void Save() override {
+    inner_->Save();  // runs the store's before-save writes, which come back through here
+    disk_->clear();
+    for (const auto& [key, isInt] : isInt_) {
+      if (!inner_->HasKey(key)) continue;
+      (*disk_)[key] =
+          isInt ? Value{true, {}, inner_->GetInt(key)} : Value{false, inner_->GetString(key), 0};
+    }
+  }
+
+ private:
+  std::shared_ptr<Disk> disk_;
+  std::unique_ptr<engine::Preferences> inner_ = engine::MakeMemoryPreferences();
+  std::map<std::string, bool, std::less<>> isInt_;
+};
 
 class Offline : public RewardsTest {
  protected:
@@ -146,6 +197,66 @@ TEST_F(Offline, PaymentPathsOnResume) {
     AnswerResumeSync();
     Seconds(1.2);
     EXPECT_EQ(windows_->offline.size(), c.window ? 1u : 0u);
+  }
+}
+
+// An absence is paid once also when the app is killed right after the payment: whatever save
+// takes the coins (or the window's journaled coins) takes the consumed record with them.
+TEST_F(Offline, AKillAfterThePaymentDoesNotPayAgain) {
+  struct Case {
+    const char* name;
+    int64_t away;
+  } cases[] = {{"paid directly", 59}, {"through the window", 3590}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto disk = std::make_shared<DiskCopyPrefs::Disk>();
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+    windows_->offline.clear();
+    if (manager_) engine_->Destroy(&manager_->Owner());
+    Start(2);
+    MakeOfflineManager();
+    SyncClock();
+    Seconds(21);  // the coin store's last save lies past its 20 seconds
+    Pause();
+    AwayFor(c.away);
+    const int64_t before = Coins();
+    Resume();
+    AnswerResumeSync();
+    Seconds(1.2);
+    if (!windows_->offline.empty()) {
+      Journal().CreditCoins(windows_->offline[0]->JournalId, windows_->offline[0]->OfflineCoins);
+    }
+    const int64_t paid = Coins() - before;
+    ASSERT_GT(paid, 0);
+
+    // Killed: the next start opens the store as last saved. (A kill runs no destruction, so
+    // what the manager's destruction writes goes to a store that is thrown away.)
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    engine_->Destroy(&manager_->Owner());
+    manager_ = nullptr;
+    Frames(1);
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+    windows_->offline.clear();
+    Start(2);
+    PendingRewardJournal::Instance().CreditPendingAtStart();
+    const int64_t atStart = Coins();
+    EXPECT_LE(atStart, before + paid);
+    MakeOfflineManager();
+    SyncClock();
+    Seconds(1.2);
+    for (const auto& window : windows_->offline) {
+      Journal().CreditCoins(window->JournalId, window->OfflineCoins);
+    }
+    // Either the payment reached the disk and nothing more is paid, or it did not and the
+    // absence is paid at this start.
+    if (atStart == before + paid) {
+      EXPECT_EQ(Coins(), before + paid);
+    } else {
+      EXPECT_EQ(atStart, before);
+      EXPECT_GE(Coins(), before + paid);
+    }
   }
 }
 
