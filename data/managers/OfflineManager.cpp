@@ -231,9 +231,12 @@ engine::Routine OfflineManager::CheckRoutine() {
       }
     }
   }
+  // A consumed absence goes to disk at once: a save that took the coins just paid (or the
+  // window's journaled coins) without the reset record would pay the absence again after a kill.
+  const bool consumed = offlineSaveModel_.UserLeaveGameTime > 0;
   offlineSaveModel_ = OfflineSaveModel();
   leftForVideo_ = false;
-  SaveRecord(false);
+  SaveRecord(consumed);
   isInCheckOfflineState_ = false;
 }
 

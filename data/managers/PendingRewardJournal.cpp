@@ -287,7 +287,11 @@ int64_t PendingRewardJournal::CreditCoins(int64_t id, int64_t coins) {
       left -= taken;
     }
     RemoveSettled();
-    Save(Flush::Timer);
+    // The coins just paid may already be on their way to disk (their store's timer); an entry
+    // settled now is handed over at once too, so that a stop soon after does not credit it again
+    // at the next start. Part payments (the pieces of a coin flight) wait for the timer: the last
+    // piece settles the entry.
+    Save(FindMutable(id) == nullptr ? Flush::Soon : Flush::Timer);
   }
   return coins;
 }

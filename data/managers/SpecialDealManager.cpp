@@ -199,6 +199,9 @@ bool SpecialDealManager::BuySpecialDeal() {
   const ::SpecialDealConfigModel offer = *SpecialDealConfigModel();
   Current()->State = SpecialDealState::Finish;
   canShowSpecialDeal_ = false;
+  // Written before the journal's forced save below takes it to disk with the gems and the box:
+  // a stop after the grant never offers the deal again.
+  Save();
 
   // The box is built now, so that it reaches the journal together with the diamonds.
   std::shared_ptr<OpenBoxModel> box;
@@ -231,7 +234,6 @@ bool SpecialDealManager::BuySpecialDeal() {
     }
   }
   Message::MessageManager::Instance().SendMessage(Message::MessageName::SpecialDealFinish);
-  Save();
   return true;
 }
 

@@ -146,6 +146,26 @@ TEST_F(SpecialDeals, BuyingGrantsOnlyADealOnShow) {
   EXPECT_FALSE(Deals().ShowSpecialDeal());
 }
 
+// A kill right after the grant leaves the deal finished on disk together with its journaled
+// gems and box, so the next start credits them once and offers the deal no more.
+TEST_F(SpecialDeals, AKillAfterTheGrantDoesNotOfferTheDealAgain) {
+  auto disk = std::make_shared<DiskCopyPrefs::Disk>();
+  engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+  Start(3);
+  Deals().CheckSpecialDeal();
+  ASSERT_TRUE(Deals().BuySpecialDeal());
+
+  engine::SetPrefs(engine::MakeMemoryPreferences());
+  Utils::SingletonRegistry::ResetAll();
+  engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+  Start(3);
+  PendingRewardJournal::Instance().CreditPendingAtStart();
+  EXPECT_EQ(Diamonds(), 120);
+  Deals().CheckSpecialDeal();
+  EXPECT_EQ(Deals().SaveModels()[0].State, State::Finish);
+  EXPECT_FALSE(Deals().ShowSpecialDeal());
+}
+
 TEST_F(SpecialDeals, WithoutValidOffersNothingStarts) {
   const char* configs[] = {nullptr, "{\"SpecialDeals\":[]}",
                            R"({"SpecialDeals":[{"Diamond":1,"BoxType":0},{},{}]})"};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +28,56 @@
 #include "shell/RandomUtil.h"
 
 namespace rewards_test {
+
+// The player store as a kill leaves it: the values of its last save, not the later writes.
+class DiskCopyPrefs : public engine::Preferences {
+ public:
+  struct Value {
+    bool isInt = false;
+    std::string text;
+    int number = 0;
+  };
+  using Disk = std::map<std::string, Value, std::less<>>;
+
+  explicit DiskCopyPrefs(std::shared_ptr<Disk> disk) : disk_(std::move(disk)) {
+    for (const auto& [key, value] : *disk_) {
+      if (value.isInt) {
+        inner_->SetInt(key, value.number);
+      } else {
+        inner_->SetString(key, value.text);
+      }
+      isInt_[key] = value.isInt;
+    }
+  }
+  std::string GetString(std::string_view key, std::string_view def) const override {
+    return inner_->GetString(key, def);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    isInt_[std::string(key)] = false;
+    inner_->SetString(key, value);
+  }
+  int GetInt(std::string_view key, int def) const override { return inner_->GetInt(key, def); }
+  void SetInt(std::string_view key, int value) override {
+    isInt_[std::string(key)] = true;
+    inner_->SetInt(key, value);
+  }
+  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
+  void Save() override {
+    inner_->Save();  // runs the store's before-save writes, which come back through here
+    disk_->clear();
+    for (const auto& [key, isInt] : isInt_) {
+      if (!inner_->HasKey(key)) continue;
+      (*disk_)[key] =
+          isInt ? Value{true, {}, inner_->GetInt(key)} : Value{false, inner_->GetString(key), 0};
+    }
+  }
+
+ private:
+  std::shared_ptr<Disk> disk_;
+  std::unique_ptr<engine::Preferences> inner_ = engine::MakeMemoryPreferences();
+  std::map<std::string, bool, std::less<>> isInt_;
+};
 
 using economy_test::MessageName;
 

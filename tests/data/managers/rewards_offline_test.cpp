@@ -149,6 +149,66 @@ TEST_F(Offline, PaymentPathsOnResume) {
   }
 }
 
+// An absence is paid once also when the app is killed right after the payment: whatever save
+// takes the coins (or the window's journaled coins) takes the consumed record with them.
+TEST_F(Offline, AKillAfterThePaymentDoesNotPayAgain) {
+  struct Case {
+    const char* name;
+    int64_t away;
+  } cases[] = {{"paid directly", 59}, {"through the window", 3590}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto disk = std::make_shared<DiskCopyPrefs::Disk>();
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+    windows_->offline.clear();
+    if (manager_) engine_->Destroy(&manager_->Owner());
+    Start(2);
+    MakeOfflineManager();
+    SyncClock();
+    Seconds(21);  // the coin store's last save lies past its 20 seconds
+    Pause();
+    AwayFor(c.away);
+    const int64_t before = Coins();
+    Resume();
+    AnswerResumeSync();
+    Seconds(1.2);
+    if (!windows_->offline.empty()) {
+      Journal().CreditCoins(windows_->offline[0]->JournalId, windows_->offline[0]->OfflineCoins);
+    }
+    const int64_t paid = Coins() - before;
+    ASSERT_GT(paid, 0);
+
+    // Killed: the next start opens the store as last saved. (A kill runs no destruction, so
+    // what the manager's destruction writes goes to a store that is thrown away.)
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    engine_->Destroy(&manager_->Owner());
+    manager_ = nullptr;
+    Frames(1);
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+    windows_->offline.clear();
+    Start(2);
+    PendingRewardJournal::Instance().CreditPendingAtStart();
+    const int64_t atStart = Coins();
+    EXPECT_LE(atStart, before + paid);
+    MakeOfflineManager();
+    SyncClock();
+    Seconds(1.2);
+    for (const auto& window : windows_->offline) {
+      Journal().CreditCoins(window->JournalId, window->OfflineCoins);
+    }
+    // Either the payment reached the disk and nothing more is paid, or it did not and the
+    // absence is paid at this start.
+    if (atStart == before + paid) {
+      EXPECT_EQ(Coins(), before + paid);
+    } else {
+      EXPECT_EQ(atStart, before);
+      EXPECT_GE(Coins(), before + paid);
+    }
+  }
+}
+
 TEST_F(Offline, TheResumeCheckWaitsForItsClockAnswer) {
   Start(2);
   MakeOfflineManager();
