@@ -14,6 +14,7 @@
 #include "shell/ConvertUtil.h"
 #include "shell/Debugger.h"
 #include "shell/MessageManager.h"
+#include "shell/PoolManager.h"
 
 using Message::MessageName;
 
@@ -98,9 +99,14 @@ void EnemyChildAtDeathSkill::TriggerSkill(int pathIndex, const engine::Vec3& pos
                                           bool isDied) {
   if (!isDied || sent_) return;
   sent_ = true;
-  ProduceChild = true;
+  // The spawner lists the children within the send. A list that yields none (no known monster)
+  // leaves a death without children: were it counted as one, a last enemy of that kind would
+  // never complete the level.
+  const auto& enemys = PoolManager::Instance().Enemys();
+  const std::size_t before = enemys.size();
   Message::MessageManager::Instance().SendMessage(
       split_ ? MessageName::EnemySplit : MessageName::EnemyDoll, {childList_, position, pathIndex});
+  ProduceChild = enemys.size() > before;
 }
 
 EnemySummonSkill::EnemySummonSkill(std::string childList, float interval, float spawnDelay)

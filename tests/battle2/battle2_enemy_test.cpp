@@ -243,6 +243,34 @@ TEST_F(Enemies, ADisarmerSilencesTheNearestBattlePositionForItsTime) {
   EXPECT_TRUE(disarmed().empty()) << "the silence ends after 2 s";
 }
 
+TEST_F(Enemies, ADeathWhoseChildListYieldsNoneCountsAsOneWithoutChildren) {
+  struct Case {
+    const char* childList;
+    bool split;
+    std::size_t children;
+  };
+  const Case cases[] = {
+      {"0#107;0.3#107", true, 2},
+      {"0#111", false, 1},
+      {"0#7", true, 0},  // no monster 7
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.childList);
+    Enemys().clear();
+    std::unique_ptr<EnemyBaseSkill> skill;
+    if (c.split) {
+      skill = std::make_unique<EnemySplitSkill>(c.childList);
+    } else {
+      skill = std::make_unique<EnemyDollSkill>(c.childList);
+    }
+    skill->TriggerSkill(1, TrackTransform::TrackPathMiddle[0], true);
+    EXPECT_EQ(Enemys().size(), c.children);
+    // Only a death that listed children leaves the level to them.
+    EXPECT_EQ(skill->ProduceChild, c.children > 0);
+  }
+}
+
 // Skill 5: three children at the death, listed at once.
 TEST_F(Enemies, ADollLeavesItsThreeChildrenWhereItDied) {
   EnemyItem* doll = AddEnemy(110);
