@@ -1,5 +1,6 @@
 #include "battle/BattleHooks.h"
 
+#include "data/managers/ChapterDataManager.h"
 #include "data/managers/CoinsDataManager.h"
 #include "data/managers/InstanceDataManager.h"
 #include "screens/level/LevelWindowModels.h"
@@ -19,7 +20,12 @@ void BattleHooks::ShowLevelStartToast() {
   GameUIUtils::ShowWindow(WindowID::LevelToastView);
 }
 void BattleHooks::ShowLevelResultToast(bool victory) {
-  GameUIUtils::ShowWindow(WindowID::LevelToastView, std::make_shared<LevelToastModel>(victory));
+  auto model = std::make_shared<LevelToastModel>(victory);
+  if (ChapterDataManager* chapters = InstanceDataManager::Instance().ChapterDataManager();
+      victory && chapters != nullptr) {
+    if (const ChapterDataModel* row = chapters->ChapterDataModel()) model->PlayedLevel = *row;
+  }
+  GameUIUtils::ShowWindow(WindowID::LevelToastView, std::move(model));
 }
 void BattleHooks::ShowBossToast(bool redScreen) {
   // The red flash opens at once, outside the pop-up queue.

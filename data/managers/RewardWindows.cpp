@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/managers/GameStateManager.h"
 #include "data/managers/PendingRewardJournal.h"
 #include "engine/engine.h"
 #include "engine/routine.h"
@@ -20,8 +21,10 @@ bool BoxWindowOpen() {
 // A box that comes while another box's window is open waits for that window to close: a show of
 // an open window is refused, which would leave the box unseen until the next start and a boss
 // box's level unpassed.
-engine::Routine ShowBoxWhenFree(std::shared_ptr<OpenBoxModel> box) {
+// The box kind it was given with is put back before it shows, as a later box changes it.
+engine::Routine ShowBoxWhenFree(std::shared_ptr<OpenBoxModel> box, int openingBoxId) {
   while (BoxWindowOpen()) co_await engine::WaitWhile(BoxWindowOpen);
+  GameStateManager::Instance().CurOpeningBoxId = openingBoxId;
   GameUIUtils::ShowWindow(WindowID::OpenBoxView, std::move(box));
 }
 
@@ -30,7 +33,8 @@ class GameRewardWindows : public RewardWindows {
   void ShowOpenBox(std::shared_ptr<OpenBoxModel> box) override {
     engine::Engine* engine = engine::Engine::CurrentOrNull();
     if (engine != nullptr && BoxWindowOpen()) {
-      engine->StartRoutine(ShowBoxWhenFree(std::move(box)));
+      engine->StartRoutine(
+          ShowBoxWhenFree(std::move(box), GameStateManager::Instance().CurOpeningBoxId));
       return;
     }
     GameUIUtils::ShowWindow(WindowID::OpenBoxView, std::move(box));

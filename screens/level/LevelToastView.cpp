@@ -29,7 +29,9 @@ void LevelToastView::OnShowWindow(const std::shared_ptr<BaseWindowContextData>& 
   toastModel = std::dynamic_pointer_cast<LevelToastModel>(contextData);
   curChapterData.reset();
   ChapterDataManager* chapters = Chapters();
-  if (chapters != nullptr) {
+  if (toastModel != nullptr && toastModel->PlayedLevel) {
+    curChapterData = toastModel->PlayedLevel;
+  } else if (chapters != nullptr) {
     if (const ChapterDataModel* row = chapters->ChapterDataModel()) curChapterData = *row;
   }
   const int levelId = curChapterData ? curChapterData->LevelId : 0;

@@ -183,20 +183,27 @@ TEST_F(BoxWindow, ABoxThatComesWhileABoxIsOpenOpensWhenThatOneCloses) {
   // opens, credits and passes the level.
   const int level = Chapter().ChapterDataModel()->LevelId;
   const int64_t coins0 = Coins().CurrentUserCoins();
+  GameStateManager& state = GameStateManager::Instance();
+  state.CurOpeningBoxId = static_cast<int>(BoxType::free_box);
   auto first = Box({CoinReward(10)});
-  auto second = Box({CoinReward(20)});
-  second->OpenPassBoxReward = true;
   RewardWindows::Current().ShowOpenBox(first);
   Frames(1);
   ASSERT_NE(View(), nullptr);
+  state.CurOpeningBoxId = static_cast<int>(BoxType::wave_box);
+  auto second = Box({CoinReward(20)});
+  second->OpenPassBoxReward = true;
   RewardWindows::Current().ShowOpenBox(second);
+  state.CurOpeningBoxId = static_cast<int>(BoxType::free_box);
   Seconds(1.0);
   ASSERT_NE(View(), nullptr);
   EXPECT_EQ(Coins().CurrentUserCoins(), coins0) << "the open box is not replaced";
 
   GameUIUtils::CloseWindow(WindowID::OpenBoxView);
-  Seconds(0.5);
+  Frames(2);
   ASSERT_NE(View(), nullptr) << "the waiting box opens";
+  EXPECT_EQ(View()->_BoxSprite->spriteName,
+            "Box/" + std::to_string(static_cast<int>(BoxType::wave_box) + 1) + "/box_close")
+      << "as the kind of box it came as";
   EXPECT_EQ(Coins().CurrentUserCoins(), coins0 + 10);
   GameUIUtils::CloseWindow(WindowID::OpenBoxView);
   Seconds(0.5);

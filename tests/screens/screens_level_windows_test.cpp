@@ -12,6 +12,7 @@
 #include "screens/level/BossCutView.h"
 #include "screens/level/BossToastView.h"
 #include "screens/level/LevelToastView.h"
+#include "shell/UIPopWindowsDefine.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace screens_test {
@@ -233,6 +234,34 @@ TEST_F(LevelStartDigits, RedScreenShowsOnlyThePlainPlane) {
   EXPECT_TRUE(view->_ToastPlane->ActiveSelf());
   EXPECT_FALSE(view->_ToastPlaneBoss->ActiveSelf());
   EXPECT_FALSE(view->_ToastLine->ActiveSelf());
+}
+
+class LevelToastQueue : public ScreenTest {};
+
+TEST_F(LevelToastQueue, AVictoryThatWaitsBehindTheStartToastShowsTheMaskOfTheLevelItEnds) {
+  // The level is won while its start toast is still up; the next level has begun by the time
+  // the victory toast opens.
+  struct Case {
+    int played;
+    bool mask;
+  };
+  for (const Case c : {Case{2, true}, Case{10, true}, Case{5, false}}) {
+    SCOPED_TRACE(c.played);
+    Chapter().JumpLevel(c.played);
+    BattleHooks::Current().ShowLevelStartToast();
+    Frames(1);
+    ASSERT_TRUE(GameUIUtils::IsShowWindow(WindowID::LevelToastView));
+    BattleHooks::Current().ShowLevelResultToast(true);
+    Frames(1);
+    Chapter().JumpLevel(c.played + 1);
+    Seconds(2.9);
+    auto* view = GameUIUtils::GetGameShownWindow<LevelToastView>(WindowID::LevelToastView);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->_VictoryToast->ActiveSelf());
+    EXPECT_EQ(view->_Mask->ActiveSelf(), c.mask);
+    Seconds(4.0);
+    ASSERT_FALSE(UIPopWindowsDefine::Instance().IsReadyShowWindow());
+  }
 }
 
 class BossCut : public ScreenTest {
