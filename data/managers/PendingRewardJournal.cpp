@@ -244,22 +244,22 @@ bool PendingRewardJournal::CreditRecord(int64_t id, std::size_t index) {
   if (entry == nullptr || index >= entry->Rewards.size()) return false;
   PendingReward& reward = entry->Rewards[index];
   if (reward.RewardNum <= 0) return false;
-  // Credit first, then clear: a stop in between credits twice rather than never.
-  const bool handOver = !IsCoins(reward);
+  // Credit first, then clear: a stop in between credits twice rather than never. Coins too are
+  // handed over at once: their own store may already have taken them to its writer, and the
+  // cleared record must follow before a stop can land between the two.
   if (!Credit(reward)) return false;
   reward.RewardNum = 0;
   RemoveSettled();
-  Save(handOver ? Flush::Soon : Flush::Timer);
+  Save(Flush::Soon);
   return true;
 }
 
 void PendingRewardJournal::CreditEntry(int64_t id) {
   PendingRewardEntry* entry = FindMutable(id);
   if (entry == nullptr) return;
-  const bool handOver = NeedsForce(entry->Rewards);
   CreditAllOf(*entry);
   RemoveSettled();
-  Save(handOver ? Flush::Soon : Flush::Timer);
+  Save(Flush::Soon);  // as a credited record: the cleared entry follows the credit at once
 }
 
 void PendingRewardJournal::FinishPass(int64_t id) {

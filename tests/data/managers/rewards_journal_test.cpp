@@ -131,6 +131,32 @@ TEST_F(PendingRewards, RecordsTheWindowCreditedAreNotCreditedAgain) {
   ExpectBoxCredited(start, Read());
 }
 
+// The coins laid out may reach the disk by their store's own timer; the journal's note that they
+// were credited goes with them, so a kill soon after does not pay them again. (A store that
+// keeps only what was last saved: here no manager's destruction writes anything on the way.)
+TEST_F(PendingRewards, CoinsTheWindowCreditedAreNotCreditedAgainAfterTheCoinStoreSaved) {
+  auto disk = std::make_shared<DiskCopyPrefs::Disk>();
+  Utils::SingletonRegistry::ResetAll();
+  engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+  Start(3);
+  Saved().SetFirstToOpenShopBox(false);
+  const Purse start = Read();
+  Shop().GetDiamondBoxReward(Shop().BoxModelList()[1]);
+  const OpenBoxModel box = *windows_->boxes.at(0);
+  Seconds(21);                       // the coin store's last save lies past its 20 seconds
+  Journal().AddCoins("offline", 1);  // the journal's own store has just saved
+  EXPECT_TRUE(Journal().CreditRecord(box.JournalId, 0));
+
+  engine::SetPrefs(engine::MakeMemoryPreferences());
+  Utils::SingletonRegistry::ResetAll();
+  engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+  Start(3);
+  Journal().CreditPendingAtStart();
+  Purse after = Read();
+  after.coins -= 1;  // the other entry's coin
+  ExpectBoxCredited(start, after);
+}
+
 // A boss level's box is written together with the win: however far its window got before the
 // process stopped, the box pays once and the level is passed once.
 TEST_F(PendingRewards, ABossBoxPaysOnceAndPassesItsLevelOnceWhereverTheRunStopped) {
