@@ -1,5 +1,6 @@
 #include "data/managers/RewardWindows.h"
 
+#include <functional>
 #include <utility>
 
 #include "data/managers/GameStateManager.h"
@@ -14,36 +15,41 @@
 
 namespace {
 
-bool BoxWindowOpen() {
-  return GameUIUtils::IsShowWindow(WindowID::OpenBoxView);
+// A window of this seam asked for while it is still open (a box while a box is open, a second
+// purchase's collect burst while the first flies) waits for it to close: a show of an open
+// window is refused, which would leave what it credits pending until the next start and a boss
+// box's level unpassed. `beforeShow` runs just before it shows.
+engine::Routine ShowWhenClosed(WindowID id, std::shared_ptr<BaseWindowContextData> payload,
+                               std::function<void()> beforeShow) {
+  const auto open = [id] { return GameUIUtils::IsShowWindow(id); };
+  while (open()) co_await engine::WaitWhile(open);
+  if (beforeShow) beforeShow();
+  GameUIUtils::ShowWindow(id, std::move(payload));
 }
 
-// A box that comes while another box's window is open waits for that window to close: a show of
-// an open window is refused, which would leave the box unseen until the next start and a boss
-// box's level unpassed.
-// The box kind it was given with is put back before it shows, as a later box changes it.
-engine::Routine ShowBoxWhenFree(std::shared_ptr<OpenBoxModel> box, int openingBoxId) {
-  while (BoxWindowOpen()) co_await engine::WaitWhile(BoxWindowOpen);
-  GameStateManager::Instance().CurOpeningBoxId = openingBoxId;
-  GameUIUtils::ShowWindow(WindowID::OpenBoxView, std::move(box));
+void ShowOrWait(WindowID id, std::shared_ptr<BaseWindowContextData> payload,
+                std::function<void()> beforeShow = {}) {
+  engine::Engine* engine = engine::Engine::CurrentOrNull();
+  if (engine != nullptr && GameUIUtils::IsShowWindow(id)) {
+    engine->StartRoutine(ShowWhenClosed(id, std::move(payload), std::move(beforeShow)));
+    return;
+  }
+  GameUIUtils::ShowWindow(id, std::move(payload));
 }
 
 class GameRewardWindows : public RewardWindows {
  public:
   void ShowOpenBox(std::shared_ptr<OpenBoxModel> box) override {
-    engine::Engine* engine = engine::Engine::CurrentOrNull();
-    if (engine != nullptr && BoxWindowOpen()) {
-      engine->StartRoutine(
-          ShowBoxWhenFree(std::move(box), GameStateManager::Instance().CurOpeningBoxId));
-      return;
-    }
-    GameUIUtils::ShowWindow(WindowID::OpenBoxView, std::move(box));
+    // A box that waits opens as the kind of box it came as, which a later box changes.
+    const int openingBoxId = GameStateManager::Instance().CurOpeningBoxId;
+    ShowOrWait(WindowID::OpenBoxView, std::move(box),
+               [openingBoxId] { GameStateManager::Instance().CurOpeningBoxId = openingBoxId; });
   }
   void ShowOffline(std::shared_ptr<OfflineModel> offline) override {
     GameUIUtils::ShowWindow(WindowID::OfflineView, std::move(offline), true);
   }
   void ShowCollectCurrency(std::shared_ptr<JournaledCollectCurrencyModel> currency) override {
-    GameUIUtils::ShowWindow(WindowID::CollectParticleView, std::move(currency));
+    ShowOrWait(WindowID::CollectParticleView, std::move(currency));
   }
   bool IsShowWindow(WindowID id) const override { return GameUIUtils::IsShowWindow(id); }
   void FlyCoins(const FlyingCoinsPiece& piece) override {

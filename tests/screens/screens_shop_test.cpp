@@ -362,6 +362,28 @@ TEST_F(Shop, LeavesAreBoughtWithTheirPacksReasonAndCreditedOnceWhenTheParticlesL
   }
 }
 
+TEST_F(Shop, ASecondPackBoughtWhileTheFirstPacksParticlesFlyIsCreditedToo) {
+  const auto packs = Registry().CSVModelManager()->ShopBrushModelList();
+  ASSERT_GE(packs->size(), 2u);
+  TurretCardDataManager& cards = *Registry().TurretCardDataManager();
+  DiamondDataManager::Instance().SetDiamondCount((*packs)[0].Price + (*packs)[1].Price);
+  const int leaves0 = cards.CurrencyCount();
+  ShopView* shop = ShowShop();
+  Frames(1);
+  for (int i : {1, 2}) {
+    Click(*In(shop, "ScrollView/Content/Brushes/Brush" + std::to_string(i)));
+    auto* info = Window<ShopBrushInfoView>(WindowID::ShopBrushInfoView);
+    ASSERT_NE(info, nullptr) << i;
+    Click(*info->_GemsBtn);
+    Frames(3);
+  }
+  EXPECT_EQ(Diamonds(), 0);
+  Seconds(8.0);
+  EXPECT_FALSE(GameUIUtils::IsShowWindow(WindowID::CollectParticleView));
+  EXPECT_EQ(cards.CurrencyCount(), leaves0 + (*packs)[0].RewardNum + (*packs)[1].RewardNum);
+  EXPECT_TRUE(PendingRewardJournal::Instance().Entries().empty());
+}
+
 TEST_F(Shop, TheBrushRangeIsShownWithATilde) {
   const std::pair<const char*, const char*> cases[] = {{"10|20", "10~20"}, {"15", "15"}, {"", ""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(ShopBoxInfoView::BrushRangeText(in), out) << in;
