@@ -258,6 +258,10 @@ void FreeBonusItem::SetBagVisible(bool visible) {
 // --- FreeBonusManager ----------------------------------------------------------------------------
 
 void FreeBonusManager::GetReward(bool isCoin) {
+  // The saved bag is taken first: whichever save takes the reward to disk takes the taken bag
+  // with it, so a stop right after never restores the bag for a second reward. The bag on the
+  // field ends as usual when the window announces the reward.
+  SaveBonus(FreeBonusSaveModel{});
   if (isCoin) {
     GetRewardCoin();
   } else {

@@ -215,6 +215,37 @@ TEST_F(FreeBonus, CoinRewardIsJournaledAndPaidByItsPieces) {
   EXPECT_EQ(manager.RewardCoinNumber(), 180);
 }
 
+// A bag taken is not offered again after a stop right after its reward: whichever save took the
+// reward to disk took the taken bag with it, so a restart within the bag's minute finds either
+// the reward or the bag, never both.
+TEST_F(FreeBonus, ABagTakenIsNotRestoredAfterAKill) {
+  for (bool isCoin : {true, false}) {
+    SCOPED_TRACE(isCoin);
+    auto disk = std::make_shared<DiskCopyPrefs::Disk>();
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+    bus_.ListenAll();
+    VideoAdsManager::Instance().SetDesktopEditor(true);
+    Start(5);
+    SyncClock();
+    Seconds(21);  // every store's last save lies past its 20 seconds
+    SaveBonus(Clock(), isCoin ? 2 : 1);
+    FreeBonusManager().GetReward(isCoin);
+
+    engine::SetPrefs(engine::MakeMemoryPreferences());
+    Utils::SingletonRegistry::ResetAll();
+    engine::SetPrefs(std::make_unique<DiskCopyPrefs>(disk));
+    Start(5);
+    SyncClock();
+    FreeBonusCounterHelper helper;  // reads the saved bag as the battle field does at start
+    GameStateManager::Instance().LoadWaitToPresentBox();
+    const bool rewardKept = isCoin ? !Journal().Entries().empty()
+                                   : !GameStateManager::Instance().WaitToPresentBox().empty();
+    const bool bagBack = GameStateManager::Instance().CurrentFreeBonus().IsValid();
+    EXPECT_FALSE(rewardKept && bagBack);
+  }
+}
+
 TEST_F(FreeBonus, TowerRewardQueuesPresents) {
   struct Case {
     int builderLevel;
