@@ -105,12 +105,16 @@ TEST_F(Fire, ABulletEndsAtItsTargetWhateverTheLayerScale) {
   EXPECT_NEAR(Lost(target), 10.0, 1e-3);
 }
 
+// The bullets whose hit plays an animation: the plain one and the tracking one, each with the
+// attribute row of a tower that fires it.
+struct HitAnimatedBullet {
+  int bulletType;
+  int attributeId;
+};
+constexpr HitAnimatedBullet kHitAnimatedBullets[] = {{101, 1001}, {501, 1005}};
+
 TEST_F(Fire, AHitAnimationEndsItsOwnFlightOnlyAndPutsATrackingPictureBack) {
-  struct Case {
-    int bulletType;
-    int attributeId;
-  };
-  for (const Case& c : {Case{101, 1001}, Case{501, 1005}}) {
+  for (const HitAnimatedBullet& c : kHitAnimatedBullets) {
     SCOPED_TRACE(c.bulletType);
     const TurretAttributeModel row = Row(c.attributeId);
     EnemyItem* near = StandingEnemy({0.0f, -0.42f, 0.0f});
@@ -136,11 +140,7 @@ TEST_F(Fire, AHitAnimationEndsItsOwnFlightOnlyAndPutsATrackingPictureBack) {
 }
 
 TEST_F(Fire, AFinishedHitPictureIsGoneWhenTheBulletFliesAgain) {
-  struct Case {
-    int bulletType;
-    int attributeId;
-  };
-  for (const Case& c : {Case{101, 1001}, Case{501, 1005}}) {
+  for (const HitAnimatedBullet& c : kHitAnimatedBullets) {
     SCOPED_TRACE(c.bulletType);
     const TurretAttributeModel row = Row(c.attributeId);
     EnemyItem* target = StandingEnemy({0.0f, 0.5f, 0.0f});

@@ -24,6 +24,24 @@ class ChapterFlow : public EconomyTest {
     engine_.reset();
     EconomyTest::TearDown();
   }
+  // A restart on a new engine over the same store, with nothing shown or sent yet.
+  void RestartOnANewEngine() {
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    Restart();
+    windows_->shown.clear();
+    bus_.Clear();
+  }
+  // Closing the builder notice of chapter 2 enters it: the builder and merge-space levels rise,
+  // the coins reset to 10 x the chapter's price of 20 and the changes are announced.
+  void CloseBuilderLevelUpAndExpectChapterTwoEntered() {
+    CloseBuilderLevelUp(2);
+    EXPECT_EQ(bus_.Names(), (std::vector<MessageName>{
+                                M::TurretBuilderLevelUp, M::NormalTurretSpaceLevelUp,
+                                M::ChapterLevelChange, M::CurrentCoinsChanged, M::ChapterChange}));
+    EXPECT_EQ(Saved().TurretNormalSpaceLevel(), 2);
+    EXPECT_EQ(CoinsManager().CurrentUserCoins(), 200);
+  }
   // A new engine over an empty store, for each case of a table.
   void FreshInstall() {
     engine_.reset();
@@ -292,12 +310,7 @@ TEST_F(ChapterFlow, BossBoxThenMapThenTheNewChapter) {
   CloseMap();
   EXPECT_EQ(windows_->shown.back(), "BuilderLevelUp:2");
   EXPECT_TRUE(bus_.bodies.empty());
-  CloseBuilderLevelUp(2);
-  EXPECT_EQ(bus_.Names(), (std::vector<MessageName>{
-                              M::TurretBuilderLevelUp, M::NormalTurretSpaceLevelUp,
-                              M::ChapterLevelChange, M::CurrentCoinsChanged, M::ChapterChange}));
-  EXPECT_EQ(Saved().TurretNormalSpaceLevel(), 2);
-  EXPECT_EQ(CoinsManager().CurrentUserCoins(), 200);  // 10 x the chapter's price of 20
+  CloseBuilderLevelUpAndExpectChapterTwoEntered();
 }
 
 // A new chapter is entered when its map closes: a game stopped before that (the map queued or
@@ -322,27 +335,14 @@ TEST_F(ChapterFlow, AStopBeforeTheNewChapterIsEnteredEntersItAtTheNextStart) {
     Seconds(c.seconds);
     if (c.mapClosed) CloseMap();
 
-    engine_.reset();
-    engine_ = std::make_unique<engine::Engine>();
-    Restart();
-    windows_->shown.clear();
-    bus_.Clear();
+    RestartOnANewEngine();
     Seconds(0.1);
     EXPECT_EQ(Chapter().CurrentLevel(), 4);
     EXPECT_EQ(windows_->shown, std::vector<std::string>{"BuilderLevelUp:2"});
-    CloseBuilderLevelUp(2);
-    EXPECT_EQ(bus_.Names(), (std::vector<MessageName>{
-                                M::TurretBuilderLevelUp, M::NormalTurretSpaceLevelUp,
-                                M::ChapterLevelChange, M::CurrentCoinsChanged, M::ChapterChange}));
-    EXPECT_EQ(Saved().TurretNormalSpaceLevel(), 2);
-    EXPECT_EQ(CoinsManager().CurrentUserCoins(), 200);  // 10 x the chapter's price of 20
+    CloseBuilderLevelUpAndExpectChapterTwoEntered();
 
     // Entered: the next start has nothing left to do.
-    engine_.reset();
-    engine_ = std::make_unique<engine::Engine>();
-    Restart();
-    windows_->shown.clear();
-    bus_.Clear();
+    RestartOnANewEngine();
     Seconds(0.5);
     EXPECT_TRUE(windows_->shown.empty());
     EXPECT_TRUE(bus_.bodies.empty());
